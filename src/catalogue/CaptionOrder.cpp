@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#include "CaptionOrder.h"
+
+#include <QString>
+
+CaptionOrder::CaptionOrder() : m_collator(QLocale())
+{
+    m_collator.setCaseSensitivity(Qt::CaseSensitive);
+}
+
+QCollatorSortKey CaptionOrder::sortKey(const QByteArray& caption) const
+{
+    return m_collator.sortKey(QString::fromLocal8Bit(caption));
+}
+
+bool CaptionOrder::less(const QByteArray& a, const QByteArray& b) const
+{
+    return m_collator.compare(QString::fromLocal8Bit(a), QString::fromLocal8Bit(b)) < 0;
+}

@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: MIT
+#include "CatalogueFile.h"
+
+#include "ErrorText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace CatalogueFile {
+
+namespace {
+
+constexpr QByteArrayView Signature = "QVX";
+constexpr qsizetype FieldLimit = 0xFFFF;
+
+// Reads little-endian fields and byte runs; once a read runs past the end every later read fails.
+class Reader
+{
+public:
+    explicit Reader(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    template <typename T> std::optional<T> number()
+    {
+        if (m_bytes.size() - m_pos < qsizetype(sizeof(T)))
+            return std::nullopt;
+        const T value = qFromLittleEndian<T>(m_bytes.data() + m_pos);
+        m_pos += sizeof(T);
+        return value;
+    }
+
+    std::optional<QByteArray> text()
+    {
+        const auto length = number<quint16>();
+        if (!length || m_bytes.size() - m_pos < *length)
+            return std::nullopt;
+        QByteArray result(m_bytes.data() + m_pos, *length);
+        m_pos += *length;
+        return result;
+    }
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_pos = 0;
+};
+
+std::optional<QueueEntry> readEntry(Reader& reader)
+{
+    const auto subItemCount = reader.number<quint16>();
+    const auto imageIndex = reader.number<qint32>();
+    auto caption = reader.text();
+    if (!subItemCount || !imageIndex || !caption)
+        return std::nullopt;
+    QueueEntry entry{std::move(*caption), *imageIndex, {}};
+    for (int i = 0; i < *subItemCount; ++i) {
+        auto subItem = reader.text();
+        if (!subItem)
+            return std::nullopt;
+        entry.subItems.append(std::move(*subItem));
+    }
+    return entry;
+}
+
+template <typename T> void put(QByteArray& out, T value)
+{
+    char bytes[sizeof(T)];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, sizeof(T));
+}
+
+void putText(QByteArray& out, const QByteArray& text)
+{
+    put(out, quint16(text.size()));
+    out.append(text);
+}
+
+QString tooLarge(const QString& what, qsizetype size)
+{
+    return QStringLiteral("No se puede guardar \"%1\": %2 (%3) excede el maximo del formato, 65535")
+        .arg(QLatin1String(FileName), what)
+        .arg(size);
+}
+
+std::optional<QString> sizeProblem(const QList<QueueEntry>& entries)
+{
+    if (entries.size() > FieldLimit)
+        return tooLarge(QStringLiteral("la cantidad de elementos"), entries.size());
+    for (const QueueEntry& entry : entries) {
+        if (entry.caption.size() > FieldLimit)
+            return tooLarge(QStringLiteral("el largo de un nombre"), entry.caption.size());
+        if (entry.subItems.size() > FieldLimit)
+            return tooLarge(QStringLiteral("la cantidad de subelementos"), entry.subItems.size());
+        for (const QByteArray& subItem : entry.subItems) {
+            if (subItem.size() > FieldLimit)
+                return tooLarge(QStringLiteral("el largo de un subelemento"), subItem.size());
+        }
+    }
+    return std::nullopt;
+}
+
+QString createError(const QString& path, const QString& description)
+{
+    return ErrorText::fileError(QStringLiteral("Cannot create file"), path, description);
+}
+
+} // namespace
+
+Decoded decode(QByteArrayView bytes)
+{
+    Decoded result;
+    Reader reader(bytes);
+    const auto count = reader.number<quint16>();
+    if (!count)
+        return result;
+    // Never trust the count for the reservation beyond what the bytes could hold.
+    result.entries.reserve(qMin<qsizetype>(*count, bytes.size() / 8));
+    for (int i = 0; i < *count; ++i) {
+        auto entry = readEntry(reader);
+        if (!entry)
+            return result;
+        result.entries.append(std::move(*entry));
+    }
+    result.complete = true;
+    return result;
+}
+
+ReadResult read(const QString& path)
+{
+    ReadResult result;
+    QFile file(path);
+    if (!file.exists())
+        return result;
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.status = ReadStatus::OpenFailed;
+        result.error =
+            ErrorText::fileError(QStringLiteral("Cannot open file"), path, file.errorString());
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (!bytes.startsWith(Signature)) {
+        result.status = ReadStatus::NotCatalogue;
+        return result;
+    }
+    Decoded decoded = decode(QByteArrayView(bytes).sliced(Signature.size()));
+    result.status = decoded.complete ? ReadStatus::Loaded : ReadStatus::Damaged;
+    result.entries = std::move(decoded.entries);
+    return result;
+}
+
+std::optional<QByteArray> encode(const QList<QueueEntry>& entries, QString* error)
+{
+    if (const auto problem = sizeProblem(entries)) {
+        if (error)
+            *error = *problem;
+        return std::nullopt;
+    }
+    QByteArray out;
+    out.append(Signature);
+    put(out, quint16(entries.size()));
+    for (const QueueEntry& entry : entries) {
+        put(out, quint16(entry.subItems.size()));
+        put(out, entry.imageIndex);
+        putText(out, entry.caption);
+        for (const QByteArray& subItem : entry.subItems)
+            putText(out, subItem);
+    }
+    return out;
+}
+
+bool write(const QString& path, const QList<QueueEntry>& entries, QString* error)
+{
+    const auto bytes = encode(entries, error);
+    if (!bytes)
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+        if (error)
+            *error = createError(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool keepBackup(const QString& path, const QDateTime& now, QString* error)
+{
+    if (!QFileInfo(path).isFile())
+        return true;
+    QString backup = path + QStringLiteral(".bak");
+    const QString stamp = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; QFileInfo::exists(backup); ++n) {
+        backup = QStringLiteral("%1.bak-%2").arg(path, stamp);
+        if (n > 1)
+            backup += QStringLiteral("-%1").arg(n);
+    }
+    QFile source(path);
+    if (!source.copy(backup)) {
+        if (error)
+            *error = createError(backup, source.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace CatalogueFile

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "QueueEntry.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The catalogue file: "QVX", a 16-bit entry count, then the entries; little-endian, no gaps,
+// no end marker.
+namespace CatalogueFile {
+
+inline constexpr char FileName[] = "queues.qvx";
+
+enum class ReadStatus {
+    Loaded,       // read whole
+    Missing,      // no such file
+    NotCatalogue, // shorter than 3 bytes, or not "QVX"
+    Damaged,      // ends before its counts and lengths say; entries holds those read whole
+    OpenFailed,   // exists but cannot be read; error holds the open error
+};
+
+struct ReadResult
+{
+    ReadStatus status = ReadStatus::Missing;
+    QList<QueueEntry> entries;
+    QString error;
+};
+
+struct Decoded
+{
+    QList<QueueEntry> entries;
+    bool complete = false;
+};
+
+// Entry records after the signature and count; stops at the first record that runs past the end.
+Decoded decode(QByteArrayView bytes);
+ReadResult read(const QString& path);
+
+// nullopt, with a message in error, when a count or a length does not fit its 16-bit field.
+std::optional<QByteArray> encode(const QList<QueueEntry>& entries, QString* error);
+// Replaces the file whole or not at all. On failure error holds the text for the error box.
+bool write(const QString& path, const QList<QueueEntry>& entries, QString* error);
+
+// Copies the file beside itself ("queues.qvx.bak", or with a time stamp when that name is
+// taken), never over an existing file. True when there was nothing to keep or the copy is made.
+bool keepBackup(const QString& path, const QDateTime& now, QString* error);
+
+} // namespace CatalogueFile

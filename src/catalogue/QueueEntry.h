@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+// One catalogue entry. Texts are kept as the bytes the file holds, so that they are written
+// back unchanged.
+struct QueueEntry
+{
+    QByteArray caption;
+    qint32 imageIndex = 0;
+    QList<QByteArray> subItems;
+
+    friend bool operator==(const QueueEntry&, const QueueEntry&) = default;
+};

@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+#include "QueueListModel.h"
+
+#include <algorithm>
+#include <numeric>
+
+QueueListModel::QueueListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+QList<QByteArray> QueueListModel::captions() const
+{
+    QList<QByteArray> result;
+    result.reserve(m_entries.size());
+    for (const QueueEntry& entry : m_entries)
+        result.append(entry.caption);
+    return result;
+}
+
+int QueueListModel::appendEntry()
+{
+    const int row = count();
+    beginInsertRows({}, row, row);
+    m_entries.append(QueueEntry{});
+    endInsertRows();
+    return row;
+}
+
+int QueueListModel::setCaption(int row, const QByteArray& caption)
+{
+    if (m_entries.at(row).caption == caption)
+        return row;
+    m_entries[row].caption = caption;
+    const QModelIndex changed = index(row);
+    Q_EMIT dataChanged(changed, changed);
+    const QPersistentModelIndex tracked(changed);
+    sortPrefix(count());
+    return tracked.row();
+}
+
+void QueueListModel::removeEntry(int row)
+{
+    beginRemoveRows({}, row, row);
+    m_entries.removeAt(row);
+    endRemoveRows();
+}
+
+void QueueListModel::clear()
+{
+    beginResetModel();
+    m_entries.clear();
+    endResetModel();
+}
+
+void QueueListModel::replaceAll(QList<QueueEntry> entries)
+{
+    beginResetModel();
+    m_entries = std::move(entries);
+    endResetModel();
+    const auto lastNamed = std::find_if(m_entries.crbegin(), m_entries.crend(),
+                                        [](const QueueEntry& e) { return !e.caption.isEmpty(); });
+    sortPrefix(static_cast<int>(m_entries.crend() - lastNamed));
+}
+
+void QueueListModel::setDecoration(const QVariant& decoration)
+{
+    m_decoration = decoration;
+    if (count() > 0)
+        Q_EMIT dataChanged(index(0), index(count() - 1), {Qt::DecorationRole});
+}
+
+void QueueListModel::sortPrefix(int end)
+{
+    if (end < 2)
+        return;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(end);
+    for (int row = 0; row < end; ++row)
+        keys.push_back(m_order.sortKey(m_entries.at(row).caption));
+    std::vector<int> order(end); // order[newRow] = oldRow
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+    if (std::is_sorted(order.begin(), order.end()))
+        return;
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRowOf(end);
+    QList<QueueEntry> sorted;
+    sorted.reserve(m_entries.size());
+    for (int newRow = 0; newRow < end; ++newRow) {
+        newRowOf[order[newRow]] = newRow;
+        sorted.append(std::move(m_entries[order[newRow]]));
+    }
+    for (int row = end; row < count(); ++row)
+        sorted.append(std::move(m_entries[row]));
+    m_entries = std::move(sorted);
+
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& old : before)
+        after.append(old.row() < end ? index(newRowOf[old.row()]) : old);
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int QueueListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant QueueListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return QString::fromLocal8Bit(m_entries.at(index.row()).caption);
+    case Qt::DecorationRole:
+        return m_decoration;
+    default:
+        return {};
+    }
+}
+
+bool QueueListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return false;
+    // Bytes that do not decode must survive a rename that changed nothing on screen.
+    const QString text = value.toString();
+    if (text == data(index, Qt::EditRole).toString())
+        return true;
+    setCaption(index.row(), text.toLocal8Bit());
+    return true;
+}
+
+Qt::ItemFlags QueueListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
+}

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#include "GraphNames.h"
+
+#include <QDir>
+
+namespace {
+
+QByteArray separator()
+{
+    return QDir::separator().toLatin1() == '\\' ? QByteArrayLiteral("\\") : QByteArrayLiteral("/");
+}
+
+QByteArray twoDigits(int value)
+{
+    return QByteArray::number(value).rightJustified(2, '0');
+}
+
+} // namespace
+
+QByteArray graphUrlFileName(GraphPeriod period)
+{
+    switch (period) {
+    case GraphPeriod::Daily:
+        return QByteArrayLiteral("/daily.gif");
+    case GraphPeriod::Weekly:
+        return QByteArrayLiteral("/weekly.gif");
+    case GraphPeriod::Monthly:
+        return QByteArrayLiteral("/monthly.gif");
+    case GraphPeriod::Yearly:
+        break;
+    }
+    return QByteArrayLiteral("/yearly.gif");
+}
+
+QByteArray historyFileSuffix(GraphPeriod period)
+{
+    switch (period) {
+    case GraphPeriod::Daily:
+        return QByteArrayLiteral("_daily");
+    case GraphPeriod::Weekly:
+        return QByteArrayLiteral("_weekly");
+    case GraphPeriod::Monthly:
+        return QByteArrayLiteral("_monthly");
+    case GraphPeriod::Yearly:
+        break;
+    }
+    return QByteArrayLiteral("_yearly");
+}
+
+QByteArray GraphUrl(const QByteArray& node, const QByteArray& queueName, GraphPeriod period)
+{
+    return "http://" + node + "/graphs/queue/" + queueName + graphUrlFileName(period);
+}
+
+QByteArray HistoryDirectory(const QByteArray& queueName)
+{
+    return "." + separator() + "history" + separator() + queueName;
+}
+
+QByteArray historyTimestamp(const QDateTime& at)
+{
+    const QDate d = at.date();
+    const QTime t = at.time();
+    return twoDigits(d.day()) + '-' + twoDigits(d.month()) + '-' +
+           QByteArray::number(d.year()).rightJustified(4, '0') + '_' + twoDigits(t.hour()) + '-' +
+           twoDigits(t.minute()) + '-' + twoDigits(t.second());
+}
+
+QByteArray HistoryFileName(const QByteArray& queueName, const QDateTime& at, GraphPeriod period)
+{
+    return HistoryDirectory(queueName) + separator() + historyTimestamp(at) +
+           historyFileSuffix(period) + ".gif";
+}

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+enum class NoticeIcon { None, Information, Error };
+enum class NoticeButtons { Ok, YesNo };
+// Closed: the box was left by its close box (or Esc where no button is the cancel one).
+enum class NoticeAnswer { Ok, Yes, No, Closed, TimedOut };
+
+// One message box: every box the program shows is described by one of these.
+struct Notice
+{
+    QString caption;
+    QString text;
+    NoticeIcon icon = NoticeIcon::None;
+    NoticeButtons buttons = NoticeButtons::Ok;
+    int timeoutMs = 0; // 0: stays until answered
+    QWidget* owner = nullptr;
+};
+
+// Every message box goes through this, so that tests can answer in advance.
+class Notices
+{
+public:
+    virtual ~Notices() = default;
+    // Modal: returns once the box is closed.
+    virtual NoticeAnswer show(const Notice& notice) = 0;
+};
+
+// The real boxes, with QMessageBox.
+class MessageBoxNotices final : public Notices
+{
+public:
+    NoticeAnswer show(const Notice& notice) override;
+};
