@@ -7,11 +7,11 @@
 // The list's order: captions compared as text in the user's locale, case-sensitive.
 class CaptionOrder
 {
-public:
+  public:
     CaptionOrder();
     QCollatorSortKey sortKey(const QByteArray& caption) const;
     bool less(const QByteArray& a, const QByteArray& b) const;
 
-private:
+  private:
     QCollator m_collator;
 };

@@ -18,7 +18,7 @@ constexpr qsizetype FieldLimit = 0xFFFF;
 // Reads little-endian fields and byte runs; once a read runs past the end every later read fails.
 class Reader
 {
-public:
+  public:
     explicit Reader(QByteArrayView bytes) : m_bytes(bytes) {}
 
     template <typename T> std::optional<T> number()
@@ -40,7 +40,7 @@ public:
         return result;
     }
 
-private:
+  private:
     QByteArrayView m_bytes;
     qsizetype m_pos = 0;
 };

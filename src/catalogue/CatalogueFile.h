@@ -15,7 +15,8 @@ namespace CatalogueFile {
 
 inline constexpr char FileName[] = "queues.qvx";
 
-enum class ReadStatus {
+enum class ReadStatus
+{
     Loaded,       // read whole
     Missing,      // no such file
     NotCatalogue, // shorter than 3 bytes, or not "QVX"

@@ -5,10 +5,26 @@
 
 class QWidget;
 
-enum class NoticeIcon { None, Information, Error };
-enum class NoticeButtons { Ok, YesNo };
+enum class NoticeIcon
+{
+    None,
+    Information,
+    Error
+};
+enum class NoticeButtons
+{
+    Ok,
+    YesNo
+};
 // Closed: the box was left by its close box (or Esc where no button is the cancel one).
-enum class NoticeAnswer { Ok, Yes, No, Closed, TimedOut };
+enum class NoticeAnswer
+{
+    Ok,
+    Yes,
+    No,
+    Closed,
+    TimedOut
+};
 
 // One message box: every box the program shows is described by one of these.
 struct Notice
@@ -24,7 +40,7 @@ struct Notice
 // Every message box goes through this, so that tests can answer in advance.
 class Notices
 {
-public:
+  public:
     virtual ~Notices() = default;
     // Modal: returns once the box is closed.
     virtual NoticeAnswer show(const Notice& notice) = 0;
@@ -33,6 +49,6 @@ public:
 // The real boxes, with QMessageBox.
 class MessageBoxNotices final : public Notices
 {
-public:
+  public:
     NoticeAnswer show(const Notice& notice) override;
 };

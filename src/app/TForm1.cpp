@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: MIT
+#include "TForm1.h"
+
+#include "ApplicationTitle.h"
+#include "CatalogueFile.h"
+#include "Clock.h"
+#include "ErrorText.h"
+#include "Notices.h"
+#include "ProgramLook.h"
+#include "QueueListModel.h"
+#include "QueueListView.h"
+#include "RegionalSettings.h"
+#include "StatusBar.h"
+#include "TForm2.h"
+#include "TForm3.h"
+#include "TForm4.h"
+#include "Version.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString CopyrightNotice = QStringLiteral("Copyright © 2014-2026 Velmora Software");
+constexpr QSize ClientSize(785, 308);
+
+QPushButton* makeButton(const QString& text, const QRect& geometry, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+TForm1::TForm1(Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_services(services)
+{
+    setFont(ProgramLook::windowFont());
+    setWindowIcon(ProgramLook::programIcon());
+    setFixedSize(ClientSize);
+    createControls();
+    connectHandlers();
+    Timer2->start();
+    FormCreate();
+
+    Form2 = new TForm2(this);
+    Form3 = new TForm3(windowTitle(), this);
+    Form4 = new TForm4(this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createControls()
+{
+    GroupBox2 = new QGroupBox(QStringLiteral("Queues"), this);
+    GroupBox2->setGeometry(8, 8, 201, 273);
+
+    queues = new QueueListModel(this);
+    queues->setDecoration(QIcon(ProgramLook::queuePicture()));
+    ListView1 = new QueueListView(GroupBox2);
+    ListView1->setModel(queues);
+    ListView1->setGeometry(8, 16, 185, 169);
+
+    BitBtn1 = makeButton(QStringLiteral("Agregar"), QRect(8, 192, 185, 25), GroupBox2);
+    BitBtn2 = makeButton(QStringLiteral("Configuración"), QRect(8, 216, 185, 25), GroupBox2);
+    BitBtn3 = makeButton(QStringLiteral("Acerca de..."), QRect(8, 240, 185, 25), GroupBox2);
+
+    PopupMenu1 = new QMenu(this);
+    Eliminar1 = PopupMenu1->addAction(QStringLiteral("Eliminar"));
+
+    createTabs();
+
+    StatusBar1 = new StatusBar(this);
+    StatusBar1->setGeometry(0, ClientSize.height() - StatusBar::Height, ClientSize.width(),
+                            StatusBar::Height);
+    StatusBar1->setPanelText(0, CopyrightNotice);
+    StatusBar1->setPanelText(1, QStringLiteral("Queue(s): XX"));
+    StatusBar1->setPanelText(2, QStringLiteral("Fecha: XX/XX/XXXX Hora: xx:xx:xx"));
+
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(1500);
+
+    setTabOrder(BitBtn1, ListView1);
+    setTabOrder(ListView1, BitBtn2);
+    setTabOrder(BitBtn2, BitBtn3);
+    setTabOrder(BitBtn3, PageControl1);
+}
+
+void TForm1::createTabs()
+{
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setGeometry(216, 8, 561, 273);
+    const QString captions[] = {
+        QStringLiteral("Gráficos del Dia"), QStringLiteral("Gráficos de la Semana"),
+        QStringLiteral("Gráficos Mensuales"), QStringLiteral("Gráficos Anuales")};
+    QWidget** sheets[] = {&TabSheet1, &TabSheet2, &TabSheet3, &TabSheet4};
+    for (int i = 0; i < 4; ++i) {
+        auto* sheet = new QWidget;
+        // Each sheet holds one graph display that fills it.
+        auto* layout = new QVBoxLayout(sheet);
+        layout->setContentsMargins(0, 0, 0, 0);
+        PageControl1->addTab(sheet, captions[i]);
+        *sheets[i] = sheet;
+    }
+    PageControl1->setCurrentWidget(TabSheet4);
+}
+
+void TForm1::connectHandlers()
+{
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    connect(&Edit5, &StateField::changed, this, &TForm1::Edit5Change);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+    connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at));
+    });
+}
+
+void TForm1::FormCreate()
+{
+    Edit5.setText(currentMinute());
+    setWindowTitle(ApplicationTitle() + QLatin1Char(' ') + FileVersionText());
+    if (!LoadListViewToFile(*queues))
+        return;
+    StatusBar1->setPanelText(0, CopyrightNotice);
+    StatusBar1->setPanelText(2, ClockText());
+    RefreshQueueCount();
+}
+
+QString TForm1::FileVersionText()
+{
+    return QStringLiteral("v%1.%2.%3.%4")
+        .arg(FileVersion[0])
+        .arg(FileVersion[1])
+        .arg(FileVersion[2])
+        .arg(FileVersion[3]);
+}
+
+QString TForm1::ClockText() const
+{
+    const QDateTime now = m_services.clock.now();
+    const QChar separator = RegionalSettings::timeSeparator();
+    const QTime time = now.time();
+    return QStringLiteral("Fecha: ") + RegionalSettings::shortDate(now.date()) +
+           QStringLiteral(" Hora: ") + twoDigits(time.hour()) + separator +
+           twoDigits(time.minute()) + separator + twoDigits(time.second());
+}
+
+// Always "hh:mm" with a colon: the save time it is compared with can only hold digits and ":".
+QString TForm1::currentMinute() const
+{
+    const QTime time = m_services.clock.now().time();
+    return twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute());
+}
+
+void TForm1::RefreshQueueCount()
+{
+    StatusBar1->setPanelText(1, QStringLiteral("%1 Queue(s)").arg(queues->count()));
+}
+
+void TForm1::Timer2Timer()
+{
+    StatusBar1->setPanelText(2, ClockText());
+    Edit5.setText(currentMinute());
+}
+
+void TForm1::Edit5Change()
+{
+    if (Edit6.text() != Edit5.text())
+        return;
+}
+
+void TForm1::BitBtn1Click()
+{
+    Form2->showInFront();
+}
+
+void TForm1::BitBtn2Click()
+{
+    Form4->showInFront();
+}
+
+void TForm1::BitBtn3Click()
+{
+    Form3->showInFront();
+}
+
+void TForm1::showIoError(const QString& text)
+{
+    m_services.notices.show(
+        {QStringLiteral("I/O Error"), text, NoticeIcon::Error, NoticeButtons::Ok, 0, this});
+}
+
+bool TForm1::LoadListViewToFile(QueueListModel& list)
+{
+    const QString fileName = QString::fromLatin1(CatalogueFile::FileName);
+    CatalogueFile::ReadResult result = CatalogueFile::read(fileName);
+    // Anything but a whole catalogue (or none) is kept aside before the next save replaces it.
+    m_catalogueNeedsBackup = result.status != CatalogueFile::ReadStatus::Loaded &&
+                             result.status != CatalogueFile::ReadStatus::Missing;
+    switch (result.status) {
+    case CatalogueFile::ReadStatus::Missing:
+        showIoError(QStringLiteral("El archivo \"%1\" no se encuentra, se creara nuevamente.")
+                        .arg(fileName));
+        return true;
+    case CatalogueFile::ReadStatus::NotCatalogue:
+        showIoError(QStringLiteral("\"%1\" este no es el archivo indicado!").arg(fileName));
+        return true;
+    case CatalogueFile::ReadStatus::OpenFailed:
+        reportError(result.error);
+        return false;
+    case CatalogueFile::ReadStatus::Damaged:
+        list.replaceAll(std::move(result.entries));
+        showIoError(QStringLiteral("El archivo \"%1\" esta dañado, solo se pudieron leer %2 "
+                                   "elementos. Al cerrar se guardara una copia del original.")
+                        .arg(fileName)
+                        .arg(list.count()));
+        return true;
+    case CatalogueFile::ReadStatus::Loaded:
+        list.replaceAll(std::move(result.entries));
+        return true;
+    }
+    return true;
+}
+
+bool TForm1::SaveListViewToFile(QString* error)
+{
+    const QString fileName = QString::fromLatin1(CatalogueFile::FileName);
+    if (m_catalogueNeedsBackup &&
+        !CatalogueFile::keepBackup(fileName, m_services.clock.now(), error))
+        return false;
+    if (!CatalogueFile::write(fileName, queues->entries(), error))
+        return false;
+    m_catalogueNeedsBackup = false;
+    return true;
+}
+
+bool TForm1::OnCloseQuery()
+{
+    const NoticeAnswer answer = m_services.notices.show(
+        {ApplicationTitle(), QStringLiteral("¿Realmente desea cerrar la aplicación?"),
+         NoticeIcon::None, NoticeButtons::YesNo, 0, this});
+    return answer == NoticeAnswer::Yes;
+}
+
+bool TForm1::Form1OnClose()
+{
+    QString error;
+    if (!SaveListViewToFile(&error)) {
+        reportError(error);
+        return false;
+    }
+    queues->clear();
+    return true;
+}
+
+void TForm1::reportError(const QString& message)
+{
+    m_services.notices.show({ApplicationTitle(), ErrorText::withFinalPeriod(message),
+                             NoticeIcon::Error, NoticeButtons::Ok, 0, this});
+}
+
+bool TForm1::sessionEnding(bool interactionAllowed)
+{
+    if (interactionAllowed && !OnCloseQuery())
+        return false;
+    QString error;
+    if (!SaveListViewToFile(&error)) {
+        if (!interactionAllowed)
+            return true; // nobody to tell, and the session ends regardless
+        reportError(error);
+        return false;
+    }
+    m_sessionSaved = true;
+    return true;
+}
+
+void TForm1::showCentred()
+{
+    const QRect screenArea = screen()->availableGeometry();
+    move(screenArea.center() - rect().center());
+    show();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (m_closeAccepted) {
+        event->accept();
+        return;
+    }
+    // After the session's own question, the window closes without asking again.
+    if ((!m_sessionSaved && !OnCloseQuery()) || !Form1OnClose()) {
+        event->ignore();
+        return;
+    }
+    m_closeAccepted = true;
+    event->accept();
+    QCoreApplication::quit();
+}

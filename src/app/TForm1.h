@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "StateField.h"
+
+#include <QWidget>
+
+class Clock;
+class Notices;
+class QAction;
+class QGroupBox;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QueueListModel;
+class QueueListView;
+class StatusBar;
+class TForm2;
+class TForm3;
+class TForm4;
+struct Notice;
+
+// What the main window needs from outside; tests put stand-ins here.
+struct Services
+{
+    Notices& notices;
+    const Clock& clock;
+};
+
+// The main window. It owns every piece of run-time state: the queue list and the hidden
+// fields through which the other windows and handlers talk to each other.
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+
+  public:
+    explicit TForm1(Services services, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Controls.
+    QGroupBox* GroupBox2 = nullptr;
+    QueueListView* ListView1 = nullptr;
+    QueueListModel* queues = nullptr; // the entries ListView1 shows
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet4 = nullptr;
+    StatusBar* StatusBar1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Eliminar1 = nullptr;
+    QTimer* Timer2 = nullptr;
+
+    // Hidden state fields.
+    StateField LabeledEdit1{QStringLiteral("192.168.88.1")}; // node address
+    StateField Edit6{QStringLiteral("23:50")};               // daily save time
+    StateField Edit5;                                        // current minute
+    StateField Edit1;                                        // daily graph address
+    StateField Edit2;                                        // weekly graph address
+    StateField Edit3;                                        // monthly graph address
+    StateField Edit4;                                        // yearly graph address
+
+    // The other windows, created hidden after this one.
+    TForm2* Form2 = nullptr;
+    TForm3* Form3 = nullptr;
+    TForm4* Form4 = nullptr;
+
+    static QString FileVersionText();
+    QString ClockText() const;
+    void RefreshQueueCount();
+
+    void Timer2Timer();
+    void Edit5Change();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+
+    // False when the file exists but cannot be opened (already reported).
+    bool LoadListViewToFile(QueueListModel& list);
+    bool SaveListViewToFile(QString* error);
+    bool OnCloseQuery();
+    bool Form1OnClose();
+
+    // The application error box: the message with its final ".", the title, the error icon.
+    void reportError(const QString& message);
+
+    // The desktop session is ending. Asks where interaction is allowed and saves; false when
+    // the end is to be cancelled.
+    bool sessionEnding(bool interactionAllowed);
+
+    // Centred on the screen, as the program first appears.
+    void showCentred();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void createControls();
+    void createTabs();
+    void connectHandlers();
+    void FormCreate();
+    void showIoError(const QString& text);
+    QString currentMinute() const;
+
+    Services m_services;
+    bool m_catalogueNeedsBackup = false;
+    bool m_sessionSaved = false;
+    bool m_closeAccepted = false;
+};

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#include "Application.h"
+#include "Clock.h"
+#include "Notices.h"
+#include "ProgramLook.h"
+#include "TForm1.h"
+
+#include <QSessionManager>
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velmora-quorvex"));
+    QCoreApplication::setApplicationVersion(TForm1::FileVersionText().mid(1));
+    // Only a confirmed close of the main window ends the program.
+    app.setQuitOnLastWindowClosed(false);
+    app.setFont(ProgramLook::windowFont());
+    app.setWindowIcon(ProgramLook::programIcon());
+
+    MessageBoxNotices notices;
+    SystemClock clock;
+    TForm1 form1({notices, clock});
+    app.setErrorReporter([&form1](const QString& message) { form1.reportError(message); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form1,
+                     [&form1](QSessionManager& manager) {
+                         const bool interactive = manager.allowsInteraction();
+                         if (!form1.sessionEnding(interactive))
+                             manager.cancel();
+                         else if (interactive)
+                             manager.release();
+                     });
+    form1.showCentred();
+    return app.exec();
+}
