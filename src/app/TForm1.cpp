@@ -229,8 +229,8 @@ bool TForm1::LoadListViewToFile(QueueListModel& list)
         return false;
     case CatalogueFile::ReadStatus::Damaged:
         list.replaceAll(std::move(result.entries));
-        showIoError(QStringLiteral("El archivo \"%1\" esta dañado, solo se pudieron leer %2 "
-                                   "elementos. Al cerrar se guardara una copia del original.")
+        showIoError(QStringLiteral("El archivo \"%1\" esta dañado, se recuperaron %2 "
+                                   "elemento(s). Al cerrar se guardara una copia del original.")
                         .arg(fileName)
                         .arg(list.count()));
         return true;

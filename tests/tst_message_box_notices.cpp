@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#include "Notices.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+// Drives the real boxes: each case acts on the box once it is open.
+class TestMessageBoxNotices : public QObject
+{
+    Q_OBJECT
+
+    NoticeAnswer showAndThen(const Notice& notice, std::function<void(QMessageBox&)> act)
+    {
+        QTimer::singleShot(0, this, [act] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            act(*box);
+        });
+        return MessageBoxNotices().show(notice);
+    }
+
+    static Notice question()
+    {
+        return {QStringLiteral("Velmora Quorvex"), QStringLiteral("¿Realmente desea cerrar la aplicación?"),
+                NoticeIcon::None, NoticeButtons::YesNo, 0, nullptr};
+    }
+
+private Q_SLOTS:
+    void questionShowsYesNoWithAccessKeys()
+    {
+        const NoticeAnswer answer = showAndThen(question(), [](QMessageBox& box) {
+            QCOMPARE(box.windowTitle(), QStringLiteral("Velmora Quorvex"));
+            QCOMPARE(box.text(), QStringLiteral("¿Realmente desea cerrar la aplicación?"));
+            QCOMPARE(box.icon(), QMessageBox::NoIcon);
+            const QList<QAbstractButton*> buttons = box.buttons();
+            QCOMPARE(buttons.size(), 2);
+            QCOMPARE(box.defaultButton()->text(), QStringLiteral("&Yes"));
+            QCOMPARE(box.escapeButton()->text(), QStringLiteral("&No"));
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        QCOMPARE(answer, NoticeAnswer::Yes);
+    }
+
+    void escapeAnswersNo()
+    {
+        const NoticeAnswer answer = showAndThen(
+            question(), [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+        QCOMPARE(answer, NoticeAnswer::No);
+    }
+
+    void errorBoxHasTheErrorIconAndOk()
+    {
+        const Notice error{QStringLiteral("I/O Error"), QStringLiteral("x"), NoticeIcon::Error,
+                           NoticeButtons::Ok, 0, nullptr};
+        const NoticeAnswer answer = showAndThen(error, [](QMessageBox& box) {
+            QCOMPARE(box.icon(), QMessageBox::Critical);
+            QCOMPARE(box.buttons().size(), 1);
+            QCOMPARE(box.buttons().first()->text(), QStringLiteral("OK"));
+            box.buttons().first()->click();
+        });
+        QCOMPARE(answer, NoticeAnswer::Ok);
+    }
+
+    void timedBoxClosesByItself()
+    {
+        const Notice info{QStringLiteral("Velmora Quorvex"), QStringLiteral("x"),
+                          NoticeIcon::Information, NoticeButtons::Ok, 50, nullptr};
+        QCOMPARE(MessageBoxNotices().show(info), NoticeAnswer::TimedOut);
+    }
+};
+
+QTEST_MAIN(TestMessageBoxNotices)
+#include "tst_message_box_notices.moc"

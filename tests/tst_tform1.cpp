@@ -1,0 +1,352 @@
+// SPDX-License-Identifier: MIT
+#include "CatalogueFile.h"
+#include "ManualClock.h"
+#include "QueueListModel.h"
+#include "QueueListView.h"
+#include "ScriptedNotices.h"
+#include "StatusBar.h"
+#include "TForm1.h"
+#include "TForm2.h"
+#include "TForm3.h"
+#include "TForm4.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QByteArray TwoQueues = QByteArray::fromHex("515658" "0200"
+                                                 "0000" "00000000" "0400" "6c616e31"
+                                                 "0000" "00000000" "0400" "77696669");
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestTForm1 : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    ScriptedNotices m_notices;
+    ManualClock m_clock{QDateTime(QDate(2026, 3, 7), QTime(10, 15, 30))};
+
+    std::unique_ptr<TForm1> makeForm() { return std::make_unique<TForm1>(Services{m_notices, m_clock}); }
+    void closeWith(TForm1& form, NoticeAnswer answer)
+    {
+        m_notices.answerNext(answer);
+        form.close();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        m_notices.clear();
+        QFile::remove(QStringLiteral("queues.qvx"));
+    }
+    void cleanup()
+    {
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void startsWithCaptionPanelsAndHiddenWindows()
+    {
+        writeFile(QStringLiteral("queues.qvx"), TwoQueues);
+        auto form = makeForm();
+        QVERIFY(m_notices.shown().isEmpty());
+        QCOMPARE(form->windowTitle(), QStringLiteral("Velmora Quorvex v1.0.0.90"));
+        QCOMPARE(form->size(), QSize(785, 308));
+        QCOMPARE(form->queues->captions(), (QList<QByteArray>{"lan1", "wifi"}));
+        QCOMPARE(form->StatusBar1->panelText(1), QStringLiteral("2 Queue(s)"));
+        QVERIFY(form->StatusBar1->panelText(2).startsWith(QStringLiteral("Fecha: ")));
+        QVERIFY(form->StatusBar1->panelText(2).endsWith(QStringLiteral("10:15:30")) ||
+                form->StatusBar1->panelText(2).endsWith(QStringLiteral("10.15.30")));
+        QCOMPARE(form->Edit5.text(), QStringLiteral("10:15"));
+        QCOMPARE(form->Edit6.text(), QStringLiteral("23:50"));
+        QCOMPARE(form->LabeledEdit1.text(), QStringLiteral("192.168.88.1"));
+        for (const StateField* field : {&form->Edit1, &form->Edit2, &form->Edit3, &form->Edit4})
+            QVERIFY(field->text().isEmpty());
+        QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet4);
+        QCOMPARE(form->PageControl1->tabText(0), QStringLiteral("Gráficos del Dia"));
+        QCOMPARE(form->Timer2->interval(), 1500);
+        QVERIFY(form->Timer2->isActive());
+        QVERIFY(!form->Form2->isVisible() && !form->Form3->isVisible() && !form->Form4->isVisible());
+        QCOMPARE(form->Form3->windowTitle(), form->windowTitle());
+    }
+
+    void startupMessages_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: no file
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("count");
+        QTest::newRow("missing") << QByteArray()
+                                 << "El archivo \"queues.qvx\" no se encuentra, se creara nuevamente." << 0;
+        QTest::newRow("foreign") << QByteArray("qvx\0\0", 5)
+                                 << "\"queues.qvx\" este no es el archivo indicado!" << 0;
+        QTest::newRow("two bytes") << QByteArray("QV") << "\"queues.qvx\" este no es el archivo indicado!"
+                                   << 0;
+        QTest::newRow("damaged") << TwoQueues.left(TwoQueues.size() - 1)
+                                 << "El archivo \"queues.qvx\" esta dañado, se recuperaron 1 elemento(s). "
+                                    "Al cerrar se guardara una copia del original."
+                                 << 1;
+    }
+    void startupMessages()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QFETCH(int, count);
+        if (!bytes.isEmpty())
+            writeFile(QStringLiteral("queues.qvx"), bytes);
+        auto form = makeForm();
+        QCOMPARE(m_notices.texts(), QStringList{message});
+        const Notice& notice = m_notices.shown().first();
+        QCOMPARE(notice.caption, QStringLiteral("I/O Error"));
+        QCOMPARE(notice.icon, NoticeIcon::Error);
+        QCOMPARE(notice.buttons, NoticeButtons::Ok);
+        QCOMPARE(form->queues->count(), count);
+        QCOMPARE(form->StatusBar1->panelText(1), QStringLiteral("%1 Queue(s)").arg(count));
+    }
+
+    void unopenableCatalogueSkipsTheRestOfStartup()
+    {
+        QVERIFY(QDir().mkdir(QStringLiteral("queues.qvx")));
+        auto form = makeForm();
+        QCOMPARE(m_notices.shown().size(), 1);
+        const Notice& notice = m_notices.shown().first();
+        QCOMPARE(notice.caption, QStringLiteral("Velmora Quorvex"));
+        QCOMPARE(notice.icon, NoticeIcon::Error);
+        const QString path = QDir::toNativeSeparators(QDir::current().absoluteFilePath("queues.qvx"));
+        QVERIFY2(notice.text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), qPrintable(notice.text));
+        QVERIFY(notice.text.endsWith(QLatin1Char('.')));
+        QCOMPARE(form->StatusBar1->panelText(1), QStringLiteral("Queue(s): XX"));
+        QCOMPARE(form->StatusBar1->panelText(2), QStringLiteral("Fecha: XX/XX/XXXX Hora: xx:xx:xx"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Velmora Quorvex v1.0.0.90"));
+    }
+
+    void stateFieldsRaiseOneChangeOnlyForNewText()
+    {
+        auto form = makeForm();
+        QSignalSpy spy(&form->Edit5, &StateField::changed);
+        form->Edit5.setText(QStringLiteral("10:15"));
+        QCOMPARE(spy.count(), 0);
+        QString seenInside;
+        connect(&form->Edit5, &StateField::changed, this, [&] { seenInside = form->Edit5.text(); });
+        form->Edit5.setText(QStringLiteral("10:16"));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(seenInside, QStringLiteral("10:16")); // raised synchronously, after the change
+        form->Edit5.setText(QStringLiteral("10:16"));
+        QCOMPARE(spy.count(), 1);
+    }
+
+    void clockTickWritesMinuteWithColonOncePerMinute()
+    {
+        auto form = makeForm();
+        QSignalSpy spy(&form->Edit5, &StateField::changed);
+        form->Timer2Timer();
+        QCOMPARE(spy.count(), 0);
+        m_clock.advanceSeconds(29); // 10:15:59
+        form->Timer2Timer();
+        QCOMPARE(spy.count(), 0);
+        m_clock.advanceSeconds(1);
+        form->Timer2Timer();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(form->Edit5.text(), QStringLiteral("10:16"));
+        m_clock.set(QDateTime(QDate(2026, 3, 8), QTime(7, 5, 0)));
+        form->Timer2Timer();
+        QCOMPARE(form->Edit5.text(), QStringLiteral("07:05"));
+        QVERIFY(form->StatusBar1->panelText(2).contains(QStringLiteral(" Hora: 07")));
+    }
+
+    void closeYesSavesAndEmptiesTheList()
+    {
+        auto form = makeForm(); // no file: the missing-file notice
+        form->queues->setCaption(form->queues->appendEntry(), "wifi");
+        form->queues->setCaption(form->queues->appendEntry(), "lan1");
+        form->show();
+        closeWith(*form, NoticeAnswer::Yes);
+        const Notice& question = m_notices.shown().last();
+        QCOMPARE(question.caption, QStringLiteral("Velmora Quorvex"));
+        QCOMPARE(question.text, QStringLiteral("¿Realmente desea cerrar la aplicación?"));
+        QCOMPARE(question.icon, NoticeIcon::None);
+        QCOMPARE(question.buttons, NoticeButtons::YesNo);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(fileBytes(QStringLiteral("queues.qvx")), TwoQueues);
+        QCOMPARE(form->queues->count(), 0);
+    }
+
+    void closeRefusedSavesNothing_data()
+    {
+        QTest::addColumn<NoticeAnswer>("answer");
+        QTest::newRow("No") << NoticeAnswer::No;
+        QTest::newRow("close box") << NoticeAnswer::Closed;
+    }
+    void closeRefusedSavesNothing()
+    {
+        QFETCH(NoticeAnswer, answer);
+        writeFile(QStringLiteral("queues.qvx"), TwoQueues);
+        auto form = makeForm();
+        form->queues->removeEntry(0);
+        form->show();
+        closeWith(*form, answer);
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->queues->count(), 1);
+        QCOMPARE(fileBytes(QStringLiteral("queues.qvx")), TwoQueues);
+    }
+
+    void failedSaveKeepsTheProgramOpen()
+    {
+        auto form = makeForm();
+        form->queues->setCaption(form->queues->appendEntry(), "lan1");
+        QVERIFY(QDir().mkdir(QStringLiteral("queues.qvx"))); // cannot be replaced
+        form->show();
+        m_notices.clear();
+        closeWith(*form, NoticeAnswer::Yes);
+        QCOMPARE(m_notices.shown().size(), 2);
+        const Notice& error = m_notices.shown().last();
+        QCOMPARE(error.caption, QStringLiteral("Velmora Quorvex"));
+        QCOMPARE(error.icon, NoticeIcon::Error);
+        const QString path = QDir::toNativeSeparators(QDir::current().absoluteFilePath("queues.qvx"));
+        QVERIFY2(error.text.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path)), qPrintable(error.text));
+        QVERIFY(error.text.endsWith(QLatin1Char('.')) && !error.text.endsWith(QStringLiteral("..")));
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->queues->count(), 1);
+        QVERIFY(QFileInfo(QStringLiteral("queues.qvx")).isDir());
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList()); // no temporary left
+
+        QVERIFY(QDir().rmdir(QStringLiteral("queues.qvx")));
+        closeWith(*form, NoticeAnswer::Yes); // asked again, and now it works
+        QVERIFY(!form->isVisible());
+        QVERIFY(QFileInfo(QStringLiteral("queues.qvx")).isFile());
+    }
+
+    void closingSecondaryWindowsKeepsTheProgram()
+    {
+        auto form = makeForm();
+        form->show();
+        form->BitBtn1Click();
+        QVERIFY(form->Form2->isVisible());
+        form->Form2->close();
+        QVERIFY(!form->Form2->isVisible());
+        QVERIFY(form->isVisible());
+        QVERIFY(form->Form2->isWindow());
+        QCOMPARE(form->Form2->parentWidget(), form.get()); // transient for the main window
+    }
+
+    void confirmedCloseEndsWhileOtherWindowsAreOpen()
+    {
+        auto form = makeForm();
+        form->show();
+        form->BitBtn3Click();
+        QVERIFY(form->Form3->isVisible());
+        bool quitAsked = false;
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [&] { quitAsked = true; });
+        QTimer::singleShot(0, form.get(), [&] { closeWith(*form, NoticeAnswer::Yes); });
+        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(quitAsked);
+        QVERIFY(!form->isVisible());
+    }
+
+    void foreignCatalogueIsKeptBeforeItIsReplaced()
+    {
+        const QByteArray foreign("not a catalogue at all");
+        writeFile(QStringLiteral("queues.qvx"), foreign);
+        writeFile(QStringLiteral("queues.qvx.bak"), "older backup");
+        auto form = makeForm();
+        form->queues->setCaption(form->queues->appendEntry(), "lan1");
+        form->show();
+        closeWith(*form, NoticeAnswer::Yes);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(fileBytes(QStringLiteral("queues.qvx.bak")), QByteArray("older backup"));
+        const QStringList stamped = QDir().entryList({QStringLiteral("queues.qvx.bak-*")});
+        QCOMPARE(stamped.size(), 1);
+        QCOMPARE(fileBytes(stamped.first()), foreign);
+        QCOMPARE(CatalogueFile::read(QStringLiteral("queues.qvx")).entries.size(), 1);
+    }
+
+    void sessionEnd_data()
+    {
+        QTest::addColumn<bool>("interactive");
+        QTest::addColumn<NoticeAnswer>("answer");
+        QTest::addColumn<bool>("proceeds");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("asked, yes") << true << NoticeAnswer::Yes << true << true;
+        QTest::newRow("asked, no") << true << NoticeAnswer::No << false << false;
+        QTest::newRow("no interaction") << false << NoticeAnswer::No << true << true;
+    }
+    void sessionEnd()
+    {
+        QFETCH(bool, interactive);
+        QFETCH(NoticeAnswer, answer);
+        QFETCH(bool, proceeds);
+        QFETCH(bool, saved);
+        writeFile(QStringLiteral("queues.qvx"), TwoQueues);
+        auto form = makeForm();
+        form->queues->removeEntry(1);
+        m_notices.answerNext(answer);
+        QCOMPARE(form->sessionEnding(interactive), proceeds);
+        QCOMPARE(m_notices.shown().size(), interactive ? 1 : 0);
+        QCOMPARE(CatalogueFile::read(QStringLiteral("queues.qvx")).entries.size(), saved ? 1 : 2);
+        if (proceeds) { // the session's close that follows asks nothing more
+            form->show();
+            form->close();
+            QVERIFY(!form->isVisible());
+            QCOMPARE(m_notices.shown().size(), interactive ? 1 : 0);
+        }
+    }
+
+    void errorBoxAddsTheFinalPeriod_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "File not found" << "File not found.";
+        QTest::newRow("digit") << "I/O error 145" << "I/O error 145.";
+        QTest::newRow("period") << "Done." << "Done.";
+        QTest::newRow("below period") << "Listo!" << "Listo!";
+        QTest::newRow("empty") << "" << "";
+    }
+    void errorBoxAddsTheFinalPeriod()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        writeFile(QStringLiteral("queues.qvx"), TwoQueues);
+        auto form = makeForm();
+        form->reportError(message);
+        QCOMPARE(m_notices.shown().last().text, shown);
+        QCOMPARE(m_notices.shown().last().caption, QStringLiteral("Velmora Quorvex"));
+        QCOMPARE(m_notices.shown().last().icon, NoticeIcon::Error);
+    }
+
+    void renameResortsAndKeepsTheSelection()
+    {
+        writeFile(QStringLiteral("queues.qvx"), TwoQueues);
+        auto form = makeForm();
+        form->ListView1->setCurrentIndex(form->queues->index(0)); // lan1
+        QVERIFY(form->queues->setData(form->queues->index(0), QStringLiteral("zona"), Qt::EditRole));
+        QCOMPARE(form->queues->captions(), (QList<QByteArray>{"wifi", "zona"}));
+        QCOMPARE(form->ListView1->selectedRow(), 1);
+    }
+};
+
+QTEST_MAIN(TestTForm1)
+#include "tst_tform1.moc"
