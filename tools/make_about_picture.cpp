@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Draws the About window's picture and writes it as the JPEG the program embeds:
 // baseline, three components, restart markers, with EXIF, XMP and Adobe segments.
-// Run once: QT_QPA_PLATFORM=offscreen make-about-picture data/about.jpg
+// Run once, from the source tree: build/tools/make-about-picture data/about.jpg
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
