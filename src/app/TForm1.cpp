@@ -11,6 +11,7 @@
 #include "QueueListView.h"
 #include "RegionalSettings.h"
 #include "StatusBar.h"
+#include "SystemTrayHost.h"
 #include "TForm2.h"
 #include "TForm3.h"
 #include "TForm4.h"
@@ -50,22 +51,27 @@ TForm1::TForm1(Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_services(services)
+      m_services(services), m_urlOpener(services.urlOpener ? *services.urlOpener : m_desktopOpener),
+      m_trayHost(services.trayHost ? *services.trayHost : *new SystemTrayHost(this))
 {
     setFont(ProgramLook::windowFont());
     setWindowIcon(ProgramLook::programIcon());
     setFixedSize(ClientSize);
     createControls();
+    createTrayMenu();
     connectHandlers();
     Timer2->start();
     FormCreate();
 
     Form2 = new TForm2(this);
-    Form3 = new TForm3(windowTitle(), this);
+    Form3 = new TForm3(windowTitle(), FileVersionText(), m_urlOpener, this);
     Form4 = new TForm4(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    Form1OnDestroy();
+}
 
 void TForm1::createControls()
 {
@@ -122,6 +128,16 @@ void TForm1::createTabs()
     PageControl1->setCurrentWidget(TabSheet4);
 }
 
+void TForm1::createTrayMenu()
+{
+    PopupMenu2 = new QMenu(this);
+    Mostrar1 = PopupMenu2->addAction(QStringLiteral("Abrir Interfaz de Usuario"));
+    N1 = PopupMenu2->addSeparator();
+    AcercadeVelmora1 = PopupMenu2->addAction(QStringLiteral("Acerca de Velmora"));
+    // Clicks on the icon itself do nothing: the area opens this menu on the context button.
+    m_trayHost.setContextMenu(PopupMenu2);
+}
+
 void TForm1::connectHandlers()
 {
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
@@ -129,6 +145,9 @@ void TForm1::connectHandlers()
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+    connect(Mostrar1, &QAction::triggered, this, &TForm1::Mostrar1Click);
+    connect(AcercadeVelmora1, &QAction::triggered, this, &TForm1::AcercadeVelmora1Click);
+    connect(&m_trayHost, &TrayHost::availableAgain, this, &TForm1::showTrayIconAgain);
     connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at));
     });
@@ -201,6 +220,45 @@ void TForm1::BitBtn2Click()
 void TForm1::BitBtn3Click()
 {
     Form3->showInFront();
+}
+
+// Minimizing sends the program to the notification area. Where there is none, or it does not
+// take the icon, the window stays minimized in the ordinary way, so it can always be reached.
+void TForm1::HandleSystemCommand()
+{
+    if (m_inTray || !isVisible() || !isMinimized())
+        return;
+    if (!m_trayHost.isAvailable() || !m_trayHost.showIcon(windowIcon(), ApplicationTitle()))
+        return;
+    m_inTray = true;
+    hide();
+}
+
+void TForm1::Mostrar1Click()
+{
+    showNormal();
+    raise();
+    activateWindow();
+    m_trayHost.hideIcon();
+    m_inTray = false;
+}
+
+void TForm1::AcercadeVelmora1Click()
+{
+    Form3->showInFront();
+}
+
+// The area's host was restarted: the program is still there, so its icon is shown again.
+void TForm1::showTrayIconAgain()
+{
+    if (m_inTray)
+        m_trayHost.showIcon(windowIcon(), ApplicationTitle());
+}
+
+void TForm1::Form1OnDestroy()
+{
+    if (m_inTray)
+        m_trayHost.hideIcon();
 }
 
 void TForm1::showIoError(const QString& text)
@@ -298,6 +356,15 @@ void TForm1::showCentred()
     const QRect screenArea = screen()->availableGeometry();
     move(screenArea.center() - rect().center());
     show();
+}
+
+// The title bar's minimize arrives as a change to the minimized state. The window is hidden
+// once that change is complete, so that nothing showing it minimized undoes the hiding.
+void TForm1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && !m_inTray)
+        QMetaObject::invokeMethod(this, &TForm1::HandleSystemCommand, Qt::QueuedConnection);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "StateField.h"
+#include "UrlOpener.h"
 
 #include <QWidget>
 
@@ -19,6 +20,7 @@ class StatusBar;
 class TForm2;
 class TForm3;
 class TForm4;
+class TrayHost;
 struct Notice;
 
 // What the main window needs from outside; tests put stand-ins here.
@@ -26,6 +28,8 @@ struct Services
 {
     Notices& notices;
     const Clock& clock;
+    UrlOpener* urlOpener = nullptr; // none: the desktop's browser
+    TrayHost* trayHost = nullptr;   // none: the desktop's notification area
 };
 
 // The main window. It owns every piece of run-time state: the queue list and the hidden
@@ -54,6 +58,11 @@ class TForm1 : public QWidget
     QMenu* PopupMenu1 = nullptr;
     QAction* Eliminar1 = nullptr;
     QTimer* Timer2 = nullptr;
+    // The notification-area icon's menu.
+    QMenu* PopupMenu2 = nullptr;
+    QAction* Mostrar1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* AcercadeVelmora1 = nullptr;
 
     // Hidden state fields.
     StateField LabeledEdit1{QStringLiteral("192.168.88.1")}; // node address
@@ -78,6 +87,9 @@ class TForm1 : public QWidget
     void BitBtn1Click();
     void BitBtn2Click();
     void BitBtn3Click();
+    void HandleSystemCommand();
+    void Mostrar1Click();
+    void AcercadeVelmora1Click();
 
     // False when the file exists but cannot be opened (already reported).
     bool LoadListViewToFile(QueueListModel& list);
@@ -97,6 +109,7 @@ class TForm1 : public QWidget
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void createControls();
@@ -105,8 +118,15 @@ class TForm1 : public QWidget
     void FormCreate();
     void showIoError(const QString& text);
     QString currentMinute() const;
+    void createTrayMenu();
+    void showTrayIconAgain();
+    void Form1OnDestroy();
 
     Services m_services;
+    DesktopUrlOpener m_desktopOpener;
+    UrlOpener& m_urlOpener;
+    TrayHost& m_trayHost;
+    bool m_inTray = false; // hidden, with the icon as the way back
     bool m_catalogueNeedsBackup = false;
     bool m_sessionSaved = false;
     bool m_closeAccepted = false;

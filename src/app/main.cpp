@@ -12,6 +12,8 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-quorvex"));
     QCoreApplication::setApplicationVersion(TForm1::FileVersionText().mid(1));
+    // Lets the desktop match the windows with the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora-quorvex"));
     // Only a confirmed close of the main window ends the program.
     app.setQuitOnLastWindowClosed(false);
     app.setFont(ProgramLook::windowFont());

@@ -1,0 +1,29 @@
+# SPDX-License-Identifier: MIT
+# A Debian package of what `cmake --install` puts in place: `cpack` in the build directory.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velmora-quorvex)
+set(CPACK_PACKAGE_VENDOR "Velmora Software")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Velmora Software <soporte@velmora.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Visor y archivo de los gráficos de colas de un router MikroTik")
+set(CPACK_PACKAGE_DESCRIPTION "Muestra los cuatro gráficos de tráfico (día, semana, mes, año) \
+de cada cola simple\nde un router MikroTik y los guarda una vez al día en un historial.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_NAME velmora-quorvex)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.velmora.example")
+# Qt loads its platform plugins at run time, so no library scan finds them.
+set(qt_platform_plugins "qt6-qpa-plugins")
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${qt_platform_plugins}")
+else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS
+        "libqt6widgets6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6network6 (>= 6.2), \
+libqt6core6 (>= 6.2), libjpeg62-turbo (>= 1.5), libstdc++6, libc6, ${qt_platform_plugins}")
+endif()
+include(CPack)

@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: MIT
+#include "FakeTrayHost.h"
+#include "ManualClock.h"
+#include "RecordingUrlOpener.h"
+#include "ScriptedNotices.h"
+#include "TForm1.h"
+#include "TForm3.h"
+#include "TemporaryWorkDir.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// The main window in a directory of its own, with a notification area the test controls.
+class TrayFixture
+{
+  public:
+    TrayFixture()
+        : clock(QDateTime(QDate(2024, 5, 6), QTime(10, 15))),
+          form(std::make_unique<TForm1>(Services{
+              .notices = notices, .clock = clock, .urlOpener = &opener, .trayHost = &tray}))
+    {
+        form->move(120, 90);
+        form->show();
+    }
+
+    // What the window manager reports when the title bar's minimize button is pressed.
+    void minimize() const { form->setWindowState(form->windowState() | Qt::WindowMinimized); }
+
+    TemporaryWorkDir dir;
+    ScriptedNotices notices;
+    ManualClock clock;
+    RecordingUrlOpener opener;
+    FakeTrayHost tray;
+    std::unique_ptr<TForm1> form;
+};
+
+class TestTray : public QObject
+{
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void minimizeHidesAndShowsIcon();
+    void restoreBringsWindowBackAsItWas();
+    void minimizeRestoreMinimizeKeepsOneIcon();
+    void menuItems();
+    void clicksOnIconDoNothing_data();
+    void clicksOnIconDoNothing();
+    void aboutFromMenuLeavesMainWindowHidden();
+    void withoutAreaMinimizeKeepsWindowReachable_data();
+    void withoutAreaMinimizeKeepsWindowReachable();
+    void iconReappearsWhenAreaComesBack();
+    void areaComingBackAddsNoIconOutsideTray();
+    void programEndRemovesIcon();
+    void programEndWithoutIconRemovesNothing();
+};
+
+void TestTray::minimizeHidesAndShowsIcon()
+{
+    TrayFixture f;
+    QVERIFY(f.dir.isValid());
+    QVERIFY(f.notices.shown().isEmpty());
+    QCOMPARE(f.tray.menu(), f.form->PopupMenu2);
+    QCOMPARE(f.tray.icons(), 0);
+
+    f.minimize();
+    QTRY_VERIFY(!f.form->isVisible());
+    QCOMPARE(f.tray.icons(), 1);
+    QCOMPARE(f.tray.tip(), QStringLiteral("Velmora Quorvex"));
+    QVERIFY(f.tray.hasIconPicture());
+    // The clock and the daily capture go on while hidden.
+    QVERIFY(f.form->Timer2->isActive());
+}
+
+void TestTray::restoreBringsWindowBackAsItWas()
+{
+    TrayFixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    const QRect placed = f.form->geometry();
+    f.minimize();
+    QTRY_VERIFY(!f.form->isVisible());
+    // Some other window has the focus meanwhile.
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+
+    f.form->Mostrar1->trigger();
+    QVERIFY(f.form->isVisible());
+    QVERIFY(!f.form->isMinimized());
+    QCOMPARE(f.form->geometry(), placed);
+    QTRY_VERIFY(f.form->isActiveWindow());
+    QCOMPARE(f.tray.icons(), 0);
+}
+
+void TestTray::minimizeRestoreMinimizeKeepsOneIcon()
+{
+    TrayFixture f;
+    for (int round = 0; round < 3; ++round) {
+        f.minimize();
+        QTRY_VERIFY(!f.form->isVisible());
+        QCOMPARE(f.tray.icons(), 1);
+        f.form->Mostrar1->trigger();
+        QVERIFY(f.form->isVisible());
+        QCOMPARE(f.tray.icons(), 0);
+    }
+    QCOMPARE(f.tray.mostIcons(), 1);
+}
+
+void TestTray::menuItems()
+{
+    TrayFixture f;
+    const QList<QAction*> items = f.form->PopupMenu2->actions();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[0], f.form->Mostrar1);
+    QCOMPARE(items[1], f.form->N1);
+    QCOMPARE(items[2], f.form->AcercadeVelmora1);
+    QCOMPARE(items[0]->text(), QStringLiteral("Abrir Interfaz de Usuario"));
+    QVERIFY(items[1]->isSeparator());
+    QCOMPARE(items[2]->text(), QStringLiteral("Acerca de Velmora"));
+}
+
+void TestTray::clicksOnIconDoNothing_data()
+{
+    QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+    QTest::newRow("left click") << QSystemTrayIcon::Trigger;
+    QTest::newRow("double-click") << QSystemTrayIcon::DoubleClick;
+    QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick;
+}
+
+void TestTray::clicksOnIconDoNothing()
+{
+    QFETCH(QSystemTrayIcon::ActivationReason, reason);
+    TrayFixture f;
+    f.minimize();
+    QTRY_VERIFY(!f.form->isVisible());
+
+    Q_EMIT f.tray.activated(reason);
+    QTest::qWait(50);
+    QVERIFY(!f.form->isVisible());
+    QVERIFY(!f.form->Form3->isVisible());
+    QVERIFY(!f.form->PopupMenu2->isVisible());
+    QCOMPARE(f.tray.icons(), 1);
+    QVERIFY(f.opener.opened.isEmpty());
+}
+
+void TestTray::aboutFromMenuLeavesMainWindowHidden()
+{
+    TrayFixture f;
+    f.minimize();
+    QTRY_VERIFY(!f.form->isVisible());
+
+    f.form->AcercadeVelmora1->trigger();
+    QVERIFY(f.form->Form3->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(f.form->Form3));
+    QVERIFY(!f.form->isVisible());
+    QCOMPARE(f.tray.icons(), 1);
+
+    // Closing it leaves the program in the notification area.
+    f.form->Form3->close();
+    QTest::qWait(20);
+    QVERIFY(!f.form->isVisible());
+    QCOMPARE(f.tray.icons(), 1);
+}
+
+void TestTray::withoutAreaMinimizeKeepsWindowReachable_data()
+{
+    QTest::addColumn<bool>("areaPresent");
+    QTest::newRow("no notification area") << false;
+    QTest::newRow("area refuses the icon") << true;
+}
+
+void TestTray::withoutAreaMinimizeKeepsWindowReachable()
+{
+    QFETCH(bool, areaPresent);
+    TrayFixture f;
+    if (areaPresent)
+        f.tray.refuseIcons();
+    else
+        f.tray.setAvailable(false);
+
+    f.minimize();
+    QTest::qWait(50);
+    QVERIFY(f.form->isVisible());
+    QVERIFY(f.form->isMinimized());
+    QCOMPARE(f.tray.icons(), 0);
+
+    // Restored the ordinary way, it can be minimized again without ending up hidden.
+    f.form->showNormal();
+    f.minimize();
+    QTest::qWait(50);
+    QVERIFY(f.form->isVisible());
+}
+
+void TestTray::iconReappearsWhenAreaComesBack()
+{
+    TrayFixture f;
+    f.minimize();
+    QTRY_VERIFY(!f.form->isVisible());
+
+    f.tray.setAvailable(false); // the area's host ends, and its icons with it
+    QCOMPARE(f.tray.icons(), 0);
+    f.tray.setAvailable(true);
+    QCOMPARE(f.tray.icons(), 1);
+    QCOMPARE(f.tray.tip(), QStringLiteral("Velmora Quorvex"));
+    QVERIFY(!f.form->isVisible());
+
+    f.form->Mostrar1->trigger();
+    QVERIFY(f.form->isVisible());
+    QCOMPARE(f.tray.icons(), 0);
+}
+
+void TestTray::areaComingBackAddsNoIconOutsideTray()
+{
+    TrayFixture f;
+    f.tray.setAvailable(false);
+    f.tray.setAvailable(true);
+    QCOMPARE(f.tray.icons(), 0);
+    QVERIFY(f.form->isVisible());
+}
+
+void TestTray::programEndRemovesIcon()
+{
+    TrayFixture f;
+    f.minimize();
+    QTRY_VERIFY(!f.form->isVisible());
+    QCOMPARE(f.tray.icons(), 1);
+    f.form.reset();
+    QCOMPARE(f.tray.icons(), 0);
+}
+
+void TestTray::programEndWithoutIconRemovesNothing()
+{
+    TrayFixture f;
+    f.minimize();
+    QTRY_VERIFY(!f.form->isVisible());
+    f.form->Mostrar1->trigger();
+    const int hidesBefore = f.tray.hideCalls();
+    f.form.reset();
+    QCOMPARE(f.tray.hideCalls(), hidesBefore);
+}
+
+QTEST_MAIN(TestTray)
+#include "tst_tray.moc"
