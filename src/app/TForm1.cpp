@@ -7,6 +7,7 @@
 #include "ErrorText.h"
 #include "Notices.h"
 #include "ProgramLook.h"
+#include "QueueCommands.h"
 #include "QueueListModel.h"
 #include "QueueListView.h"
 #include "RegionalSettings.h"
@@ -60,9 +61,10 @@ TForm1::TForm1(Services services, QWidget* parent)
     Timer2->start();
     FormCreate();
 
-    Form2 = new TForm2(this);
+    Form2 = new TForm2(*queues, this);
+    connect(Form2, &TForm2::queueAdded, this, &TForm1::RefreshQueueCount);
     Form3 = new TForm3(windowTitle(), this);
-    Form4 = new TForm4(this);
+    Form4 = new TForm4(LabeledEdit1, Edit6, this);
 }
 
 TForm1::~TForm1() = default;
@@ -129,6 +131,7 @@ void TForm1::connectHandlers()
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+    connect(Eliminar1, &QAction::triggered, this, &TForm1::Eliminar1Click);
     connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at));
     });
@@ -201,6 +204,23 @@ void TForm1::BitBtn2Click()
 void TForm1::BitBtn3Click()
 {
     Form3->showInFront();
+}
+
+void TForm1::Eliminar1Click()
+{
+    const int row = ListView1->selectedRow();
+    if (row < 0) {
+        m_services.notices.show({ApplicationTitle(),
+                                 QStringLiteral("Error, no ha seleccionado un elemento."),
+                                 NoticeIcon::Information, NoticeButtons::Ok, 2000, this});
+        return;
+    }
+    QString error;
+    if (!QueueCommands::removeQueue(*queues, row, &error)) {
+        reportError(error);
+        return;
+    }
+    RefreshQueueCount();
 }
 
 void TForm1::showIoError(const QString& text)

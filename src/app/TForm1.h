@@ -78,6 +78,7 @@ class TForm1 : public QWidget
     void BitBtn1Click();
     void BitBtn2Click();
     void BitBtn3Click();
+    void Eliminar1Click();
 
     // False when the file exists but cannot be opened (already reported).
     bool LoadListViewToFile(QueueListModel& list);
