@@ -53,10 +53,11 @@ bool KeyPressFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return QValidator::eventFilter(watched, event);
-    // Only typed characters: editing keys (Enter, Esc, Tab, Delete, Backspace) and shortcuts
-    // (Ctrl+V) carry control characters or none and keep their usual meaning.
-    const QString text = static_cast<QKeyEvent*>(event)->text();
-    if (text.isEmpty() ||
+    // Only typed characters: editing keys (Enter, Esc, Tab, Delete, Backspace) carry control
+    // characters or none, and shortcuts (Ctrl+V) may carry a letter; both keep their meaning.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier) || text.isEmpty() ||
         !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); }))
         return false;
     const bool full =
