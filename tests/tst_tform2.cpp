@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "GroupBox.h"
 #include "LabeledEdit.h"
 #include "MainWindowFixture.h"
 #include "QueueListModel.h"

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "TForm2.h"
 
+#include "GroupBox.h"
 #include "KeyPressFilter.h"
 #include "LabeledEdit.h"
 #include "QueueCommands.h"
 
-#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,13 +29,24 @@ QString referenceLines()
         .join(QLatin1Char('\n'));
 }
 
+// The window was laid out for Tahoma; a wider fallback font is narrowed rather than clipped.
+void fitWidth(QLabel* label, int room)
+{
+    label->adjustSize();
+    if (label->width() <= room)
+        return;
+    QFont narrow = label->font();
+    narrow.setStretch(QFont::SemiCondensed);
+    label->setFont(narrow);
+    label->adjustSize();
+}
+
 } // namespace
 
 TForm2::TForm2(QueueListModel& queues, QWidget* owner)
     : SecondaryWindow(QStringLiteral("Agregar Cliente"), QSize(225, 233), owner), m_queues(queues)
 {
-    GroupBox1 = new QGroupBox(QStringLiteral("Agregar Cliente"), this);
-    GroupBox1->setGeometry(8, 8, 209, 217);
+    GroupBox1 = new GroupBox(QStringLiteral("Agregar Cliente"), QRect(8, 8, 209, 217), this);
 
     LabeledEdit1 =
         new LabeledEdit(QStringLiteral("Name (Simple Queue)"), QRect(8, 32, 193, 21), GroupBox1);
@@ -43,7 +54,7 @@ TForm2::TForm2(QueueListModel& queues, QWidget* owner)
 
     Label1 = new QLabel(QStringLiteral("Referencia de Caracteres Especiales:"), GroupBox1);
     Label1->move(8, 64);
-    Label1->adjustSize();
+    fitWidth(Label1, 193); // as wide as the fields below it
 
     Memo1 = new QPlainTextEdit(referenceLines(), GroupBox1);
     Memo1->setGeometry(8, 80, 193, 97);

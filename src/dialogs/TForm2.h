@@ -3,8 +3,8 @@
 
 #include "SecondaryWindow.h"
 
+class GroupBox;
 class LabeledEdit;
-class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -18,7 +18,7 @@ class TForm2 : public SecondaryWindow
   public:
     TForm2(QueueListModel& queues, QWidget* owner);
 
-    QGroupBox* GroupBox1 = nullptr;
+    GroupBox* GroupBox1 = nullptr;
     LabeledEdit* LabeledEdit1 = nullptr;
     QLabel* Label1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;

@@ -2,11 +2,11 @@
 #include "TForm4.h"
 
 #include "GraphNames.h"
+#include "GroupBox.h"
 #include "KeyPressFilter.h"
 #include "LabeledEdit.h"
 #include "StateField.h"
 
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -14,15 +14,13 @@ TForm4::TForm4(StateField& nodeAddress, StateField& saveTime, QWidget* owner)
     : SecondaryWindow(QStringLiteral("Configuración..."), QSize(225, 257), owner),
       m_nodeAddress(nodeAddress), m_saveTime(saveTime)
 {
-    GroupBox1 = new QGroupBox(QStringLiteral(" Nodo "), this);
-    GroupBox1->setGeometry(8, 8, 209, 81);
+    GroupBox1 = new GroupBox(QStringLiteral(" Nodo "), QRect(8, 8, 209, 81), this);
     LabeledEdit1 =
         new LabeledEdit(QStringLiteral("Dirección IP"), QRect(16, 40, 177, 21), GroupBox1);
     LabeledEdit1->setText(QStringLiteral("192.168.88.1"));
     KeyPressFilter::attach(LabeledEdit1, &TForm4::LabeledEdit1OnKeyPress, 15);
 
-    GroupBox2 = new QGroupBox(QStringLiteral(" Historial "), this);
-    GroupBox2->setGeometry(8, 96, 209, 153);
+    GroupBox2 = new GroupBox(QStringLiteral(" Historial "), QRect(8, 96, 209, 153), this);
     LabeledEdit2 = new LabeledEdit(QStringLiteral("Horario de Guardado: (23:50)"),
                                    QRect(16, 40, 161, 21), GroupBox2);
     LabeledEdit2->setText(QStringLiteral("23:50"));

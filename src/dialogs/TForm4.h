@@ -3,8 +3,8 @@
 
 #include "SecondaryWindow.h"
 
+class GroupBox;
 class LabeledEdit;
-class QGroupBox;
 class QLabel;
 class QPushButton;
 class StateField;
@@ -18,9 +18,9 @@ class TForm4 : public SecondaryWindow
   public:
     TForm4(StateField& nodeAddress, StateField& saveTime, QWidget* owner);
 
-    QGroupBox* GroupBox1 = nullptr;
+    GroupBox* GroupBox1 = nullptr;
     LabeledEdit* LabeledEdit1 = nullptr; // node address
-    QGroupBox* GroupBox2 = nullptr;
+    GroupBox* GroupBox2 = nullptr;
     LabeledEdit* LabeledEdit2 = nullptr; // save time
     QLabel* Label1 = nullptr;
     LabeledEdit* LabeledEdit3 = nullptr; // history root, shown only
