@@ -42,6 +42,7 @@ class TestTForm2 : public QObject
         QCOMPARE(form->LabeledEdit1->EditLabel->x(), 8);
         QCOMPARE(form->Label1->text(), QStringLiteral("Referencia de Caracteres Especiales:"));
         QCOMPARE(form->Label1->pos(), QPoint(8, 64));
+        QVERIFY(form->Label1->geometry().right() < 8 + 193); // whole, whatever the font
         QCOMPARE(form->Memo1->geometry(), QRect(8, 80, 193, 97));
         QCOMPARE(form->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(!form->Memo1->isReadOnly());

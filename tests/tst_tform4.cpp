@@ -74,11 +74,13 @@ class TestTForm4 : public QObject
         QCOMPARE(form->BitBtn1->geometry(), QRect(16, 112, 177, 25));
         QVERIFY(!form->BitBtn1->isDefault() && !form->BitBtn1->autoDefault());
 
-        // Each label sits just above its field, nothing overlaps the group box's title.
+        // Each label sits just above its field, and every text fits inside its group box.
         for (LabeledEdit* edit : {form->LabeledEdit1, form->LabeledEdit2, form->LabeledEdit3}) {
             QCOMPARE(edit->EditLabel->x(), edit->x());
             QCOMPARE(edit->EditLabel->geometry().bottom() + 1 + 3, edit->y());
+            QVERIFY(edit->EditLabel->geometry().right() < 209 - 8);
         }
+        QVERIFY(form->Label1->geometry().right() < 209 - 2);
     }
 
     void tabOrderSkipsTheDisabledField()

@@ -3,6 +3,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 
 KeyPressFilter::KeyPressFilter(QLineEdit* edit, KeyPress rule, int maxLength)
     : QValidator(edit), m_edit(edit), m_rule(rule), m_maxLength(maxLength)

@@ -38,9 +38,7 @@ QByteArray parentOf(QByteArray path)
 
 bool isDirectory(const QByteArray& path)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
