@@ -7,6 +7,7 @@
 #include "ErrorText.h"
 #include "Notices.h"
 #include "ProgramLook.h"
+#include "QueueCommands.h"
 #include "QueueListModel.h"
 #include "QueueListView.h"
 #include "RegionalSettings.h"
@@ -63,9 +64,10 @@ TForm1::TForm1(Services services, QWidget* parent)
     Timer2->start();
     FormCreate();
 
-    Form2 = new TForm2(this);
+    Form2 = new TForm2(*queues, this);
+    connect(Form2, &TForm2::queueAdded, this, &TForm1::RefreshQueueCount);
     Form3 = new TForm3(windowTitle(), FileVersionText(), m_urlOpener, this);
-    Form4 = new TForm4(this);
+    Form4 = new TForm4(LabeledEdit1, Edit6, this);
 }
 
 TForm1::~TForm1()
@@ -148,6 +150,7 @@ void TForm1::connectHandlers()
     connect(Mostrar1, &QAction::triggered, this, &TForm1::Mostrar1Click);
     connect(AcercadeVelmora1, &QAction::triggered, this, &TForm1::AcercadeVelmora1Click);
     connect(&m_trayHost, &TrayHost::availableAgain, this, &TForm1::showTrayIconAgain);
+    connect(Eliminar1, &QAction::triggered, this, &TForm1::Eliminar1Click);
     connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at));
     });
@@ -259,6 +262,23 @@ void TForm1::Form1OnDestroy()
 {
     if (m_inTray)
         m_trayHost.hideIcon();
+}
+
+void TForm1::Eliminar1Click()
+{
+    const int row = ListView1->selectedRow();
+    if (row < 0) {
+        m_services.notices.show({ApplicationTitle(),
+                                 QStringLiteral("Error, no ha seleccionado un elemento."),
+                                 NoticeIcon::Information, NoticeButtons::Ok, 2000, this});
+        return;
+    }
+    QString error;
+    if (!QueueCommands::removeQueue(*queues, row, &error)) {
+        reportError(error);
+        return;
+    }
+    RefreshQueueCount();
 }
 
 void TForm1::showIoError(const QString& text)

@@ -90,6 +90,7 @@ class TForm1 : public QWidget
     void HandleSystemCommand();
     void Mostrar1Click();
     void AcercadeVelmora1Click();
+    void Eliminar1Click();
 
     // False when the file exists but cannot be opened (already reported).
     bool LoadListViewToFile(QueueListModel& list);

@@ -1,7 +1,78 @@
 // SPDX-License-Identifier: MIT
 #include "TForm4.h"
 
-TForm4::TForm4(QWidget* owner)
-    : SecondaryWindow(QStringLiteral("Configuración..."), QSize(225, 257), owner)
+#include "GraphNames.h"
+#include "GroupBox.h"
+#include "KeyPressFilter.h"
+#include "LabeledEdit.h"
+#include "StateField.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+TForm4::TForm4(StateField& nodeAddress, StateField& saveTime, QWidget* owner)
+    : SecondaryWindow(QStringLiteral("Configuración..."), QSize(225, 257), owner),
+      m_nodeAddress(nodeAddress), m_saveTime(saveTime)
 {
+    GroupBox1 = new GroupBox(QStringLiteral(" Nodo "), QRect(8, 8, 209, 81), this);
+    LabeledEdit1 =
+        new LabeledEdit(QStringLiteral("Dirección IP"), QRect(16, 40, 177, 21), GroupBox1);
+    LabeledEdit1->setText(QStringLiteral("192.168.88.1"));
+    KeyPressFilter::attach(LabeledEdit1, &TForm4::LabeledEdit1OnKeyPress, 15);
+
+    GroupBox2 = new GroupBox(QStringLiteral(" Historial "), QRect(8, 96, 209, 153), this);
+    LabeledEdit2 = new LabeledEdit(QStringLiteral("Horario de Guardado: (23:50)"),
+                                   QRect(16, 40, 161, 21), GroupBox2);
+    LabeledEdit2->setText(QStringLiteral("23:50"));
+    KeyPressFilter::attach(LabeledEdit2, &TForm4::Edit2F2OnKeyPress, 5);
+    Label1 = new QLabel(QStringLiteral("Hs."), GroupBox2);
+    Label1->move(180, 44);
+    Label1->adjustSize();
+    LabeledEdit3 =
+        new LabeledEdit(QStringLiteral("Directorio:"), QRect(16, 80, 177, 21), GroupBox2);
+    LabeledEdit3->setText(QString::fromLatin1(HistoryDirectory({})));
+    LabeledEdit3->setEnabled(false);
+
+    // Neither default nor auto-default: Enter in a field does nothing.
+    BitBtn1 = new QPushButton(QStringLiteral("Guardar"), GroupBox2);
+    BitBtn1->setGeometry(16, 112, 177, 25);
+    BitBtn1->setAutoDefault(false);
+
+    setTabOrder(LabeledEdit1, LabeledEdit2);
+    setTabOrder(LabeledEdit2, LabeledEdit3);
+    setTabOrder(LabeledEdit3, BitBtn1);
+
+    // Connected after the initial texts: both windows start equal without a copy.
+    connect(LabeledEdit1, &QLineEdit::textChanged, this, &TForm4::LabeledEdit1Change);
+    connect(LabeledEdit2, &QLineEdit::textChanged, this, &TForm4::LabeledEdit2Change);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
+}
+
+void TForm4::LabeledEdit1OnKeyPress(QChar& key)
+{
+    const char16_t c = key.unicode();
+    if (c != u'\b' && c != u'.' && !(c >= u'0' && c <= u'9'))
+        key = QChar();
+}
+
+void TForm4::Edit2F2OnKeyPress(QChar& key)
+{
+    const char16_t c = key.unicode();
+    if (c != u'\b' && !(c >= u'0' && c <= u':'))
+        key = QChar();
+}
+
+void TForm4::LabeledEdit1Change()
+{
+    m_nodeAddress.setText(LabeledEdit1->text());
+}
+
+void TForm4::LabeledEdit2Change()
+{
+    m_saveTime.setText(LabeledEdit2->text());
+}
+
+void TForm4::BitBtn1Click()
+{
+    hide();
 }

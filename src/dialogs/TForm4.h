@@ -3,11 +3,38 @@
 
 #include "SecondaryWindow.h"
 
-// The configuration window.
+class GroupBox;
+class LabeledEdit;
+class QLabel;
+class QPushButton;
+class StateField;
+
+// The configuration window. Every change of its two fields is copied at once, whole and
+// unchecked, into the main window's node address and save time; nothing is stored.
 class TForm4 : public SecondaryWindow
 {
     Q_OBJECT
 
   public:
-    explicit TForm4(QWidget* owner);
+    TForm4(StateField& nodeAddress, StateField& saveTime, QWidget* owner);
+
+    GroupBox* GroupBox1 = nullptr;
+    LabeledEdit* LabeledEdit1 = nullptr; // node address
+    GroupBox* GroupBox2 = nullptr;
+    LabeledEdit* LabeledEdit2 = nullptr; // save time
+    QLabel* Label1 = nullptr;
+    LabeledEdit* LabeledEdit3 = nullptr; // history root, shown only
+    QPushButton* BitBtn1 = nullptr;
+
+    // Address filter: backspace, "." and "0"-"9".
+    static void LabeledEdit1OnKeyPress(QChar& key);
+    // Time filter: backspace and "0"-":" (the digits and the colon).
+    static void Edit2F2OnKeyPress(QChar& key);
+    void LabeledEdit1Change();
+    void LabeledEdit2Change();
+    void BitBtn1Click();
+
+  private:
+    StateField& m_nodeAddress;
+    StateField& m_saveTime;
 };

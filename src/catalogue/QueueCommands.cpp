@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#include "QueueCommands.h"
+
+#include "DirectoryRemoval.h"
+#include "GraphNames.h"
+#include "IoError.h"
+#include "QueueListModel.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// A name whose history directory would not lie directly inside ./history (a name from a
+// hand-made catalogue can hold anything).
+bool leavesHistory(const QByteArray& name)
+{
+    return name == "." || name == ".." || name.contains('/') || name.contains('\\') ||
+           name.contains('\0');
+}
+
+} // namespace
+
+namespace QueueCommands {
+
+int addQueue(QueueListModel& list, const QByteArray& name)
+{
+    const int row = list.setCaption(list.appendEntry(), name);
+    if (!leavesHistory(name))
+        QDir().mkpath(QFile::decodeName(HistoryDirectory(name)));
+    return row;
+}
+
+bool removeQueue(QueueListModel& list, int row, QString* error)
+{
+    const QByteArray& name = list.entry(row).caption;
+    const int code =
+        leavesHistory(name) ? IoError::PathNotFound : removeEmptyDirectory(HistoryDirectory(name));
+    if (code != 0) {
+        *error = IoError::message(code);
+        return false;
+    }
+    list.removeEntry(row);
+    return true;
+}
+
+} // namespace QueueCommands

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QueueListModel;
+
+// Adding and removing catalogue entries together with their history directories. Only the
+// list in memory changes; the catalogue file is written when the main window closes.
+namespace QueueCommands {
+
+// Appends an entry captioned name (taking its sorted place) and makes sure the queue's history
+// directory exists, every missing level included; whether that worked is not reported.
+// Returns the entry's row.
+int addQueue(QueueListModel& list, const QByteArray& name);
+
+// Removes the history directory of the entry at row, which works only while it is empty, and
+// then the entry. On failure the list is unchanged and error holds the text for the error box.
+bool removeQueue(QueueListModel& list, int row, QString* error);
+
+} // namespace QueueCommands

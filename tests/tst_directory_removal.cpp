@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+#include "DirectoryRemoval.h"
+#include "IoError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+void makeFile(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
+class TestDirectoryRemoval : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+  private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        QVERIFY(QDir(m_dir.path()).removeRecursively());
+        QVERIFY(QDir().mkpath(m_dir.path()));
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+    }
+
+    void removesAnEmptyDirectory_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("gone");
+        QTest::newRow("queue") << QByteArray("./history/lan1") << "history/lan1";
+        QTest::newRow("trailing separator") << QByteArray("./history/") << "history";
+    }
+    void removesAnEmptyDirectory()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, gone);
+        QVERIFY(QDir().mkpath(QStringLiteral("history/lan1")));
+        if (gone == QLatin1String("history"))
+            QVERIFY(QDir().rmdir(QStringLiteral("history/lan1")));
+        QCOMPARE(removeEmptyDirectory(path), 0);
+        QVERIFY(!QFileInfo::exists(gone));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("dirs");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("code");
+        const QStringList history{QStringLiteral("history")};
+        QTest::newRow("holds a file")
+            << QStringList{"history/lan1"} << QStringList{"history/lan1/a.gif"}
+            << QByteArray("./history/lan1") << IoError::DirectoryNotEmpty;
+        QTest::newRow("holds a directory")
+            << QStringList{"history/lan1/x"} << QStringList() << QByteArray("./history/lan1")
+            << IoError::DirectoryNotEmpty;
+        QTest::newRow("missing") << history << QStringList() << QByteArray("./history/lan1")
+                                 << IoError::FileNotFound;
+        QTest::newRow("root missing") << QStringList() << QStringList()
+                                      << QByteArray("./history/lan1") << IoError::PathNotFound;
+        QTest::newRow("root missing, root itself")
+            << QStringList() << QStringList() << QByteArray("./history/") << IoError::FileNotFound;
+        QTest::newRow("a file") << history << QStringList{"history/lan1"}
+                                << QByteArray("./history/lan1") << IoError::NotADirectory;
+        QTest::newRow("root is a file") << QStringList() << QStringList{"history"}
+                                        << QByteArray("./history/lan1") << IoError::PathNotFound;
+    }
+    void failures()
+    {
+        QFETCH(QStringList, dirs);
+        QFETCH(QStringList, files);
+        QFETCH(QByteArray, path);
+        QFETCH(int, code);
+        for (const QString& dir : dirs)
+            QVERIFY(QDir().mkpath(dir));
+        for (const QString& file : files)
+            makeFile(file);
+        QCOMPARE(removeEmptyDirectory(path), code);
+        for (const QString& dir : dirs)
+            QVERIFY(QFileInfo(dir).isDir());
+        for (const QString& file : files)
+            QVERIFY(QFileInfo(file).isFile());
+    }
+
+    void deniedByTheParent()
+    {
+        QVERIFY(QDir().mkpath(QStringLiteral("history/lan1")));
+        QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
+        QVERIFY(QFile::setPermissions(QStringLiteral("history"), readOnly));
+        if (QFileInfo(QStringLiteral("history")).isWritable()) {
+            QFile::setPermissions(QStringLiteral("history"), readOnly | QFile::WriteOwner);
+            QSKIP("this user may write into a read-only directory");
+        }
+        const int code = removeEmptyDirectory("./history/lan1");
+        QFile::setPermissions(QStringLiteral("history"), readOnly | QFile::WriteOwner);
+        QCOMPARE(code, IoError::AccessDenied);
+        QVERIFY(QFileInfo(QStringLiteral("history/lan1")).isDir());
+    }
+
+#ifdef Q_OS_UNIX
+    // Raw bytes reach the file system unchanged, whatever the locale makes of them.
+    void removesANameThatDoesNotDecode()
+    {
+        const QByteArray name("./history/caf\xe9");
+        QVERIFY(QDir().mkpath(QStringLiteral("history")));
+        QCOMPARE(::mkdir(name.constData(), 0700), 0);
+        QCOMPARE(removeEmptyDirectory(name), 0);
+        QCOMPARE(QDir(QStringLiteral("history")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+    }
+#endif
+};
+
+QTEST_GUILESS_MAIN(TestDirectoryRemoval)
+#include "tst_directory_removal.moc"

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+#include "LabeledEdit.h"
+#include "MainWindowFixture.h"
+#include "QueueListModel.h"
+#include "QueueListView.h"
+#include "StatusBar.h"
+#include "TForm2.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+void makeFile(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("GIF89a");
+}
+
+// Adds through the add-queue window, as the user does.
+void addQueue(TForm1& form, const QString& name)
+{
+    form.Form2->LabeledEdit1->setText(name);
+    form.Form2->BitBtn1->click();
+}
+
+void select(TForm1& form, const QByteArray& caption)
+{
+    const int row = int(form.queues->captions().indexOf(caption));
+    QVERIFY(row >= 0);
+    form.ListView1->setCurrentIndex(form.queues->index(row));
+    QCOMPARE(form.ListView1->selectedRow(), row);
+}
+
+} // namespace
+
+// The main window's "Eliminar" and the count it keeps.
+class TestTForm1Queues : public QObject
+{
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void nothingSelectedShowsTheTimedNotice()
+    {
+        MainWindowFixture f;
+        addQueue(*f.form, QStringLiteral("lan1"));
+        f.form->StatusBar1->setPanelText(1, QStringLiteral("untouched"));
+        f.form->Eliminar1->trigger();
+        QCOMPARE(f.notices.shown().size(), 1);
+        const Notice& notice = f.notices.shown().first();
+        QCOMPARE(notice.text, QStringLiteral("Error, no ha seleccionado un elemento."));
+        QCOMPARE(notice.caption, QStringLiteral("Velmora Quorvex"));
+        QCOMPARE(notice.icon, NoticeIcon::Information);
+        QCOMPARE(notice.buttons, NoticeButtons::Ok);
+        QCOMPARE(notice.timeoutMs, 2000);
+        QCOMPARE(f.form->queues->count(), 1);
+        QVERIFY(QFileInfo(QStringLiteral("history/lan1")).isDir());
+        QCOMPARE(f.form->StatusBar1->panelText(1), QStringLiteral("untouched"));
+    }
+
+    void removingAnEmptyQueue()
+    {
+        MainWindowFixture f;
+        addQueue(*f.form, QStringLiteral("lan1"));
+        addQueue(*f.form, QStringLiteral("wifi"));
+        QCOMPARE(f.form->StatusBar1->panelText(1), QStringLiteral("2 Queue(s)"));
+        select(*f.form, "lan1");
+        f.form->Eliminar1->trigger();
+        QVERIFY(f.notices.shown().isEmpty());
+        QCOMPARE(f.form->queues->captions(), QList<QByteArray>{"wifi"});
+        QCOMPARE(f.form->StatusBar1->panelText(1), QStringLiteral("1 Queue(s)"));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("history/lan1")));
+        QVERIFY(QFileInfo(QStringLiteral("history/wifi")).isDir());
+        QVERIFY(!QFileInfo::exists(QStringLiteral("queues.qvx"))); // written only on close
+    }
+
+    void failedRemovalChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("caption");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("kept"); // a path that must still be there
+        QTest::newRow("holds graphs") << QByteArray("lan1") << "I/O error 145."
+                                      << "history/lan1/07-03-2014_23-50-05_daily.gif";
+        QTest::newRow("directory missing") << QByteArray("gone") << "File not found."
+                                           << "history/lan1";
+        QTest::newRow("out of history") << QByteArray("../x") << "Invalid filename."
+                                        << "x";
+        QTest::newRow("root in use") << QByteArray() << "I/O error 145."
+                                     << "history";
+    }
+    void failedRemovalChangesNothing()
+    {
+        QFETCH(QByteArray, caption);
+        QFETCH(QString, message);
+        QFETCH(QString, kept);
+        MainWindowFixture f;
+        addQueue(*f.form, QStringLiteral("lan1"));
+        makeFile(QStringLiteral("history/lan1/07-03-2014_23-50-05_daily.gif"));
+        QVERIFY(QDir().mkpath(QStringLiteral("x")));
+        if (caption != "lan1") // names the filter keeps out, as from a catalogue made by hand
+            f.form->queues->setCaption(f.form->queues->appendEntry(), caption);
+        f.form->RefreshQueueCount();
+        const QList<QueueEntry> before = f.form->queues->entries();
+        const QString count = f.form->StatusBar1->panelText(1);
+        select(*f.form, caption);
+        const int row = f.form->ListView1->selectedRow();
+
+        f.form->Eliminar1->trigger();
+        QCOMPARE(f.notices.shown().size(), 1);
+        const Notice& error = f.notices.shown().first();
+        QCOMPARE(error.text, message);
+        QCOMPARE(error.caption, QStringLiteral("Velmora Quorvex"));
+        QCOMPARE(error.icon, NoticeIcon::Error);
+        QCOMPARE(error.buttons, NoticeButtons::Ok);
+        QCOMPARE(f.form->queues->entries(), before);
+        QCOMPARE(f.form->ListView1->selectedRow(), row);
+        QCOMPARE(f.form->StatusBar1->panelText(1), count);
+        QVERIFY(QFileInfo::exists(kept));
+    }
+
+    void historyGoneReadsInvalidFilename()
+    {
+        MainWindowFixture f;
+        addQueue(*f.form, QStringLiteral("lan1"));
+        QVERIFY(QDir(QStringLiteral("history")).removeRecursively());
+        select(*f.form, "lan1");
+        f.form->Eliminar1->trigger();
+        QCOMPARE(f.notices.texts(), QStringList{"Invalid filename."});
+        QCOMPARE(f.form->queues->count(), 1);
+    }
+
+    // A rename in the list leaves the old directory where it is; removal aims at the new name.
+    void removingAfterAnInPlaceRename()
+    {
+        MainWindowFixture f;
+        addQueue(*f.form, QStringLiteral("lan1"));
+        QVERIFY(f.form->queues->setData(f.form->queues->index(0), QStringLiteral("lan2"),
+                                        Qt::EditRole));
+        select(*f.form, "lan2");
+        f.form->Eliminar1->trigger();
+        QCOMPARE(f.notices.texts(), QStringList{"File not found."});
+        QCOMPARE(f.form->queues->captions(), QList<QByteArray>{"lan2"});
+        QVERIFY(QFileInfo(QStringLiteral("history/lan1")).isDir());
+
+        // Once the old name's directory is renamed too, the entry goes.
+        QVERIFY(QDir().rename(QStringLiteral("history/lan1"), QStringLiteral("history/lan2")));
+        f.form->Eliminar1->trigger();
+        QCOMPARE(f.form->queues->count(), 0);
+        QCOMPARE(f.form->StatusBar1->panelText(1), QStringLiteral("0 Queue(s)"));
+    }
+
+    void emptyCaptionRemovesAnEmptyHistoryRoot()
+    {
+        MainWindowFixture f;
+        addQueue(*f.form, QString());
+        QVERIFY(QFileInfo(QStringLiteral("history")).isDir());
+        select(*f.form, QByteArray());
+        f.form->Eliminar1->trigger();
+        QVERIFY(f.notices.shown().isEmpty());
+        QCOMPARE(f.form->queues->count(), 0);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("history")));
+    }
+};
+
+QTEST_MAIN(TestTForm1Queues)
+#include "tst_tform1_queues.moc"
