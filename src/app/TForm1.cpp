@@ -5,6 +5,7 @@
 #include "CatalogueFile.h"
 #include "Clock.h"
 #include "ErrorText.h"
+#include "GroupBox.h"
 #include "Notices.h"
 #include "ProgramLook.h"
 #include "QueueCommands.h"
@@ -77,8 +78,7 @@ TForm1::~TForm1()
 
 void TForm1::createControls()
 {
-    GroupBox2 = new QGroupBox(QStringLiteral("Queues"), this);
-    GroupBox2->setGeometry(8, 8, 201, 273);
+    GroupBox2 = new GroupBox(QStringLiteral("Queues"), QRect(8, 8, 201, 273), this);
 
     queues = new QueueListModel(this);
     queues->setDecoration(QIcon(ProgramLook::queuePicture()));
