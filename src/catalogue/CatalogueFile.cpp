@@ -18,8 +18,10 @@ constexpr qsizetype FieldLimit = 0xFFFF;
 // Reads little-endian fields and byte runs; once a read runs past the end every later read fails.
 class Reader
 {
-public:
+  public:
     explicit Reader(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    bool atEnd() const { return m_pos == m_bytes.size(); }
 
     template <typename T> std::optional<T> number()
     {
@@ -40,7 +42,7 @@ public:
         return result;
     }
 
-private:
+  private:
     QByteArrayView m_bytes;
     qsizetype m_pos = 0;
 };
@@ -121,7 +123,8 @@ Decoded decode(QByteArrayView bytes)
             return result;
         result.entries.append(std::move(*entry));
     }
-    result.complete = true;
+    // The program's own files end right after the last record; more means a damaged count.
+    result.complete = reader.atEnd();
     return result;
 }
 

@@ -15,11 +15,12 @@ namespace CatalogueFile {
 
 inline constexpr char FileName[] = "queues.qvx";
 
-enum class ReadStatus {
+enum class ReadStatus
+{
     Loaded,       // read whole
     Missing,      // no such file
     NotCatalogue, // shorter than 3 bytes, or not "QVX"
-    Damaged,      // ends before its counts and lengths say; entries holds those read whole
+    Damaged,      // ends before or after its counts and lengths say; entries holds those read whole
     OpenFailed,   // exists but cannot be read; error holds the open error
 };
 
@@ -36,7 +37,8 @@ struct Decoded
     bool complete = false;
 };
 
-// Entry records after the signature and count; stops at the first record that runs past the end.
+// The count and the entry records after the signature; stops at the first record that runs past
+// the end. Complete only when the bytes end exactly after the last record.
 Decoded decode(QByteArrayView bytes);
 ReadResult read(const QString& path);
 
