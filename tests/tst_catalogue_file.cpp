@@ -167,7 +167,8 @@ class TestCatalogueFile : public QObject
     void runsPastTheEnd_data();
     void runsPastTheEnd();
     void trailingBytesAreDamage();
-    void directoryInPlaceOfFileCannotBeOpened();
+    void unreadableFileGivesOpenError_data();
+    void unreadableFileGivesOpenError();
 
     void writeOverDirectoryFailsAndLeavesIt();
     void writerRefusesWhatDoesNotFit_data();
@@ -387,13 +388,27 @@ void TestCatalogueFile::trailingBytesAreDamage()
     QCOMPARE(result.entries, entries);
 }
 
-void TestCatalogueFile::directoryInPlaceOfFileCannotBeOpened()
+void TestCatalogueFile::unreadableFileGivesOpenError_data()
 {
-    QVERIFY(QDir::current().mkdir(Path));
-    const ReadResult result = read(Path);
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("directory in its place") << Path;
+#ifdef Q_OS_LINUX
+    // Opens, then fails on the first read with an I/O error.
+    QTest::newRow("read fails") << QStringLiteral("/proc/self/mem");
+#endif
+}
+
+void TestCatalogueFile::unreadableFileGivesOpenError()
+{
+    QFETCH(QString, path);
+
+    if (path == Path)
+        QVERIFY(QDir::current().mkdir(Path));
+    const ReadResult result = read(path);
     QCOMPARE(result.status, ReadStatus::OpenFailed);
     QVERIFY(result.entries.isEmpty());
-    verifyFileError(result.error, QStringLiteral("Cannot open file"), Path);
+    verifyFileError(result.error, QStringLiteral("Cannot open file"), path);
 }
 
 void TestCatalogueFile::writeOverDirectoryFailsAndLeavesIt()

@@ -155,13 +155,14 @@ ReadResult read(const QString& path)
     QFile file(path);
     if (!file.exists())
         return result;
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A read that fails part-way is no more usable than an open that fails: both say why.
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (file.error() != QFileDevice::NoError) {
         result.status = ReadStatus::OpenFailed;
         result.error =
             ErrorText::fileError(QStringLiteral("Cannot open file"), path, file.errorString());
         return result;
     }
-    const QByteArray bytes = file.readAll();
     file.close();
     if (!bytes.startsWith(Signature)) {
         result.status = ReadStatus::NotCatalogue;

@@ -21,7 +21,7 @@ enum class ReadStatus
     Missing,      // no such file
     NotCatalogue, // shorter than 3 bytes, or not "QVX"
     Damaged,      // ends before or after its counts and lengths say; entries holds those read whole
-    OpenFailed,   // exists but cannot be read; error holds the open error
+    OpenFailed,   // exists but cannot be opened or read; error holds the open error
 };
 
 struct ReadResult
