@@ -39,18 +39,19 @@ QString catalogueIn(const QTemporaryDir& dir)
 }
 
 // Other work on the machine only ever adds time: with repetitions, the minimum is the figure.
+// Loading only computes, so it is timed in CPU time, which leaves out other programs' turns;
+// saving waits for the disk, so it is timed in real time.
 double minimum(const std::vector<double>& values)
 {
     return *std::min_element(values.begin(), values.end());
 }
 
-void setUp(benchmark::internal::Benchmark* bench)
+void setUpLoad(benchmark::internal::Benchmark* bench)
 {
     bench->ComputeStatistics("min", minimum)
         ->ArgNames({"entries", "inOrder"})
         ->ArgsProduct({{8192, 65535}, {Random, Saved}})
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->Unit(benchmark::kMillisecond);
 }
 
 // The start-up load: read the file and put its entries into the list with the list's own
@@ -79,7 +80,7 @@ void loadCatalogue(benchmark::State& state)
         state.SkipWithError("entries lost");
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(loadCatalogue)->Apply(setUp);
+BENCHMARK(loadCatalogue)->Apply(setUpLoad);
 
 // What a load is measured against: the same captions sorted with std::sort on the same
 // collator's sort keys, made from the caption bytes as the list makes them. The keys stay in
@@ -107,7 +108,7 @@ void sortKeysBaseline(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(sortKeysBaseline)->Apply(setUp);
+BENCHMARK(sortKeysBaseline)->Apply(setUpLoad);
 
 void setUpSave(benchmark::internal::Benchmark* bench)
 {
