@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
+#include <algorithm>
 
 namespace CatalogueFile {
 
@@ -20,6 +21,8 @@ class Reader
 {
   public:
     explicit Reader(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    bool atEnd() const { return m_pos == m_bytes.size(); }
 
     template <typename T> std::optional<T> number()
     {
@@ -62,17 +65,37 @@ std::optional<QueueEntry> readEntry(Reader& reader)
     return entry;
 }
 
-template <typename T> void put(QByteArray& out, T value)
+// Fills a buffer sized beforehand with encodedSize(): one allocation for the whole file.
+class Writer
 {
-    char bytes[sizeof(T)];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, sizeof(T));
-}
+  public:
+    explicit Writer(char* out) : m_out(out) {}
 
-void putText(QByteArray& out, const QByteArray& text)
+    template <typename T> void number(T value)
+    {
+        qToLittleEndian(value, m_out);
+        m_out += sizeof(T);
+    }
+
+    void text(const QByteArray& text)
+    {
+        number(quint16(text.size()));
+        m_out = std::copy(text.cbegin(), text.cend(), m_out);
+    }
+
+  private:
+    char* m_out;
+};
+
+qsizetype encodedSize(const QList<QueueEntry>& entries)
 {
-    put(out, quint16(text.size()));
-    out.append(text);
+    qsizetype size = Signature.size() + 2;
+    for (const QueueEntry& entry : entries) {
+        size += 2 + 4 + 2 + entry.caption.size();
+        for (const QByteArray& subItem : entry.subItems)
+            size += 2 + subItem.size();
+    }
+    return size;
 }
 
 QString tooLarge(const QString& what, qsizetype size)
@@ -121,7 +144,8 @@ Decoded decode(QByteArrayView bytes)
             return result;
         result.entries.append(std::move(*entry));
     }
-    result.complete = true;
+    // The program's own files end right after the last record; more means a damaged count.
+    result.complete = reader.atEnd();
     return result;
 }
 
@@ -131,13 +155,14 @@ ReadResult read(const QString& path)
     QFile file(path);
     if (!file.exists())
         return result;
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A read that fails part-way is no more usable than an open that fails: both say why.
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (file.error() != QFileDevice::NoError) {
         result.status = ReadStatus::OpenFailed;
         result.error =
             ErrorText::fileError(QStringLiteral("Cannot open file"), path, file.errorString());
         return result;
     }
-    const QByteArray bytes = file.readAll();
     file.close();
     if (!bytes.startsWith(Signature)) {
         result.status = ReadStatus::NotCatalogue;
@@ -156,15 +181,16 @@ std::optional<QByteArray> encode(const QList<QueueEntry>& entries, QString* erro
             *error = *problem;
         return std::nullopt;
     }
-    QByteArray out;
-    out.append(Signature);
-    put(out, quint16(entries.size()));
+    QByteArray out(encodedSize(entries), Qt::Uninitialized);
+    std::copy(Signature.cbegin(), Signature.cend(), out.data());
+    Writer writer(out.data() + Signature.size());
+    writer.number(quint16(entries.size()));
     for (const QueueEntry& entry : entries) {
-        put(out, quint16(entry.subItems.size()));
-        put(out, entry.imageIndex);
-        putText(out, entry.caption);
+        writer.number(quint16(entry.subItems.size()));
+        writer.number(entry.imageIndex);
+        writer.text(entry.caption);
         for (const QByteArray& subItem : entry.subItems)
-            putText(out, subItem);
+            writer.text(subItem);
     }
     return out;
 }

@@ -20,8 +20,8 @@ enum class ReadStatus
     Loaded,       // read whole
     Missing,      // no such file
     NotCatalogue, // shorter than 3 bytes, or not "QVX"
-    Damaged,      // ends before its counts and lengths say; entries holds those read whole
-    OpenFailed,   // exists but cannot be read; error holds the open error
+    Damaged,      // ends before or after its counts and lengths say; entries holds those read whole
+    OpenFailed,   // exists but cannot be opened or read; error holds the open error
 };
 
 struct ReadResult
@@ -37,7 +37,8 @@ struct Decoded
     bool complete = false;
 };
 
-// Entry records after the signature and count; stops at the first record that runs past the end.
+// The count and the entry records after the signature; stops at the first record that runs past
+// the end. Complete only when the bytes end exactly after the last record.
 Decoded decode(QByteArrayView bytes);
 ReadResult read(const QString& path);
 

@@ -14,3 +14,5 @@ struct QueueEntry
 
     friend bool operator==(const QueueEntry&, const QueueEntry&) = default;
 };
+// Lets lists of entries grow and reorder by moving memory instead of entry by entry.
+Q_DECLARE_TYPEINFO(QueueEntry, Q_RELOCATABLE_TYPE);

@@ -75,12 +75,16 @@ void QueueListModel::sortPrefix(int end)
     keys.reserve(end);
     for (int row = 0; row < end; ++row)
         keys.push_back(m_order.sortKey(m_entries.at(row).caption));
+    // A saved catalogue comes back in order: one pass finds that, with no sort and no moves.
+    const auto less = [](const QCollatorSortKey& a, const QCollatorSortKey& b) {
+        return a.compare(b) < 0;
+    };
+    if (std::is_sorted(keys.cbegin(), keys.cend(), less))
+        return;
     std::vector<int> order(end); // order[newRow] = oldRow
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
-                     [&keys](int a, int b) { return keys[a].compare(keys[b]) < 0; });
-    if (std::is_sorted(order.begin(), order.end()))
-        return;
+                     [&](int a, int b) { return less(keys[a], keys[b]); });
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRowOf(end);

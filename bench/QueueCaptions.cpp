@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#include "QueueCaptions.h"
+
+#include <QRandomGenerator>
+
+QByteArrayList queueCaptions(int count, quint32 seed)
+{
+    static constexpr char Characters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QRandomGenerator random(seed);
+    QByteArrayList captions;
+    captions.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QByteArray caption(random.bounded(4, 17), Qt::Uninitialized);
+        for (char& c : caption)
+            c = Characters[random.bounded(int(sizeof(Characters) - 1))];
+        captions.append(caption);
+    }
+    return captions;
+}
+
+QList<QueueEntry> queueCatalogue(const QByteArrayList& captions)
+{
+    QList<QueueEntry> entries;
+    entries.reserve(captions.size());
+    for (const QByteArray& caption : captions)
+        entries.append(QueueEntry{caption, 0, {}});
+    return entries;
+}
