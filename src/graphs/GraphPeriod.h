@@ -5,7 +5,13 @@
 #include <array>
 
 // The four graphs of a queue, always handled in this order.
-enum class GraphPeriod { Daily, Weekly, Monthly, Yearly };
+enum class GraphPeriod
+{
+    Daily,
+    Weekly,
+    Monthly,
+    Yearly
+};
 
 inline constexpr std::array<GraphPeriod, 4> AllGraphPeriods = {
     GraphPeriod::Daily, GraphPeriod::Weekly, GraphPeriod::Monthly, GraphPeriod::Yearly};
