@@ -87,6 +87,11 @@ FakeRouter::FakeRouter(QObject* parent) : QObject(parent)
     connect(&m_server, &QTcpServer::newConnection, this, &FakeRouter::onNewConnection);
 }
 
+FakeRouter::~FakeRouter()
+{
+    close();
+}
+
 bool FakeRouter::listen()
 {
     return m_server.listen(QHostAddress::LocalHost, 0);
@@ -96,8 +101,11 @@ void FakeRouter::close()
 {
     m_server.close();
     const QList<QTcpSocket*> sockets = m_server.findChildren<QTcpSocket*>();
-    for (QTcpSocket* socket : sockets)
+    for (QTcpSocket* socket : sockets) {
+        socket->disconnect(this);
         socket->abort();
+    }
+    m_buffers.clear();
     m_stalled.clear();
 }
 
@@ -217,14 +225,13 @@ void FakeRouter::handle(QTcpSocket* socket, const QByteArray& path, bool keepAli
     case Failure::ServerError:
         send(socket, Answer{500, "Internal Server Error", "text/plain"}, keepAlive);
         break;
-    case Failure::CloseMidBody: {
-        const Answer whole = answerFor(path);
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + whole.contentType +
-                      "\r\nContent-Length: " + QByteArray::number(whole.body.size()) + "\r\n\r\n" +
-                      whole.body.left(whole.body.size() / 2));
+    case Failure::CloseMidBody:
+        sendHalf(socket, answerFor(path));
         socket->disconnectFromHost();
         break;
-    }
+    case Failure::StallMidBody:
+        sendHalf(socket, answerFor(path));
+        break;
     case Failure::Stall:
         m_stalled.append(Stalled{socket, path});
         break;
@@ -251,6 +258,13 @@ FakeRouter::Answer FakeRouter::answerFor(const QByteArray& path) const
         return notFound;
     }
     return notFound;
+}
+
+void FakeRouter::sendHalf(QTcpSocket* socket, const Answer& answer)
+{
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + answer.contentType +
+                  "\r\nContent-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n" +
+                  answer.body.left(answer.body.size() / 2));
 }
 
 void FakeRouter::send(QTcpSocket* socket, const Answer& answer, bool keepAlive)

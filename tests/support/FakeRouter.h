@@ -25,6 +25,7 @@ class FakeRouter final : public QObject
         ServerError,  // HTTP 500
         CloseMidBody, // headers with the full length, half the body, then the connection drops
         Stall,        // the request is read and never answered (until releaseStalled())
+        StallMidBody, // headers with the full length and half the body, then nothing more
     };
     enum class UnknownQueueAnswer
     {
@@ -33,6 +34,7 @@ class FakeRouter final : public QObject
     };
 
     explicit FakeRouter(QObject* parent = nullptr);
+    ~FakeRouter() override;
 
     bool listen();
     // Stops listening and drops every connection: the port then refuses.
@@ -85,6 +87,7 @@ class FakeRouter final : public QObject
     void handle(QTcpSocket* socket, const QByteArray& path, bool keepAlive);
     Answer answerFor(const QByteArray& path) const;
     static void send(QTcpSocket* socket, const Answer& answer, bool keepAlive);
+    static void sendHalf(QTcpSocket* socket, const Answer& answer);
 
     QTcpServer m_server;
     QSize m_graphSize{400, 186};
