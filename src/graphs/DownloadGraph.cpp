@@ -80,8 +80,9 @@ bool DownloadGraph::answeredOk() const
 
 void DownloadGraph::onReadyRead()
 {
-    // An answer that is not a GIF is dropped as soon as that shows, not read to its end.
-    if (!answeredOk() || !storeAvailable())
+    // Other statuses end with an error of their own; a 200 that is not a GIF is dropped as soon
+    // as that shows, not read to its end.
+    if (answeredOk() && !storeAvailable())
         end(false);
 }
 
