@@ -14,7 +14,8 @@
 
 namespace {
 
-enum class Setup {
+enum class Setup
+{
     Forbidden,
     InvalidId,
     NoAccess,
@@ -64,7 +65,7 @@ class TestDownloadGraph : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init();
     void cleanup();
     void storesAWholeGif_data();
@@ -77,7 +78,7 @@ private Q_SLOTS:
     void addressIsReadAsABrowserDoes_data();
     void addressIsReadAsABrowserDoes();
 
-private:
+  private:
     QByteArray address(const QByteArray& name = Office) const
     {
         return GraphUrl(m_router->node(), name, GraphPeriod::Daily);
@@ -130,8 +131,7 @@ void TestDownloadGraph::storesAWholeGif_data()
 {
     QTest::addColumn<QByteArray>("gif");
     QTest::newRow("GIF89a") << FakeRouter::makeGif(QSize(400, 186), 1, "office daily");
-    QTest::newRow("GIF87a") << QByteArray("GIF87a").append(
-                                   FakeRouter::makeGif(QSize(4, 4)).mid(6));
+    QTest::newRow("GIF87a") << QByteArray("GIF87a").append(FakeRouter::makeGif(QSize(4, 4)).mid(6));
     QTest::newRow("animated, large") << FakeRouter::makeGif(QSize(1200, 900), 3);
 }
 
@@ -233,7 +233,6 @@ void TestDownloadGraph::failureKeepsAnEarlierFileWhole()
     QCOMPARE(readFile(m_file), QByteArray("earlier"));
     QCOMPARE(filesHere().size(), 1);
 
-
     // A whole download replaces it.
     m_router->addQueue("other");
     QCOMPARE(run(address("other"), m_file), std::optional<bool>(true));
@@ -288,7 +287,8 @@ void TestDownloadGraph::addressIsReadAsABrowserDoes()
     QFETCH(QByteArray, sent);
     m_router->addQueue(sent);
     QCOMPARE(run(address(name), m_file), std::optional<bool>(true));
-    QCOMPARE(m_router->requests(), QList<QByteArray>{FakeRouter::graphPath(sent, GraphPeriod::Daily)});
+    QCOMPARE(m_router->requests(),
+             QList<QByteArray>{FakeRouter::graphPath(sent, GraphPeriod::Daily)});
 }
 
 QTEST_GUILESS_MAIN(TestDownloadGraph)

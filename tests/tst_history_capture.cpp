@@ -18,11 +18,11 @@ const QDateTime Start(QDate(2014, 3, 7), QTime(23, 50, 5));
 // A clock that moves on by a second each time it is read.
 class SteppingClock final : public Clock
 {
-public:
+  public:
     explicit SteppingClock(QDateTime start) : m_next(std::move(start)) {}
     QDateTime now() const override { return std::exchange(m_next, m_next.addSecs(1)); }
 
-private:
+  private:
     mutable QDateTime m_next;
 };
 
@@ -52,7 +52,14 @@ QByteArray get(const QByteArray& queue, GraphPeriod period)
     return "GET " + FakeRouter::graphPath(queue, period);
 }
 
-enum class DailyFailure { Refused, Silent, UnknownQueue, ServerError, NoDirectory };
+enum class DailyFailure
+{
+    Refused,
+    Silent,
+    UnknownQueue,
+    ServerError,
+    NoDirectory
+};
 
 } // namespace
 
@@ -62,7 +69,7 @@ class TestHistoryCapture : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init();
     void cleanup();
     void storesFourGraphsPerQueue();
@@ -78,7 +85,7 @@ private Q_SLOTS:
     void neverTwoAtOnce();
     void emptyListFinishesWithNothing();
 
-private:
+  private:
     void addQueues(const QList<QByteArray>& names, bool withHistory = true);
     // Starts the capture and waits for its end.
     bool capture(HistoryCapture& capture, const QList<QByteArray>& names);
@@ -131,8 +138,8 @@ void TestHistoryCapture::addQueues(const QList<QByteArray>& names, bool withHist
 bool TestHistoryCapture::capture(HistoryCapture& capture, const QList<QByteArray>& names)
 {
     QSignalSpy finished(&capture, &HistoryCapture::finished);
-    return capture.start(names, m_router->node()) && finished.wait(10000) &&
-           finished.size() == 1 && !capture.isRunning();
+    return capture.start(names, m_router->node()) && finished.wait(10000) && finished.size() == 1 &&
+           !capture.isRunning();
 }
 
 void TestHistoryCapture::storesFourGraphsPerQueue()
@@ -309,7 +316,8 @@ void TestHistoryCapture::abortDropsTheCurrentDownload()
     QCOMPARE(finished.size(), 1);
     QVERIFY(!m_capture->isRunning());
     QTest::qWait(100);
-    QCOMPARE(m_log, (QList<QByteArray>{get("a", GraphPeriod::Daily), get("a", GraphPeriod::Weekly)}));
+    QCOMPARE(m_log,
+             (QList<QByteArray>{get("a", GraphPeriod::Daily), get("a", GraphPeriod::Weekly)}));
     QCOMPARE(filesHere(), QStringList{historyFile("a", Start, GraphPeriod::Daily)});
     QCOMPARE(finished.size(), 1);
 }

@@ -63,9 +63,9 @@ void GraphDisplay::onReplyFinished()
     m_reply = nullptr;
     reply->deleteLater();
 
-    const QByteArray body = reply->readAll();
     // An HTTP error with a page of its own is shown like any other page, as browsers do.
     const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const QByteArray body = answered ? reply->readAll() : QByteArray();
     showPicture(body);
     if (!m_movie) {
         if (answered && !body.isEmpty()) {
