@@ -5,13 +5,7 @@
 #include <array>
 
 // The four graphs of a queue, always handled in this order.
-enum class GraphPeriod
-{
-    Daily,
-    Weekly,
-    Monthly,
-    Yearly
-};
+enum class GraphPeriod { Daily, Weekly, Monthly, Yearly };
 
 inline constexpr std::array<GraphPeriod, 4> AllGraphPeriods = {
     GraphPeriod::Daily, GraphPeriod::Weekly, GraphPeriod::Monthly, GraphPeriod::Yearly};

@@ -204,7 +204,7 @@ void FakeRouter::onReadyRead(QTcpSocket* socket)
             return;
         const QByteArray head = buffer.left(end);
         buffer.remove(0, end + 4);
-        const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+        const QList<QByteArray> requestLine = head.split('\n').constFirst().trimmed().split(' ');
         const QByteArray path = requestLine.value(1);
         const bool keepAlive =
             requestLine.value(2) == "HTTP/1.1" && !head.toLower().contains("\r\nconnection: close");
