@@ -7,6 +7,7 @@
 // which leaves the files in the page cache, is measured too.
 //
 //   bench_capture [--vq_queues=N] [benchmark options]     VQ_BENCH_DIR: where files are written
+//   e.g. --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include "BenchQueues.h"
 #include "GraphNames.h"
 #include "HistoryCapture.h"
@@ -28,6 +29,13 @@
 namespace {
 
 QByteArray g_node;
+bool g_failed = false;
+
+void fail(benchmark::State& state, const char* why)
+{
+    g_failed = true;
+    state.SkipWithError(why);
+}
 
 // A working directory with a history directory per queue, emptied between runs.
 class HistoryDir
@@ -124,7 +132,7 @@ void BM_Capture(benchmark::State& state)
     }
     state.counters["peak_rss_MB"] = double(statusValueKb("VmHWM:")) / 1024.0;
     if (failures > 0 || dir.files().size() != dir.queues().size() * 4)
-        state.SkipWithError("the capture did not store every graph");
+        fail(state, "the capture did not store every graph");
     setCounters(state, dir);
     QDir::setCurrent(QDir::tempPath());
 }
@@ -134,7 +142,7 @@ void curlCapture(benchmark::State& state, bool flush)
 {
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
     if (curl.isEmpty()) {
-        state.SkipWithError("curl is not installed");
+        fail(state, "curl is not installed");
         return;
     }
     HistoryDir dir(int(state.range(0)));
@@ -166,7 +174,7 @@ void curlCapture(benchmark::State& state, bool flush)
             ok = ok && run(QStringLiteral("sync"), QStringList{QStringLiteral("-d")} + written,
                            dir.path());
         if (!ok)
-            state.SkipWithError("curl or sync failed");
+            fail(state, "curl or sync failed");
     }
     setCounters(state, dir);
 }
@@ -223,11 +231,17 @@ int main(int argc, char** argv)
         auto* bench = benchmark::RegisterBenchmark(name, function);
         for (const int count : counts)
             bench->Arg(count);
-        bench->Unit(benchmark::kMillisecond)->UseRealTime();
+        // Other work on the machine only ever adds time: the least of the repetitions is the
+        // figure to compare (run with --benchmark_repetitions=N).
+        bench->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->ComputeStatistics("min", [](const std::vector<double>& v) {
+                return *std::min_element(v.begin(), v.end());
+            });
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     router.kill();
     router.waitForFinished();
-    return 0;
+    return g_failed ? 1 : 0;
 }

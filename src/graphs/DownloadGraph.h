@@ -26,7 +26,6 @@ class DownloadGraph final : public QObject
 
     // A transfer that makes no progress for this long fails.
     void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
-    int transferTimeout() const { return m_transferTimeoutMs; }
 
     // Starts a download; false (and nothing started) while one is running. finished() follows
     // exactly once, from the event loop, never from inside start().

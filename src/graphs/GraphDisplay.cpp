@@ -8,19 +8,19 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-GraphDisplay::GraphDisplay(QWidget* parent)
-    : QWidget(parent), m_scroll(new QScrollArea(this)), m_view(new QLabel)
+GraphDisplay::GraphDisplay(QWidget* parent) : QWidget(parent), m_view(new QLabel)
 {
     m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_view->setBackgroundRole(QPalette::Base);
     m_view->setAutoFillBackground(true);
     m_view->setMargin(8);
-    m_scroll->setWidget(m_view);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(m_view);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scroll);
+    layout->addWidget(scroll);
 }
 
 GraphDisplay::~GraphDisplay()

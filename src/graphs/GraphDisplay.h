@@ -13,7 +13,6 @@
 
 class QLabel;
 class QMovie;
-class QScrollArea;
 
 // Shows what a graph address answers, as a browser would: a picture (animated GIFs too) at its
 // natural size in the top-left corner, the text of an answer that is not a picture, and a short
@@ -55,7 +54,6 @@ class GraphDisplay final : public QWidget
     void dropReply();
 
     QNetworkAccessManager m_network;
-    QScrollArea* m_scroll;
     QLabel* m_view;
     QPointer<QNetworkReply> m_reply;
     QString m_address;
