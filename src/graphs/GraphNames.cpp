@@ -17,36 +17,6 @@ QByteArray twoDigits(int value)
 
 } // namespace
 
-QByteArray graphUrlFileName(GraphPeriod period)
-{
-    switch (period) {
-    case GraphPeriod::Daily:
-        return QByteArrayLiteral("/daily.gif");
-    case GraphPeriod::Weekly:
-        return QByteArrayLiteral("/weekly.gif");
-    case GraphPeriod::Monthly:
-        return QByteArrayLiteral("/monthly.gif");
-    case GraphPeriod::Yearly:
-        break;
-    }
-    return QByteArrayLiteral("/yearly.gif");
-}
-
-QByteArray historyFileSuffix(GraphPeriod period)
-{
-    switch (period) {
-    case GraphPeriod::Daily:
-        return QByteArrayLiteral("_daily");
-    case GraphPeriod::Weekly:
-        return QByteArrayLiteral("_weekly");
-    case GraphPeriod::Monthly:
-        return QByteArrayLiteral("_monthly");
-    case GraphPeriod::Yearly:
-        break;
-    }
-    return QByteArrayLiteral("_yearly");
-}
-
 QByteArray GraphUrl(const QByteArray& node, const QByteArray& queueName, GraphPeriod period)
 {
     return "http://" + node + "/graphs/queue/" + queueName + graphUrlFileName(period);
@@ -70,4 +40,10 @@ QByteArray HistoryFileName(const QByteArray& queueName, const QDateTime& at, Gra
 {
     return HistoryDirectory(queueName) + separator() + historyTimestamp(at) +
            historyFileSuffix(period) + ".gif";
+}
+
+bool staysInsideHistory(const QByteArray& queueName)
+{
+    return queueName != "." && queueName != ".." && !queueName.contains('/') &&
+           !queueName.contains('\\') && !queueName.contains('\0');
 }

@@ -20,3 +20,7 @@ QByteArray HistoryFileName(const QByteArray& queueName, const QDateTime& at, Gra
 
 // "dd-mm-yyyy_hh-nn-ss", free of regional settings.
 QByteArray historyTimestamp(const QDateTime& at);
+
+// False for a name that would lead a history path out of its queue's directory under ./history/:
+// one holding a path separator of any platform or a NUL, or "." or "..".
+bool staysInsideHistory(const QByteArray& queueName);

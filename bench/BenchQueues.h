@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+
+// The queue names that the bench router knows and the capture benchmark asks for.
+inline QByteArray benchQueueName(int index)
+{
+    return "q" + QByteArray::number(index).rightJustified(4, '0');
+}

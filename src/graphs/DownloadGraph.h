@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QSaveFile>
+#include <QUrl>
+#include <memory>
+
+class QNetworkAccessManager;
+
+// Downloads one graph address into one file without blocking the event loop. The file appears
+// only when the router answered HTTP 200 with a body that starts like a GIF picture and the whole
+// body was stored; otherwise nothing is left behind, not even a temporary file.
+class DownloadGraph final : public QObject
+{
+    Q_OBJECT
+
+  public:
+    static constexpr int DefaultTransferTimeoutMs = 15000;
+
+    explicit DownloadGraph(QNetworkAccessManager& network, QObject* parent = nullptr);
+    ~DownloadGraph() override;
+
+    // A transfer that makes no progress for this long fails.
+    void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
+
+    // Starts a download; false (and nothing started) while one is running. finished() follows
+    // exactly once, from the event loop, never from inside start().
+    bool start(const QByteArray& address, const QByteArray& fileName);
+    // Drops the running download and its partial file; finished() is not emitted for it.
+    void abort();
+    bool isRunning() const { return m_running; }
+
+    // The address as a browser reads it: bytes outside ASCII percent-encoded, then QUrl in
+    // tolerant mode (a space becomes %20, percent codes stay). Invalid when it cannot be parsed.
+    static QUrl addressUrl(const QByteArray& address);
+
+  Q_SIGNALS:
+    void finished(bool stored);
+
+  private:
+    void onReadyRead();
+    void onReplyFinished();
+    bool storeAvailable();
+    bool answeredOk() const;
+    void end(bool stored);
+    void dropTransfer();
+
+    QNetworkAccessManager& m_network;
+    int m_transferTimeoutMs = DefaultTransferTimeoutMs;
+    QPointer<QNetworkReply> m_reply;
+    std::unique_ptr<QSaveFile> m_file;
+    QByteArray m_fileName;
+    QByteArray m_head; // the first bytes, held until they show a GIF signature
+    bool m_running = false;
+    quint64 m_run = 0; // tells a queued finished() of an aborted download from the current one
+};

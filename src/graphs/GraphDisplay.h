@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QMovie;
+
+// Shows what a graph address answers, as a browser would: a picture (animated GIFs too) at its
+// natural size in the top-left corner, the text of an answer that is not a picture, and a short
+// failure text of its own only when nothing usable came back.
+class GraphDisplay final : public QWidget
+{
+    Q_OBJECT
+
+  public:
+    static constexpr int DefaultTransferTimeoutMs = 15000;
+
+    explicit GraphDisplay(QWidget* parent = nullptr);
+    ~GraphDisplay() override;
+
+    // Starts loading the address without waiting for it; a load still pending is dropped.
+    void navigate(const QString& address);
+    void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
+
+    QString address() const { return m_address; }
+    bool isLoading() const { return m_reply != nullptr; }
+    bool hasPicture() const;
+    QSize pictureSize() const;
+    int pictureFrameCount() const;
+    // The text shown in place of a picture; empty while a picture (or nothing) is shown.
+    QString shownText() const;
+
+    static QString failureText();
+
+  Q_SIGNALS:
+    void navigated(const QString& address);
+    // The answer to the latest navigate() is shown.
+    void loaded();
+
+  private:
+    void onReplyFinished();
+    void showPicture(const QByteArray& body);
+    void showText(const QString& text, Qt::TextFormat format);
+    void clear();
+    void dropReply();
+
+    QNetworkAccessManager m_network;
+    QLabel* m_view;
+    QPointer<QNetworkReply> m_reply;
+    QString m_address;
+    QBuffer m_pictureData;
+    std::unique_ptr<QMovie> m_movie;
+    int m_transferTimeoutMs = DefaultTransferTimeoutMs;
+    quint64 m_navigation = 0; // tells a queued loaded() of an older navigate() from the latest
+};

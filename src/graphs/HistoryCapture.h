@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Clock.h"
+#include "DownloadGraph.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <array>
+#include <functional>
+
+// The daily capture: the four graphs of every queue into its history directory, one download
+// after the other, without blocking the event loop.
+class HistoryCapture final : public QObject
+{
+    Q_OBJECT
+
+  public:
+    explicit HistoryCapture(const Clock& clock, QObject* parent = nullptr);
+
+    // Called when a queue's daily graph could not be stored. It shows the message and returns
+    // once the user has closed it; only then does the next queue start.
+    void setDailyFailureHandler(std::function<void()> handler);
+    void setTransferTimeout(int ms) { m_download.setTransferTimeout(ms); }
+
+    // Captures the queues in list order from the node, both taken as they stand now. False, and
+    // nothing done, while a capture runs. finished() follows from the event loop.
+    bool start(const QList<QByteArray>& queueNames, const QByteArray& nodeAddress);
+    bool isRunning() const { return m_running; }
+    // Drops the current download (no partial file is left) and ends the capture with finished().
+    void abort();
+
+  Q_SIGNALS:
+    void finished();
+
+  private:
+    struct QueueGraphs
+    {
+        std::array<QByteArray, 4> addresses;
+        std::array<QByteArray, 4> files;
+    };
+
+    QueueGraphs queueGraphs(const QByteArray& name) const;
+    void nextQueue();
+    void downloadCurrent();
+    void onDownloadFinished(bool stored);
+    bool reportDailyFailure();
+    void end();
+
+    const Clock& m_clock;
+    QNetworkAccessManager m_network;
+    DownloadGraph m_download;
+    std::function<void()> m_dailyFailure;
+
+    QList<QByteArray> m_queues;
+    QByteArray m_node;
+    qsizetype m_queue = -1;
+    std::size_t m_period = 0;
+    QueueGraphs m_graphs;
+    bool m_running = false;
+    quint64 m_run = 0; // a new number for every start and abort
+};

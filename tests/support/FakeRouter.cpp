@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: MIT
+#include "FakeRouter.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const QByteArray QueuePrefix = QByteArrayLiteral("/graphs/queue/");
+
+QByteArray le16(int value)
+{
+    QByteArray bytes(2, '\0');
+    bytes[0] = char(value & 0xff);
+    bytes[1] = char((value >> 8) & 0xff);
+    return bytes;
+}
+
+// LZW data for a 4-colour image, written so that codes stay 3 bits wide: a clear code before
+// every second pixel keeps the code table from growing.
+QByteArray lzwPixels(QSize size, int frame)
+{
+    constexpr int Clear = 4, End = 5, Width = 3;
+    QByteArray bytes;
+    quint32 bits = 0;
+    int bitCount = 0;
+    auto put = [&](int code) {
+        bits |= quint32(code) << bitCount;
+        bitCount += Width;
+        while (bitCount >= 8) {
+            bytes.append(char(bits & 0xff));
+            bits >>= 8;
+            bitCount -= 8;
+        }
+    };
+    const int pixels = size.width() * size.height();
+    for (int i = 0; i < pixels; ++i) {
+        if (i % 2 == 0)
+            put(Clear);
+        const int x = i % size.width(), y = i / size.width();
+        put(1 + ((x / 8 + y / 8 + frame) % 3));
+    }
+    put(End);
+    if (bitCount > 0)
+        bytes.append(char(bits & 0xff));
+
+    QByteArray blocks;
+    for (qsizetype at = 0; at < bytes.size(); at += 255) {
+        const QByteArray block = bytes.mid(at, 255);
+        blocks.append(char(block.size()));
+        blocks.append(block);
+    }
+    return blocks + '\0';
+}
+
+// Adds a comment block right after the header and the 4-colour table.
+QByteArray withComment(const QByteArray& gif, const QByteArray& comment)
+{
+    constexpr int CommentAt = 13 + 12;
+    const QByteArray text = comment.left(255);
+    return gif.left(CommentAt) + "\x21\xfe" + char(text.size()) + text + '\0' + gif.mid(CommentAt);
+}
+
+QByteArray statusLine(int status)
+{
+    switch (status) {
+    case 200:
+        return "200 OK";
+    case 403:
+        return "403 Forbidden";
+    case 404:
+        return "404 Not Found";
+    case 500:
+        return "500 Internal Server Error";
+    default:
+        return QByteArray::number(status) + " Status";
+    }
+}
+
+} // namespace
+
+FakeRouter::FakeRouter(QObject* parent) : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &FakeRouter::onNewConnection);
+}
+
+FakeRouter::~FakeRouter()
+{
+    close();
+}
+
+bool FakeRouter::listen()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+void FakeRouter::close()
+{
+    m_server.close();
+    const QList<QTcpSocket*> sockets = m_server.findChildren<QTcpSocket*>();
+    for (QTcpSocket* socket : sockets) {
+        socket->disconnect(this);
+        socket->abort();
+    }
+    m_buffers.clear();
+    m_stalled.clear();
+}
+
+QByteArray FakeRouter::node() const
+{
+    return "127.0.0.1:" + QByteArray::number(port());
+}
+
+void FakeRouter::addQueue(const QByteArray& name)
+{
+    m_queues.insert(name);
+}
+
+void FakeRouter::setGraph(const QByteArray& name, GraphPeriod period, const QByteArray& body)
+{
+    m_graphs.insert(graphPath(name, period), body);
+}
+
+void FakeRouter::setGraphSize(QSize size)
+{
+    m_graphSize = size;
+    m_plainGraph.clear();
+}
+
+QByteArray FakeRouter::graph(const QByteArray& name, GraphPeriod period) const
+{
+    const QByteArray path = graphPath(name, period);
+    if (const auto set = m_graphs.constFind(path); set != m_graphs.constEnd())
+        return *set;
+    if (m_plainGraph.isEmpty())
+        m_plainGraph = makeGif(m_graphSize);
+    return withComment(m_plainGraph, path);
+}
+
+void FakeRouter::setAnswer(const QByteArray& path, int status, const QByteArray& body,
+                           const QByteArray& contentType)
+{
+    m_answers.insert(path, Answer{status, body, contentType});
+}
+
+void FakeRouter::failPath(const QByteArray& path, Failure failure)
+{
+    m_failures.insert(path, failure);
+}
+
+void FakeRouter::releaseStalled()
+{
+    const QList<Stalled> stalled = std::exchange(m_stalled, {});
+    for (const Stalled& request : stalled) {
+        if (request.socket->state() == QAbstractSocket::ConnectedState)
+            send(request.socket, answerFor(request.path), false);
+    }
+}
+
+QByteArray FakeRouter::graphPath(const QByteArray& name, GraphPeriod period)
+{
+    return QueuePrefix + name + graphUrlFileName(period);
+}
+
+QByteArray FakeRouter::makeGif(QSize size, int frames, const QByteArray& comment)
+{
+    QByteArray gif = "GIF89a" + le16(size.width()) + le16(size.height());
+    gif += QByteArray("\xf1\x00\x00", 3); // a global table of 4 colours
+    gif += QByteArray("\xff\xff\xff\x00\x80\x00\x20\x40\xc0\x60\x60\x60", 12);
+    if (frames > 1)
+        gif += QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    for (int frame = 0; frame < frames; ++frame) {
+        gif += QByteArray("\x21\xf9\x04\x00", 4) + le16(10) + QByteArray("\x00\x00", 2);
+        gif += QByteArray("\x2c\x00\x00\x00\x00", 5) + le16(size.width()) + le16(size.height());
+        gif += QByteArray("\x00\x02", 2) + lzwPixels(size, frame);
+    }
+    gif += '\x3b';
+    return comment.isEmpty() ? gif : withComment(gif, comment);
+}
+
+void FakeRouter::onNewConnection()
+{
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            m_stalled.removeIf([socket](const Stalled& s) { return s.socket == socket; });
+            socket->deleteLater();
+        });
+    }
+}
+
+void FakeRouter::onReadyRead(QTcpSocket* socket)
+{
+    QByteArray& buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    // One request at a time: a stalled request holds back whatever follows on its connection.
+    for (qsizetype end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
+        if (std::any_of(m_stalled.cbegin(), m_stalled.cend(),
+                        [socket](const Stalled& s) { return s.socket == socket; }))
+            return;
+        const QByteArray head = buffer.left(end);
+        buffer.remove(0, end + 4);
+        const QList<QByteArray> requestLine = head.split('\n').constFirst().trimmed().split(' ');
+        const QByteArray path = requestLine.value(1);
+        const bool keepAlive =
+            requestLine.value(2) == "HTTP/1.1" && !head.toLower().contains("\r\nconnection: close");
+        handle(socket, path, keepAlive);
+    }
+}
+
+void FakeRouter::handle(QTcpSocket* socket, const QByteArray& path, bool keepAlive)
+{
+    m_requests.append(path);
+    Q_EMIT requested(path);
+    const auto failure = m_failures.constFind(path);
+    if (failure == m_failures.constEnd()) {
+        send(socket, answerFor(path), keepAlive);
+        return;
+    }
+    switch (*failure) {
+    case Failure::ServerError:
+        send(socket, Answer{500, "Internal Server Error", "text/plain"}, keepAlive);
+        break;
+    case Failure::CloseMidBody:
+        sendHalf(socket, answerFor(path));
+        socket->disconnectFromHost();
+        break;
+    case Failure::StallMidBody:
+        sendHalf(socket, answerFor(path));
+        break;
+    case Failure::Stall:
+        m_stalled.append(Stalled{socket, path});
+        break;
+    }
+}
+
+FakeRouter::Answer FakeRouter::answerFor(const QByteArray& path) const
+{
+    if (const auto fixed = m_answers.constFind(path); fixed != m_answers.constEnd())
+        return *fixed;
+    const Answer notFound{404, "Not Found", "text/plain"};
+    if (!path.startsWith(QueuePrefix))
+        return notFound;
+    const QByteArray rest = path.mid(QueuePrefix.size());
+    const qsizetype slash = rest.lastIndexOf('/');
+    const QByteArray name = rest.left(slash), file = rest.mid(slash);
+    for (const GraphPeriod period : AllGraphPeriods) {
+        if (file != graphUrlFileName(period))
+            continue;
+        if (m_queues.contains(name))
+            return Answer{200, graph(name, period), "image/gif"};
+        if (m_unknownAnswer == UnknownQueueAnswer::InvalidId)
+            return Answer{200, "ERROR: INVALID ID!", "text/plain"};
+        return notFound;
+    }
+    return notFound;
+}
+
+void FakeRouter::sendHalf(QTcpSocket* socket, const Answer& answer)
+{
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + answer.contentType +
+                  "\r\nContent-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n" +
+                  answer.body.left(answer.body.size() / 2));
+}
+
+void FakeRouter::send(QTcpSocket* socket, const Answer& answer, bool keepAlive)
+{
+    socket->write("HTTP/1.1 " + statusLine(answer.status) +
+                  "\r\nContent-Type: " + answer.contentType +
+                  "\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
+                  (keepAlive ? "\r\n\r\n" : "\r\nConnection: close\r\n\r\n") + answer.body);
+    if (!keepAlive)
+        socket->disconnectFromHost();
+}

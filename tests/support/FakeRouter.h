@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "GraphPeriod.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QSize>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+// A router's graph web server on 127.0.0.1 with an ephemeral port, speaking just enough
+// HTTP/1.1 (keep-alive included) for the program and curl.
+class FakeRouter final : public QObject
+{
+    Q_OBJECT
+
+  public:
+    enum class Failure
+    {
+        ServerError,  // HTTP 500
+        CloseMidBody, // headers with the full length, half the body, then the connection drops
+        Stall,        // the request is read and never answered (until releaseStalled())
+        StallMidBody, // headers with the full length and half the body, then nothing more
+    };
+    enum class UnknownQueueAnswer
+    {
+        InvalidId,
+        NotFound
+    };
+
+    explicit FakeRouter(QObject* parent = nullptr);
+    ~FakeRouter() override;
+
+    bool listen();
+    // Stops listening and drops every connection: the port then refuses.
+    void close();
+    quint16 port() const { return m_server.serverPort(); }
+    // "127.0.0.1:PORT", the node address to give the program.
+    QByteArray node() const;
+
+    // Known queues get a graph for every period: graph() unless set otherwise.
+    void addQueue(const QByteArray& name);
+    void setGraph(const QByteArray& name, GraphPeriod period, const QByteArray& body);
+    QByteArray graph(const QByteArray& name, GraphPeriod period) const;
+    void setGraphSize(QSize size);
+
+    void setUnknownQueueAnswer(UnknownQueueAnswer answer) { m_unknownAnswer = answer; }
+    // A fixed answer for one path, whatever it names.
+    void setAnswer(const QByteArray& path, int status, const QByteArray& body,
+                   const QByteArray& contentType = "text/plain");
+    void failPath(const QByteArray& path, Failure failure);
+    // Answers the stalled requests as if they had not been told to stall.
+    void releaseStalled();
+
+    // Request targets in the order they arrived, as sent (percent codes included).
+    const QList<QByteArray>& requests() const { return m_requests; }
+
+    // "/graphs/queue/NAME/daily.gif" and so on; the name as it appears on the wire.
+    static QByteArray graphPath(const QByteArray& name, GraphPeriod period);
+    // A valid GIF89a of the given size; frames > 1 makes it animated; comment tells GIFs apart.
+    static QByteArray makeGif(QSize size, int frames = 1, const QByteArray& comment = {});
+
+  Q_SIGNALS:
+    // Emitted when a request has been read, before it is answered.
+    void requested(const QByteArray& path);
+
+  private:
+    struct Answer
+    {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType;
+    };
+    struct Stalled
+    {
+        QTcpSocket* socket;
+        QByteArray path;
+    };
+
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void handle(QTcpSocket* socket, const QByteArray& path, bool keepAlive);
+    Answer answerFor(const QByteArray& path) const;
+    static void send(QTcpSocket* socket, const Answer& answer, bool keepAlive);
+    static void sendHalf(QTcpSocket* socket, const Answer& answer);
+
+    QTcpServer m_server;
+    QSize m_graphSize{400, 186};
+    QSet<QByteArray> m_queues;
+    QHash<QByteArray, QByteArray> m_graphs; // set by a test, by path
+    mutable QByteArray m_plainGraph;        // made once per size, told apart by a comment
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QHash<QByteArray, Answer> m_answers;
+    QHash<QByteArray, Failure> m_failures;
+    UnknownQueueAnswer m_unknownAnswer = UnknownQueueAnswer::InvalidId;
+    QList<Stalled> m_stalled;
+    QList<QByteArray> m_requests;
+};

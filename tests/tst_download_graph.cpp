@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: MIT
+#include "DownloadGraph.h"
+#include "FakeRouter.h"
+#include "GraphNames.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <optional>
+
+namespace {
+
+enum class Setup
+{
+    Forbidden,
+    InvalidId,
+    NoAccess,
+    NotFound,
+    ServerError,
+    InterruptedBody,
+    StalledBody,
+    Stall,
+    EmptyBody,
+    ShortBody,
+    NotAGif,
+    Refused,
+    Unparsable,
+    MissingDirectory,
+};
+
+const QByteArray Office = QByteArrayLiteral("office");
+
+// Every file under the working directory, temporary ones included.
+QStringList filesHere()
+{
+    QStringList files;
+    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort();
+    return files;
+}
+
+QByteArray readFile(const QByteArray& name)
+{
+    QFile file(QString::fromLocal8Bit(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QByteArray& name, const QByteArray& content)
+{
+    QFile file(QString::fromLocal8Bit(name));
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+class TestDownloadGraph : public QObject
+{
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void init();
+    void cleanup();
+    void storesAWholeGif_data();
+    void storesAWholeGif();
+    void storesNothingOnFailure_data();
+    void storesNothingOnFailure();
+    void failureKeepsAnEarlierFileWhole();
+    void abortLeavesNoFile();
+    void refusesASecondStart();
+    void addressIsReadAsABrowserDoes_data();
+    void addressIsReadAsABrowserDoes();
+
+  private:
+    QByteArray address(const QByteArray& name = Office) const
+    {
+        return GraphUrl(m_router->node(), name, GraphPeriod::Daily);
+    }
+    // The outcome, or nothing when finished() did not come.
+    std::optional<bool> run(const QByteArray& address, const QByteArray& file);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeRouter> m_router;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<DownloadGraph> m_download;
+    const QByteArray m_file = "history/office/07-03-2014_23-50-05_daily.gif";
+};
+
+void TestDownloadGraph::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    QVERIFY(QDir().mkpath(QStringLiteral("history/office")));
+    m_router = std::make_unique<FakeRouter>();
+    QVERIFY(m_router->listen());
+    m_router->addQueue(Office);
+    m_network = std::make_unique<QNetworkAccessManager>();
+    m_download = std::make_unique<DownloadGraph>(*m_network);
+}
+
+void TestDownloadGraph::cleanup()
+{
+    m_download.reset();
+    m_network.reset();
+    m_router.reset();
+    QDir::setCurrent(QDir::tempPath());
+    m_dir.reset();
+}
+
+std::optional<bool> TestDownloadGraph::run(const QByteArray& address, const QByteArray& file)
+{
+    QSignalSpy finished(m_download.get(), &DownloadGraph::finished);
+    if (!m_download->start(address, file))
+        return std::nullopt;
+    if (!finished.isEmpty()) // never from inside start()
+        return std::nullopt;
+    if (!finished.wait(10000) || finished.size() != 1)
+        return std::nullopt;
+    return finished.first().first().toBool();
+}
+
+void TestDownloadGraph::storesAWholeGif_data()
+{
+    QTest::addColumn<QByteArray>("gif");
+    QTest::newRow("GIF89a") << FakeRouter::makeGif(QSize(400, 186), 1, "office daily");
+    QTest::newRow("GIF87a") << QByteArray("GIF87a").append(FakeRouter::makeGif(QSize(4, 4)).mid(6));
+    QTest::newRow("animated, large") << FakeRouter::makeGif(QSize(1200, 900), 3);
+}
+
+void TestDownloadGraph::storesAWholeGif()
+{
+    QFETCH(QByteArray, gif);
+    m_router->setGraph(Office, GraphPeriod::Daily, gif);
+
+    QCOMPARE(run(address(), m_file), std::optional<bool>(true));
+    QCOMPARE(readFile(m_file), gif);
+    QCOMPARE(filesHere(), QStringList{QStringLiteral("./") + QString::fromLatin1(m_file)});
+    QCOMPARE(m_router->requests(), QList<QByteArray>{"/graphs/queue/office/daily.gif"});
+}
+
+void TestDownloadGraph::storesNothingOnFailure_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::newRow("403, graphs switched off") << Setup::Forbidden;
+    QTest::newRow("200 ERROR: INVALID ID!") << Setup::InvalidId;
+    QTest::newRow("200 ERROR: NO ACCESS!") << Setup::NoAccess;
+    QTest::newRow("404") << Setup::NotFound;
+    QTest::newRow("500") << Setup::ServerError;
+    QTest::newRow("connection closed in the body") << Setup::InterruptedBody;
+    QTest::newRow("silent in the body") << Setup::StalledBody;
+    QTest::newRow("silent router") << Setup::Stall;
+    QTest::newRow("200 empty") << Setup::EmptyBody;
+    QTest::newRow("200 shorter than a signature") << Setup::ShortBody;
+    QTest::newRow("200 PNG") << Setup::NotAGif;
+    QTest::newRow("connection refused") << Setup::Refused;
+    QTest::newRow("unparsable address") << Setup::Unparsable;
+    QTest::newRow("history directory missing") << Setup::MissingDirectory;
+}
+
+void TestDownloadGraph::storesNothingOnFailure()
+{
+    QFETCH(Setup, setup);
+    const QByteArray path = FakeRouter::graphPath(Office, GraphPeriod::Daily);
+    QByteArray url = address();
+    QByteArray file = m_file;
+    m_download->setTransferTimeout(300);
+    switch (setup) {
+    case Setup::Forbidden:
+        m_router->setAnswer(path, 403, "");
+        break;
+    case Setup::InvalidId:
+        url = address("nosuchqueue");
+        break;
+    case Setup::NoAccess:
+        m_router->setAnswer(path, 200, "ERROR: NO ACCESS!");
+        break;
+    case Setup::NotFound:
+        m_router->setUnknownQueueAnswer(FakeRouter::UnknownQueueAnswer::NotFound);
+        url = address("nosuchqueue");
+        break;
+    case Setup::ServerError:
+        m_router->failPath(path, FakeRouter::Failure::ServerError);
+        break;
+    case Setup::InterruptedBody:
+        m_router->failPath(path, FakeRouter::Failure::CloseMidBody);
+        break;
+    case Setup::StalledBody:
+        m_router->failPath(path, FakeRouter::Failure::StallMidBody);
+        break;
+    case Setup::Stall:
+        m_router->failPath(path, FakeRouter::Failure::Stall);
+        break;
+    case Setup::EmptyBody:
+        m_router->setAnswer(path, 200, "", "image/gif");
+        break;
+    case Setup::ShortBody:
+        m_router->setAnswer(path, 200, "GIF8", "image/gif");
+        break;
+    case Setup::NotAGif:
+        m_router->setAnswer(path, 200, "\x89PNG\r\n\x1a\n....", "image/png");
+        break;
+    case Setup::Refused:
+        m_router->close();
+        break;
+    case Setup::Unparsable:
+        url = "http://[::1/graphs/queue/office/daily.gif";
+        break;
+    case Setup::MissingDirectory:
+        file = "history/elsewhere/07-03-2014_23-50-05_daily.gif";
+        break;
+    }
+
+    QCOMPARE(run(url, file), std::optional<bool>(false));
+    QCOMPARE(filesHere(), QStringList());
+    QVERIFY(!QDir(QStringLiteral("history/elsewhere")).exists());
+}
+
+void TestDownloadGraph::failureKeepsAnEarlierFileWhole()
+{
+    // Two captures within one second write the same name: a failed one must not spoil the first.
+    QVERIFY(writeFile(m_file, "earlier"));
+    m_router->failPath(FakeRouter::graphPath(Office, GraphPeriod::Daily),
+                       FakeRouter::Failure::CloseMidBody);
+    QCOMPARE(run(address(), m_file), std::optional<bool>(false));
+    QCOMPARE(readFile(m_file), QByteArray("earlier"));
+    QCOMPARE(filesHere().size(), 1);
+
+    // A whole download replaces it.
+    m_router->addQueue("other");
+    QCOMPARE(run(address("other"), m_file), std::optional<bool>(true));
+    QCOMPARE(readFile(m_file), m_router->graph("other", GraphPeriod::Daily));
+    QCOMPARE(filesHere().size(), 1);
+}
+
+void TestDownloadGraph::abortLeavesNoFile()
+{
+    m_router->failPath(FakeRouter::graphPath(Office, GraphPeriod::Daily),
+                       FakeRouter::Failure::StallMidBody);
+    QSignalSpy finished(m_download.get(), &DownloadGraph::finished);
+    QVERIFY(m_download->start(address(), m_file));
+    // Let half the body come in and reach the file.
+    QTRY_COMPARE(m_router->requests().size(), 1);
+    QTest::qWait(100);
+
+    m_download->abort();
+    QVERIFY(!m_download->isRunning());
+    QCOMPARE(filesHere(), QStringList());
+    QTest::qWait(50);
+    QCOMPARE(finished.size(), 0);
+}
+
+void TestDownloadGraph::refusesASecondStart()
+{
+    m_router->failPath(FakeRouter::graphPath(Office, GraphPeriod::Daily),
+                       FakeRouter::Failure::Stall);
+    QVERIFY(m_download->start(address(), m_file));
+    QVERIFY(!m_download->start(address(), "history/office/other.gif"));
+    QTRY_COMPARE(m_router->requests().size(), 1);
+    m_download->abort();
+    // Once ended, it serves the next download.
+    m_router->addQueue("other");
+    QCOMPARE(run(address("other"), m_file), std::optional<bool>(true));
+}
+
+void TestDownloadGraph::addressIsReadAsABrowserDoes_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("space becomes %20") << QByteArray("my queue") << QByteArray("my%20queue");
+    QTest::newRow("percent codes stay") << QByteArray("a%20b%2Fc") << QByteArray("a%20b%2Fc");
+    QTest::newRow("stray percent is encoded") << QByteArray("50%") << QByteArray("50%25");
+    QTest::newRow("UTF-8 text") << QByteArray("caf\xc3\xa9") << QByteArray("caf%C3%A9");
+    QTest::newRow("other bytes as they are") << QByteArray("caf\xe9") << QByteArray("caf%E9");
+}
+
+void TestDownloadGraph::addressIsReadAsABrowserDoes()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, sent);
+    m_router->addQueue(sent);
+    QCOMPARE(run(address(name), m_file), std::optional<bool>(true));
+    QCOMPARE(m_router->requests(),
+             QList<QByteArray>{FakeRouter::graphPath(sent, GraphPeriod::Daily)});
+}
+
+QTEST_GUILESS_MAIN(TestDownloadGraph)
+#include "tst_download_graph.moc"

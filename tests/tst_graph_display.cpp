@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: MIT
+#include "FakeRouter.h"
+#include "GraphDisplay.h"
+#include "GraphNames.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+enum class Failure
+{
+    Refused,
+    Silent,
+    Unparsable,
+    EmptyForbidden
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Failure)
+
+class TestGraphDisplay : public QObject
+{
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void init();
+    void cleanup();
+    void showsAPictureAtItsNaturalSize_data();
+    void showsAPictureAtItsNaturalSize();
+    void showsTheTextOfAnAnswerThatIsNotAPicture_data();
+    void showsTheTextOfAnAnswerThatIsNotAPicture();
+    void showsItsOwnTextWhenNothingCameBack_data();
+    void showsItsOwnTextWhenNothingCameBack();
+    void newerAddressReplacesAPendingOne();
+
+  private:
+    QString address(const QByteArray& queue, GraphPeriod period = GraphPeriod::Daily) const
+    {
+        return QString::fromLocal8Bit(GraphUrl(m_router->node(), queue, period));
+    }
+    // Navigates and waits until the answer is shown.
+    bool show(const QString& address);
+
+    std::unique_ptr<FakeRouter> m_router;
+    std::unique_ptr<GraphDisplay> m_display;
+};
+
+void TestGraphDisplay::init()
+{
+    m_router = std::make_unique<FakeRouter>();
+    QVERIFY(m_router->listen());
+    m_display = std::make_unique<GraphDisplay>();
+    m_display->setTransferTimeout(300);
+}
+
+void TestGraphDisplay::cleanup()
+{
+    m_display.reset();
+    m_router.reset();
+}
+
+bool TestGraphDisplay::show(const QString& address)
+{
+    QSignalSpy loaded(m_display.get(), &GraphDisplay::loaded);
+    QSignalSpy navigated(m_display.get(), &GraphDisplay::navigated);
+    m_display->navigate(address);
+    // The answer is waited for in the event loop, never inside navigate().
+    return navigated.size() == 1 && loaded.isEmpty() && loaded.wait(10000) && loaded.size() == 1;
+}
+
+void TestGraphDisplay::showsAPictureAtItsNaturalSize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("a router's graph") << QSize(400, 186) << 1;
+    QTest::newRow("animated, larger than the display") << QSize(640, 480) << 3;
+}
+
+void TestGraphDisplay::showsAPictureAtItsNaturalSize()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, frames);
+    m_router->addQueue("office");
+    m_router->setGraph("office", GraphPeriod::Weekly, FakeRouter::makeGif(size, frames));
+
+    QVERIFY(show(address("office", GraphPeriod::Weekly)));
+    QVERIFY(m_display->hasPicture());
+    QCOMPARE(m_display->pictureSize(), size);
+    QCOMPARE(m_display->pictureFrameCount(), frames);
+    QCOMPARE(m_display->shownText(), QString());
+    QVERIFY(!m_display->isLoading());
+}
+
+void TestGraphDisplay::showsTheTextOfAnAnswerThatIsNotAPicture_data()
+{
+    QTest::addColumn<QByteArray>("queue");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("queue unknown to the router")
+        << QByteArray("nosuch") << QStringLiteral("ERROR: INVALID ID!");
+    QTest::newRow("no access") << QByteArray("private") << QStringLiteral("ERROR: NO ACCESS!");
+    QTest::newRow("404 page") << QByteArray("gone") << QStringLiteral("Not Found");
+}
+
+void TestGraphDisplay::showsTheTextOfAnAnswerThatIsNotAPicture()
+{
+    QFETCH(QByteArray, queue);
+    QFETCH(QString, text);
+    m_router->setAnswer(FakeRouter::graphPath("private", GraphPeriod::Daily), 200,
+                        "ERROR: NO ACCESS!");
+    m_router->setAnswer(FakeRouter::graphPath("gone", GraphPeriod::Daily), 404, "Not Found");
+
+    QVERIFY(show(address(queue)));
+    QVERIFY(!m_display->hasPicture());
+    QCOMPARE(m_display->shownText(), text);
+}
+
+void TestGraphDisplay::showsItsOwnTextWhenNothingCameBack_data()
+{
+    QTest::addColumn<Failure>("failure");
+    QTest::newRow("refused") << Failure::Refused;
+    QTest::newRow("timed out") << Failure::Silent;
+    QTest::newRow("unparsable address") << Failure::Unparsable;
+    QTest::newRow("403 without a page") << Failure::EmptyForbidden;
+}
+
+void TestGraphDisplay::showsItsOwnTextWhenNothingCameBack()
+{
+    QFETCH(Failure, failure);
+    m_router->addQueue("office");
+    QString target = address("office");
+    switch (failure) {
+    case Failure::Refused:
+        m_router->close();
+        break;
+    case Failure::Silent:
+        m_router->failPath(FakeRouter::graphPath("office", GraphPeriod::Daily),
+                           FakeRouter::Failure::Stall);
+        break;
+    case Failure::Unparsable:
+        target = QStringLiteral("http://[::1/graphs/queue/office/daily.gif");
+        break;
+    case Failure::EmptyForbidden:
+        m_router->setAnswer(FakeRouter::graphPath("office", GraphPeriod::Daily), 403, "");
+        break;
+    }
+
+    QVERIFY(show(target));
+    QVERIFY(!m_display->hasPicture());
+    QCOMPARE(m_display->shownText(), GraphDisplay::failureText());
+    QCOMPARE(m_display->address(), target);
+}
+
+void TestGraphDisplay::newerAddressReplacesAPendingOne()
+{
+    m_router->addQueue("a");
+    m_router->addQueue("b");
+    m_router->setGraph("a", GraphPeriod::Daily, FakeRouter::makeGif(QSize(100, 50)));
+    m_router->setGraph("b", GraphPeriod::Daily, FakeRouter::makeGif(QSize(200, 80)));
+    m_router->failPath(FakeRouter::graphPath("a", GraphPeriod::Daily), FakeRouter::Failure::Stall);
+    m_display->setTransferTimeout(5000);
+
+    QSignalSpy loaded(m_display.get(), &GraphDisplay::loaded);
+    m_display->navigate(address("a"));
+    QTRY_COMPARE(m_router->requests().size(), 1);
+    QVERIFY(m_display->isLoading());
+    m_display->navigate(address("b"));
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(m_display->pictureSize(), QSize(200, 80));
+
+    // A's answer comes late, if anyone still waits for it.
+    m_router->releaseStalled();
+    QTest::qWait(100);
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(m_display->pictureSize(), QSize(200, 80));
+    QCOMPARE(m_display->address(), address("b"));
+}
+
+QTEST_MAIN(TestGraphDisplay)
+#include "tst_graph_display.moc"

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: MIT
+#include "GraphNames.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QTest>
+
+namespace {
+
+// The platform's own separator: ./history/NAME here, .\history\NAME on Windows.
+QByteArray sep()
+{
+    return QDir::separator() == u'\\' ? QByteArrayLiteral("\\") : QByteArrayLiteral("/");
+}
+
+QDateTime at(int y, int mo, int d, int h, int mi, int s, int ms = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+}
+
+} // namespace
+
+class TestGraphNames : public QObject
+{
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void graphUrl_data();
+    void graphUrl();
+    void historyDirectory_data();
+    void historyDirectory();
+    void historyFileName_data();
+    void historyFileName();
+    void timestampIgnoresRegionalSettings();
+    void staysInsideHistory_data();
+    void staysInsideHistory();
+};
+
+void TestGraphNames::graphUrl_data()
+{
+    QTest::addColumn<QByteArray>("node");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<GraphPeriod>("period");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("weekly example")
+        << QByteArray("192.168.88.1") << QByteArray("office") << GraphPeriod::Weekly
+        << QByteArray("http://192.168.88.1/graphs/queue/office/weekly.gif");
+    QTest::newRow("daily") << QByteArray("192.168.88.1") << QByteArray("office")
+                           << GraphPeriod::Daily
+                           << QByteArray("http://192.168.88.1/graphs/queue/office/daily.gif");
+    QTest::newRow("monthly") << QByteArray("192.168.88.1") << QByteArray("office")
+                             << GraphPeriod::Monthly
+                             << QByteArray("http://192.168.88.1/graphs/queue/office/monthly.gif");
+    QTest::newRow("yearly") << QByteArray("192.168.88.1") << QByteArray("office")
+                            << GraphPeriod::Yearly
+                            << QByteArray("http://192.168.88.1/graphs/queue/office/yearly.gif");
+    QTest::newRow("empty node") << QByteArray() << QByteArray("office") << GraphPeriod::Daily
+                                << QByteArray("http:///graphs/queue/office/daily.gif");
+    QTest::newRow("empty name") << QByteArray("192.168.88.1") << QByteArray() << GraphPeriod::Daily
+                                << QByteArray("http://192.168.88.1/graphs/queue//daily.gif");
+    QTest::newRow("node and name untouched")
+        << QByteArray(" Router:8080/ ") << QByteArray("Ofi%20Cina%2F%zz é") << GraphPeriod::Yearly
+        << QByteArray("http:// Router:8080/ /graphs/queue/Ofi%20Cina%2F%zz é/yearly.gif");
+}
+
+void TestGraphNames::graphUrl()
+{
+    QFETCH(QByteArray, node);
+    QFETCH(QByteArray, name);
+    QFETCH(GraphPeriod, period);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(GraphUrl(node, name, period), expected);
+}
+
+void TestGraphNames::historyDirectory_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("name") << QByteArray("office") << "." + sep() + "history" + sep() + "office";
+    QTest::newRow("empty name is the history directory")
+        << QByteArray() << "." + sep() + "history" + sep();
+    QTest::newRow("percent codes unchanged")
+        << QByteArray("a%20b%2Fc") << "." + sep() + "history" + sep() + "a%20b%2Fc";
+}
+
+void TestGraphNames::historyDirectory()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(HistoryDirectory(name), expected);
+}
+
+void TestGraphNames::historyFileName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QDateTime>("time");
+    QTest::addColumn<GraphPeriod>("period");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray history = "." + sep() + "history" + sep();
+    QTest::newRow("weekly example")
+        << QByteArray("office") << at(2014, 3, 7, 23, 50, 5) << GraphPeriod::Weekly
+        << history + "office" + sep() + "07-03-2014_23-50-05_weekly.gif";
+    QTest::newRow("midnight, new year")
+        << QByteArray("office") << at(2015, 1, 1, 0, 0, 9) << GraphPeriod::Daily
+        << history + "office" + sep() + "01-01-2015_00-00-09_daily.gif";
+    QTest::newRow("milliseconds dropped")
+        << QByteArray("q") << at(2014, 12, 31, 9, 5, 59, 999) << GraphPeriod::Monthly
+        << history + "q" + sep() + "31-12-2014_09-05-59_monthly.gif";
+    QTest::newRow("four-digit year")
+        << QByteArray("q") << at(999, 10, 2, 13, 0, 0) << GraphPeriod::Yearly
+        << history + "q" + sep() + "02-10-0999_13-00-00_yearly.gif";
+    QTest::newRow("empty name") << QByteArray() << at(2014, 3, 7, 23, 50, 5) << GraphPeriod::Daily
+                                << history + sep() + "07-03-2014_23-50-05_daily.gif";
+    QTest::newRow("percent codes unchanged")
+        << QByteArray("a%20b") << at(2014, 3, 7, 23, 50, 5) << GraphPeriod::Daily
+        << history + "a%20b" + sep() + "07-03-2014_23-50-05_daily.gif";
+}
+
+void TestGraphNames::historyFileName()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QDateTime, time);
+    QFETCH(GraphPeriod, period);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(HistoryFileName(name, time, period), expected);
+}
+
+void TestGraphNames::timestampIgnoresRegionalSettings()
+{
+    const QLocale previous;
+    for (const char* name : {"ar_EG", "fi_FI", "fa_IR", "en_US"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        QCOMPARE(historyTimestamp(at(2014, 3, 7, 23, 50, 5)), QByteArray("07-03-2014_23-50-05"));
+    }
+    QLocale::setDefault(previous);
+}
+
+void TestGraphNames::staysInsideHistory_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("plain") << QByteArray("office") << true;
+    QTest::newRow("empty: the history directory itself") << QByteArray() << true;
+    QTest::newRow("three dots") << QByteArray("...") << true;
+    QTest::newRow("dots within") << QByteArray("..x.") << true;
+    QTest::newRow("encoded slash stays text") << QByteArray("a%2Fb") << true;
+    QTest::newRow("dot") << QByteArray(".") << false;
+    QTest::newRow("dot dot") << QByteArray("..") << false;
+    QTest::newRow("up and over") << QByteArray("../x") << false;
+    QTest::newRow("slash") << QByteArray("a/b") << false;
+    QTest::newRow("backslash") << QByteArray("a\\b") << false;
+    QTest::newRow("up with backslash") << QByteArray("..\\x") << false;
+    QTest::newRow("absolute") << QByteArray("/etc") << false;
+    QTest::newRow("nul") << QByteArray("a\0b", 3) << false;
+}
+
+void TestGraphNames::staysInsideHistory()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, inside);
+    QCOMPARE(::staysInsideHistory(name), inside);
+}
+
+QTEST_APPLESS_MAIN(TestGraphNames)
+#include "tst_graph_names.moc"
