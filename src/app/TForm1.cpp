@@ -5,7 +5,10 @@
 #include "CatalogueFile.h"
 #include "Clock.h"
 #include "ErrorText.h"
+#include "GraphDisplay.h"
+#include "GraphNames.h"
 #include "GroupBox.h"
+#include "HistoryCapture.h"
 #include "Notices.h"
 #include "ProgramLook.h"
 #include "QueueCommands.h"
@@ -104,6 +107,8 @@ void TForm1::createControls()
 
     Timer2 = new QTimer(this);
     Timer2->setInterval(1500);
+    historyCapture = new HistoryCapture(m_services.clock, this);
+    historyCapture->setDailyFailureHandler([this] { showDailyFailure(); });
 
     setTabOrder(BitBtn1, ListView1);
     setTabOrder(ListView1, BitBtn2);
@@ -119,11 +124,13 @@ void TForm1::createTabs()
         QStringLiteral("Gráficos del Dia"), QStringLiteral("Gráficos de la Semana"),
         QStringLiteral("Gráficos Mensuales"), QStringLiteral("Gráficos Anuales")};
     QWidget** sheets[] = {&TabSheet1, &TabSheet2, &TabSheet3, &TabSheet4};
+    GraphDisplay** displays[] = {&WebBrowser1, &WebBrowser2, &WebBrowser3, &WebBrowser4};
     for (int i = 0; i < 4; ++i) {
         auto* sheet = new QWidget;
-        // Each sheet holds one graph display that fills it.
         auto* layout = new QVBoxLayout(sheet);
         layout->setContentsMargins(0, 0, 0, 0);
+        *displays[i] = new GraphDisplay(sheet);
+        layout->addWidget(*displays[i]);
         PageControl1->addTab(sheet, captions[i]);
         *sheets[i] = sheet;
     }
@@ -144,6 +151,11 @@ void TForm1::connectHandlers()
 {
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
     connect(&Edit5, &StateField::changed, this, &TForm1::Edit5Change);
+    connect(&Edit1, &StateField::changed, this, &TForm1::Edit1Change);
+    connect(&Edit2, &StateField::changed, this, &TForm1::Edit2Change);
+    connect(&Edit3, &StateField::changed, this, &TForm1::Edit3Change);
+    connect(&Edit4, &StateField::changed, this, &TForm1::Edit4Change);
+    connect(ListView1, &QAbstractItemView::doubleClicked, this, &TForm1::OnDbleCkic);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
@@ -208,6 +220,47 @@ void TForm1::Edit5Change()
 {
     if (Edit6.text() != Edit5.text())
         return;
+    historyCapture->start(queues->captions(), LabeledEdit1.text().toLocal8Bit());
+}
+
+void TForm1::showDailyFailure()
+{
+    // Centred on the screen and answered before the next queue starts.
+    m_services.notices.show({ApplicationTitle(),
+                             QStringLiteral("Error no se pudo guardar el historial del dia. "),
+                             NoticeIcon::None, NoticeButtons::Ok, 0, nullptr});
+}
+
+void TForm1::OnDbleCkic()
+{
+    const int row = ListView1->selectedRow();
+    if (row < 0)
+        return;
+    const QByteArray node = LabeledEdit1.text().toLocal8Bit();
+    const QByteArray name = queues->entry(row).caption;
+    StateField* fields[] = {&Edit1, &Edit2, &Edit3, &Edit4};
+    for (std::size_t i = 0; i < AllGraphPeriods.size(); ++i)
+        fields[i]->setText(QString::fromLocal8Bit(GraphUrl(node, name, AllGraphPeriods[i])));
+}
+
+void TForm1::Edit1Change()
+{
+    WebBrowser1->navigate(Edit1.text());
+}
+
+void TForm1::Edit2Change()
+{
+    WebBrowser2->navigate(Edit2.text());
+}
+
+void TForm1::Edit3Change()
+{
+    WebBrowser3->navigate(Edit3.text());
+}
+
+void TForm1::Edit4Change()
+{
+    WebBrowser4->navigate(Edit4.text());
 }
 
 void TForm1::BitBtn1Click()
@@ -346,6 +399,7 @@ bool TForm1::Form1OnClose()
         reportError(error);
         return false;
     }
+    historyCapture->abort(); // the download under way leaves no file
     queues->clear();
     return true;
 }

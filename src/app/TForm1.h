@@ -7,6 +7,8 @@
 #include <QWidget>
 
 class Clock;
+class GraphDisplay;
+class HistoryCapture;
 class Notices;
 class QAction;
 class QGroupBox;
@@ -54,10 +56,15 @@ class TForm1 : public QWidget
     QWidget* TabSheet2 = nullptr;
     QWidget* TabSheet3 = nullptr;
     QWidget* TabSheet4 = nullptr;
+    GraphDisplay* WebBrowser1 = nullptr;
+    GraphDisplay* WebBrowser2 = nullptr;
+    GraphDisplay* WebBrowser3 = nullptr;
+    GraphDisplay* WebBrowser4 = nullptr;
     StatusBar* StatusBar1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Eliminar1 = nullptr;
     QTimer* Timer2 = nullptr;
+    HistoryCapture* historyCapture = nullptr; // the daily capture, started by Edit5Change
     // The notification-area icon's menu.
     QMenu* PopupMenu2 = nullptr;
     QAction* Mostrar1 = nullptr;
@@ -84,6 +91,11 @@ class TForm1 : public QWidget
 
     void Timer2Timer();
     void Edit5Change();
+    void OnDbleCkic();
+    void Edit1Change();
+    void Edit2Change();
+    void Edit3Change();
+    void Edit4Change();
     void BitBtn1Click();
     void BitBtn2Click();
     void BitBtn3Click();
@@ -118,6 +130,7 @@ class TForm1 : public QWidget
     void connectHandlers();
     void FormCreate();
     void showIoError(const QString& text);
+    void showDailyFailure();
     QString currentMinute() const;
     void createTrayMenu();
     void showTrayIconAgain();

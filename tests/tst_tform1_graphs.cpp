@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: MIT
+#include "CatalogueFile.h"
+#include "FakeRouter.h"
+#include "GraphDisplay.h"
+#include "HistoryCapture.h"
+#include "MainWindowFixture.h"
+#include "QueueListModel.h"
+#include "QueueListView.h"
+#include "RegionalSettings.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+
+// The main window's graph view and daily capture, against a fake router on loopback.
+class TestTForm1Graphs : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MainWindowFixture> m_fixture;
+    std::unique_ptr<FakeRouter> m_router;
+
+    TForm1& form() { return *m_fixture->form; }
+
+    void addQueue(const QByteArray& name)
+    {
+        form().queues->setCaption(form().queues->appendEntry(), name);
+        QVERIFY(QDir().mkpath(QStringLiteral("history/") + QString::fromLatin1(name)));
+        m_router->addQueue(name);
+    }
+    void doubleClick(const QByteArray& name)
+    {
+        const int row = static_cast<int>(form().queues->captions().indexOf(name));
+        form().ListView1->setCurrentIndex(form().queues->index(row));
+        form().OnDbleCkic();
+    }
+    void tickAt(const QTime& time)
+    {
+        m_fixture->clock.set(QDateTime(m_fixture->clock.now().date(), time));
+        form().Timer2Timer();
+    }
+    QStringList storedFiles(const QByteArray& name) const
+    {
+        return QDir(QStringLiteral("history/") + QString::fromLatin1(name))
+            .entryList(QDir::Files | QDir::Hidden);
+    }
+    void waitForCapture() { QTRY_VERIFY_WITH_TIMEOUT(!form().historyCapture->isRunning(), 10000); }
+
+  private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<MainWindowFixture>();
+        m_router = std::make_unique<FakeRouter>();
+        QVERIFY(m_router->listen());
+        form().LabeledEdit1.setText(QString::fromLatin1(m_router->node()));
+        addQueue("lan1");
+        addQueue("wifi");
+    }
+    void cleanup()
+    {
+        m_fixture.reset();
+        m_router.reset();
+    }
+
+    void doubleClickNavigatesOnlyOnNewAddresses_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // a queue name, "node" to change the node, "none"
+        QTest::addColumn<int>("navigations");
+        QTest::newRow("A twice") << QStringList{"lan1", "lan1"} << 1;
+        QTest::newRow("A, B, A") << QStringList{"lan1", "wifi", "lan1"} << 3;
+        QTest::newRow("node changed") << QStringList{"lan1", "node", "lan1"} << 2;
+        QTest::newRow("no selection") << QStringList{"none"} << 0;
+    }
+    void doubleClickNavigatesOnlyOnNewAddresses()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, navigations);
+        QList<int> order;
+        GraphDisplay* displays[] = {form().WebBrowser1, form().WebBrowser2, form().WebBrowser3,
+                                    form().WebBrowser4};
+        for (int i = 0; i < 4; ++i)
+            connect(displays[i], &GraphDisplay::navigated, this, [&order, i] { order.append(i); });
+        for (const QString& step : steps) {
+            if (step == QLatin1String("node"))
+                form().LabeledEdit1.setText(QStringLiteral("127.0.0.1:1"));
+            else if (step == QLatin1String("none"))
+                form().ListView1->clearSelection(), form().OnDbleCkic();
+            else
+                doubleClick(step.toLatin1());
+        }
+        QCOMPARE(order.size(), 4 * navigations);
+        for (int n = 0; n < navigations; ++n)
+            QCOMPARE(order.mid(4 * n, 4), (QList<int>{0, 1, 2, 3})); // daily first
+        QCOMPARE(form().PageControl1->currentWidget(), form().TabSheet4);
+    }
+
+    void doubleClickShowsTheFourGraphs()
+    {
+        doubleClick("wifi");
+        const QString base = QStringLiteral("http://%1/graphs/queue/wifi/")
+                                 .arg(QString::fromLatin1(m_router->node()));
+        QCOMPARE(form().Edit1.text(), base + QStringLiteral("daily.gif"));
+        QCOMPARE(form().Edit2.text(), base + QStringLiteral("weekly.gif"));
+        QCOMPARE(form().Edit3.text(), base + QStringLiteral("monthly.gif"));
+        QCOMPARE(form().Edit4.text(), base + QStringLiteral("yearly.gif"));
+        QTRY_VERIFY(form().WebBrowser4->hasPicture());
+        QTRY_VERIFY(form().WebBrowser1->hasPicture());
+    }
+
+    void captureRunsAtTheSaveMinuteOnce()
+    {
+        form().Edit6.setText(QStringLiteral("10:16"));
+        tickAt(QTime(10, 15, 59));
+        QVERIFY(m_router->requests().isEmpty());
+        tickAt(QTime(10, 16, 0));
+        waitForCapture();
+        QCOMPARE(storedFiles("lan1"),
+                 (QStringList{"07-03-2014_10-16-00_daily.gif", "07-03-2014_10-16-00_monthly.gif",
+                              "07-03-2014_10-16-00_weekly.gif", "07-03-2014_10-16-00_yearly.gif"}));
+        QCOMPARE(storedFiles("wifi").size(), 4);
+        QCOMPARE(m_router->requests().size(), 8);
+        QCOMPARE(m_router->requests().first(), FakeRouter::graphPath("lan1", GraphPeriod::Daily));
+        tickAt(QTime(10, 16, 1));
+        tickAt(QTime(10, 16, 59));
+        QTest::qWait(50);
+        QCOMPARE(m_router->requests().size(), 8);
+        QVERIFY(m_fixture->notices.shown().isEmpty());
+    }
+
+    void startInsideTheSaveMinuteCapturesNothingThatDay()
+    {
+        m_fixture.reset();
+        m_fixture = std::make_unique<MainWindowFixture>(); // started at 10:15:30
+        form().Edit6.setText(QStringLiteral("10:15"));
+        form().LabeledEdit1.setText(QString::fromLatin1(m_router->node()));
+        addQueue("lan1");
+        tickAt(QTime(10, 15, 45));
+        tickAt(QTime(10, 16, 0));
+        QTest::qWait(50);
+        QVERIFY(m_router->requests().isEmpty());
+        m_fixture->clock.set(QDateTime(QDate(2014, 3, 8), QTime(10, 15, 0)));
+        form().Timer2Timer();
+        waitForCapture();
+        QCOMPARE(storedFiles("lan1").size(), 4);
+    }
+
+    void oneDigitHourNeverMatches()
+    {
+        form().Edit6.setText(QStringLiteral("7:05"));
+        tickAt(QTime(7, 4, 59));
+        tickAt(QTime(7, 5, 0));
+        QCOMPARE(form().Edit5.text(), QStringLiteral("07:05"));
+        QTest::qWait(50);
+        QVERIFY(m_router->requests().isEmpty());
+    }
+
+    void failedDailyGraphShowsTheMessagePerQueue()
+    {
+        form().queues->setCaption(form().queues->appendEntry(), "gone"); // unknown to the router
+        QVERIFY(QDir().mkpath(QStringLiteral("history/gone")));
+        form().Edit6.setText(QStringLiteral("10:16"));
+        tickAt(QTime(10, 16, 0));
+        waitForCapture();
+        QCOMPARE(m_fixture->notices.shown().size(), 1);
+        const Notice& notice = m_fixture->notices.shown().first();
+        QCOMPARE(notice.caption, QStringLiteral("Velmora Quorvex"));
+        QCOMPARE(notice.text, QStringLiteral("Error no se pudo guardar el historial del dia. "));
+        QCOMPARE(notice.icon, NoticeIcon::None);
+        QCOMPARE(notice.buttons, NoticeButtons::Ok);
+        QVERIFY(storedFiles("gone").isEmpty());
+        QCOMPARE(storedFiles("wifi").size(), 4);
+    }
+
+    void closingDuringACaptureDropsTheDownloadAndSaves()
+    {
+        m_router->failPath(FakeRouter::graphPath("lan1", GraphPeriod::Weekly),
+                           FakeRouter::Failure::StallMidBody);
+        form().Edit6.setText(QStringLiteral("10:16"));
+        tickAt(QTime(10, 16, 0));
+        QTRY_COMPARE(m_router->requests().size(), 2);
+        form().show();
+        m_fixture->notices.answerNext(NoticeAnswer::Yes);
+        form().close();
+        QVERIFY(!form().isVisible());
+        QVERIFY(!form().historyCapture->isRunning());
+        QCOMPARE(storedFiles("lan1"), QStringList{"07-03-2014_10-16-00_daily.gif"});
+        QCOMPARE(CatalogueFile::read(QStringLiteral("queues.qvx")).entries.size(), 2);
+        QTest::qWait(50);
+        QCOMPARE(m_router->requests().size(), 2);
+    }
+
+    void clockPanelUsesTheRegionalSeparator_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QChar>("separator");
+        QTest::newRow("es_AR") << QLocale(QLocale::Spanish, QLocale::Argentina) << QChar(':');
+        QTest::newRow("fi_FI") << QLocale(QLocale::Finnish, QLocale::Finland) << QChar('.');
+    }
+    void clockPanelUsesTheRegionalSeparator()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QChar, separator);
+        QCOMPARE(RegionalSettings::timeSeparator(locale), separator);
+    }
+};
+
+QTEST_MAIN(TestTForm1Graphs)
+#include "tst_tform1_graphs.moc"
