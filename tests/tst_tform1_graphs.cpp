@@ -3,10 +3,12 @@
 #include "FakeRouter.h"
 #include "GraphDisplay.h"
 #include "HistoryCapture.h"
+#include "LabeledEdit.h"
 #include "MainWindowFixture.h"
 #include "QueueListModel.h"
 #include "QueueListView.h"
 #include "RegionalSettings.h"
+#include "TForm4.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -93,6 +95,32 @@ class TestTForm1Graphs : public QObject
         for (int n = 0; n < navigations; ++n)
             QCOMPARE(order.mid(4 * n, 4), (QList<int>{0, 1, 2, 3})); // daily first
         QCOMPARE(form().PageControl1->currentWidget(), form().TabSheet4);
+    }
+
+    void nodeTypedInConfigurationTakesEffectOnTheNextDoubleClick()
+    {
+        doubleClick("lan1");
+        form().Form4->LabeledEdit1->selectAll();
+        QTest::keyClicks(form().Form4->LabeledEdit1, QStringLiteral("10.0.0.7"));
+        QCOMPARE(form().LabeledEdit1.text(), QStringLiteral("10.0.0.7"));
+        QSignalSpy navigations(form().WebBrowser1, &GraphDisplay::navigated);
+        doubleClick("lan1");
+        QCOMPARE(navigations.count(), 1);
+        QCOMPARE(form().Edit1.text(),
+                 QStringLiteral("http://10.0.0.7/graphs/queue/lan1/daily.gif"));
+    }
+
+    void clickOnAnEmptySpotClearsTheSelection()
+    {
+        form().show();
+        form().ListView1->setCurrentIndex(form().queues->index(0));
+        QCOMPARE(form().ListView1->selectedRow(), 0);
+        QWidget* viewport = form().ListView1->viewport();
+        const QPoint empty(viewport->width() - 3, viewport->height() - 3);
+        QVERIFY(!form().ListView1->indexAt(empty).isValid());
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, empty);
+        QCOMPARE(form().ListView1->selectedRow(), -1);
+        QVERIFY(form().Edit1.text().isEmpty());
     }
 
     void doubleClickShowsTheFourGraphs()
