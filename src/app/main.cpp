@@ -9,6 +9,11 @@
 
 int main(int argc, char** argv)
 {
+#ifdef Q_OS_LINUX
+    // Wayland can neither report a minimize nor place a window: the tray and the centring need X.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+#endif
     Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-quorvex"));
     QCoreApplication::setApplicationVersion(TForm1::FileVersionText().mid(1));
