@@ -10,9 +10,9 @@
 int main(int argc, char** argv)
 {
 #ifdef Q_OS_LINUX
-    // Wayland can neither report a minimize nor place a window: the tray and the centring need X.
+    // Wayland can neither report a minimize nor place a window, so X comes first where it is there.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 #endif
     Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-quorvex"));
