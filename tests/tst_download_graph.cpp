@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,7 +87,6 @@ class TestDownloadGraph : public QObject
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeRouter> m_router;
-    std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<DownloadGraph> m_download;
     const QByteArray m_file = "history/office/07-03-2014_23-50-05_daily.gif";
 };
@@ -102,14 +100,12 @@ void TestDownloadGraph::init()
     m_router = std::make_unique<FakeRouter>();
     QVERIFY(m_router->listen());
     m_router->addQueue(Office);
-    m_network = std::make_unique<QNetworkAccessManager>();
-    m_download = std::make_unique<DownloadGraph>(*m_network);
+    m_download = std::make_unique<DownloadGraph>();
 }
 
 void TestDownloadGraph::cleanup()
 {
     m_download.reset();
-    m_network.reset();
     m_router.reset();
     QDir::setCurrent(QDir::tempPath());
     m_dir.reset();
