@@ -131,12 +131,6 @@ void HttpGetConnection::onSocketError()
         dropConnection();
         return;
     }
-    if (m_socket->bytesAvailable() > 0) {
-        const quint64 run = m_run;
-        onReadyRead();
-        if (run != m_run || !m_busy)
-            return;
-    }
     if (m_reused && !m_response.hasStarted()) {
         // The server had given up the kept connection before it saw the request.
         m_reused = false;

@@ -76,15 +76,15 @@ class HttpResponseParser
 
     State m_state = State::Head;
     Head m_head;
-    QByteArray m_pending;        // bytes not yet taken
-    qsizetype m_scanned = 0;     // how much of m_pending holds no line end
-    qsizetype m_headSize = 0;    // of the head or trailer section being read
-    QByteArray m_fieldName;      // the last field line, kept for continuation lines
+    QByteArray m_pending;     // bytes not yet taken
+    qsizetype m_scanned = 0;  // how much of m_pending holds no line end
+    qsizetype m_headSize = 0; // of the head or trailer section being read
+    QByteArray m_fieldName;   // the last field line, kept for continuation lines
     QByteArray m_fieldValue;
     Framing m_framing = Framing::UntilClose;
     ChunkStep m_chunkStep = ChunkStep::Size;
-    qint64 m_remaining = 0;      // of the body or of the current chunk
+    qint64 m_remaining = 0; // of the body or of the current chunk
     bool m_finalHeadRead = false;
     bool m_started = false;
-    bool m_surplus = false;      // bytes came after the whole answer
+    bool m_surplus = false; // bytes came after the whole answer
 };
