@@ -63,8 +63,8 @@ QByteArray HttpResponseParser::feed(QByteArray bytes)
         m_pending += bytes;
 
     QByteArray body;
-    while (m_state == State::Head ? readHead() : m_state == State::Body && readBody(body)) {
-    }
+    for (bool more = true; more;)
+        more = m_state == State::Head ? readHead() : m_state == State::Body && readBody(body);
     if (m_state == State::Complete && !m_pending.isEmpty()) {
         m_surplus = true;
         m_pending.clear();
