@@ -4,7 +4,8 @@
 //
 // Durability: QSaveFile fdatasync()s every file before renaming it into place, so the fair curl
 // figure is curl followed by `sync -d` on the files it wrote (one fdatasync per file). Plain curl,
-// which leaves the files in the page cache, is measured too.
+// which leaves the files in the page cache, is measured too, and so is storing the same files
+// through QSaveFile without any network: what the file system alone asks of the capture.
 //
 //   bench_capture [--vq_queues=N] [benchmark options]     VQ_BENCH_DIR: where files are written
 //   e.g. --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
@@ -20,6 +21,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -137,6 +139,31 @@ void BM_Capture(benchmark::State& state)
     QDir::setCurrent(QDir::tempPath());
 }
 
+// The capture's files, one after the other as the capture stores them, with bytes the size of a
+// router's graph, and no network.
+void BM_SaveFilesOnly(benchmark::State& state)
+{
+    HistoryDir dir(int(state.range(0)));
+    QDir::setCurrent(dir.path());
+    const QByteArray graph(6400, 'g');
+    for (auto _ : state) {
+        state.PauseTiming();
+        dir.empty();
+        state.ResumeTiming();
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const QByteArray& queue : dir.queues()) {
+            for (const GraphPeriod period : AllGraphPeriods) {
+                QSaveFile file(QString::fromLocal8Bit(HistoryFileName(queue, now, period)));
+                if (!file.open(QIODevice::WriteOnly) || file.write(graph) != graph.size() ||
+                    !file.commit())
+                    fail(state, "a file could not be stored");
+            }
+        }
+    }
+    setCounters(state, dir);
+    QDir::setCurrent(QDir::tempPath());
+}
+
 // curl with one url/output pair per graph, in one process; then, when asked, sync -d on the files.
 void curlCapture(benchmark::State& state, bool flush)
 {
@@ -212,6 +239,9 @@ int main(int argc, char** argv)
     const QList<int> counts = queueCounts(argc, argv);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // Where the files go matters as much as what writes them.
+    benchmark::AddCustomContext(
+        "history_base", qEnvironmentVariable("VQ_BENCH_DIR", QDir::tempPath()).toStdString());
 
     QProcess router;
     router.start(QStringLiteral(VQ_BENCH_ROUTER),
@@ -226,7 +256,8 @@ int main(int argc, char** argv)
     const std::pair<const char*, Function> benchmarks[] = {
         {"BM_Capture", BM_Capture},
         {"BM_CurlThenFdatasync", BM_CurlThenFdatasync},
-        {"BM_CurlNoFlush", BM_CurlNoFlush}};
+        {"BM_CurlNoFlush", BM_CurlNoFlush},
+        {"BM_SaveFilesOnly", BM_SaveFilesOnly}};
     for (const auto& [name, function] : benchmarks) {
         auto* bench = benchmark::RegisterBenchmark(name, function);
         for (const int count : counts)

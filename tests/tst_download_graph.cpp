@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +29,9 @@ enum class Setup
     Refused,
     Unparsable,
     MissingDirectory,
+    BrokenChunkSize,
+    OversizeHead,
+    ShortOfItsLength,
 };
 
 const QByteArray Office = QByteArrayLiteral("office");
@@ -70,11 +72,16 @@ class TestDownloadGraph : public QObject
     void cleanup();
     void storesAWholeGif_data();
     void storesAWholeGif();
+    void storesAWholeGifHoweverFramed_data();
+    void storesAWholeGifHoweverFramed();
     void storesNothingOnFailure_data();
     void storesNothingOnFailure();
     void failureKeepsAnEarlierFileWhole();
     void abortLeavesNoFile();
     void refusesASecondStart();
+    void consecutiveDownloadsShareAConnection();
+    void keptConnectionClosedByTheRouter_data();
+    void keptConnectionClosedByTheRouter();
     void addressIsReadAsABrowserDoes_data();
     void addressIsReadAsABrowserDoes();
 
@@ -88,7 +95,6 @@ class TestDownloadGraph : public QObject
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeRouter> m_router;
-    std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<DownloadGraph> m_download;
     const QByteArray m_file = "history/office/07-03-2014_23-50-05_daily.gif";
 };
@@ -102,14 +108,12 @@ void TestDownloadGraph::init()
     m_router = std::make_unique<FakeRouter>();
     QVERIFY(m_router->listen());
     m_router->addQueue(Office);
-    m_network = std::make_unique<QNetworkAccessManager>();
-    m_download = std::make_unique<DownloadGraph>(*m_network);
+    m_download = std::make_unique<DownloadGraph>();
 }
 
 void TestDownloadGraph::cleanup()
 {
     m_download.reset();
-    m_network.reset();
     m_router.reset();
     QDir::setCurrent(QDir::tempPath());
     m_dir.reset();
@@ -146,6 +150,41 @@ void TestDownloadGraph::storesAWholeGif()
     QCOMPARE(m_router->requests(), QList<QByteArray>{"/graphs/queue/office/daily.gif"});
 }
 
+void TestDownloadGraph::storesAWholeGifHoweverFramed_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("body"); // %1 stands for the picture
+    QTest::newRow("chunked") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")
+                             << QByteArray("chunks");
+    QTest::newRow("until close") << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")
+                                 << QByteArray("whole");
+    QTest::newRow("HTTP/1.0") << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: %1\r\n\r\n")
+                              << QByteArray("whole");
+}
+
+// The router's answers carry a Content-Length; other servers frame a body otherwise.
+void TestDownloadGraph::storesAWholeGifHoweverFramed()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, body);
+    const QByteArray gif = FakeRouter::makeGif(QSize(400, 186), 2);
+    QByteArray answer = head.replace("%1", QByteArray::number(gif.size()));
+    if (body == "chunks") {
+        for (qsizetype at = 0; at < gif.size(); at += 1000) {
+            const QByteArray chunk = gif.mid(at, 1000);
+            answer += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        }
+        answer += "0\r\n\r\n";
+    } else {
+        answer += gif;
+    }
+    m_router->setRawAnswer(FakeRouter::graphPath(Office, GraphPeriod::Daily), answer);
+
+    QCOMPARE(run(address(), m_file), std::optional<bool>(true));
+    QCOMPARE(readFile(m_file), gif);
+    QCOMPARE(filesHere().size(), 1);
+}
+
 void TestDownloadGraph::storesNothingOnFailure_data()
 {
     QTest::addColumn<Setup>("setup");
@@ -163,12 +202,16 @@ void TestDownloadGraph::storesNothingOnFailure_data()
     QTest::newRow("connection refused") << Setup::Refused;
     QTest::newRow("unparsable address") << Setup::Unparsable;
     QTest::newRow("history directory missing") << Setup::MissingDirectory;
+    QTest::newRow("chunk size not hexadecimal") << Setup::BrokenChunkSize;
+    QTest::newRow("head over 64 KiB") << Setup::OversizeHead;
+    QTest::newRow("closed short of its Content-Length") << Setup::ShortOfItsLength;
 }
 
 void TestDownloadGraph::storesNothingOnFailure()
 {
     QFETCH(Setup, setup);
     const QByteArray path = FakeRouter::graphPath(Office, GraphPeriod::Daily);
+    const QByteArray gif = m_router->graph(Office, GraphPeriod::Daily);
     QByteArray url = address();
     QByteArray file = m_file;
     m_download->setTransferTimeout(300);
@@ -215,6 +258,20 @@ void TestDownloadGraph::storesNothingOnFailure()
         break;
     case Setup::MissingDirectory:
         file = "history/elsewhere/07-03-2014_23-50-05_daily.gif";
+        break;
+    case Setup::BrokenChunkSize:
+        m_router->setRawAnswer(path, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\n"
+                                     "GIF89a\r\nz0\r\n" +
+                                         gif + "\r\n0\r\n\r\n");
+        break;
+    case Setup::OversizeHead:
+        m_router->setRawAnswer(path, "HTTP/1.1 200 OK\r\nX-Pad: " + QByteArray(64 * 1024, 'a') +
+                                         "\r\nContent-Length: " + QByteArray::number(gif.size()) +
+                                         "\r\n\r\n" + gif);
+        break;
+    case Setup::ShortOfItsLength:
+        m_router->setRawAnswer(path, "HTTP/1.1 200 OK\r\nContent-Length: " +
+                                         QByteArray::number(gif.size() + 1) + "\r\n\r\n" + gif);
         break;
     }
 
@@ -268,6 +325,41 @@ void TestDownloadGraph::refusesASecondStart()
     // Once ended, it serves the next download.
     m_router->addQueue("other");
     QCOMPARE(run(address("other"), m_file), std::optional<bool>(true));
+}
+
+void TestDownloadGraph::consecutiveDownloadsShareAConnection()
+{
+    for (const GraphPeriod period : AllGraphPeriods) {
+        const QByteArray file = "history/office/" + graphUrlFileName(period).mid(1);
+        QCOMPARE(run(GraphUrl(m_router->node(), Office, period), file), std::optional<bool>(true));
+        QCOMPARE(readFile(file), m_router->graph(Office, period));
+    }
+    QCOMPARE(m_router->connectionCount(), 1);
+}
+
+void TestDownloadGraph::keptConnectionClosedByTheRouter_data()
+{
+    QTest::addColumn<bool>("asTheRequestCame");
+    QTest::newRow("closed while idle") << false;
+    QTest::newRow("closed as the next request came") << true;
+}
+
+void TestDownloadGraph::keptConnectionClosedByTheRouter()
+{
+    QFETCH(bool, asTheRequestCame);
+    const QByteArray weekly = GraphUrl(m_router->node(), Office, GraphPeriod::Weekly);
+    QCOMPARE(run(address(), m_file), std::optional<bool>(true));
+    if (asTheRequestCame) {
+        m_router->failPath(FakeRouter::graphPath(Office, GraphPeriod::Weekly),
+                           FakeRouter::Failure::CloseIfReused);
+    } else {
+        m_router->dropConnections();
+        QTest::qWait(50);
+    }
+
+    QCOMPARE(run(weekly, "history/office/weekly.gif"), std::optional<bool>(true));
+    QCOMPARE(readFile("history/office/weekly.gif"), m_router->graph(Office, GraphPeriod::Weekly));
+    QCOMPARE(m_router->connectionCount(), 2);
 }
 
 void TestDownloadGraph::addressIsReadAsABrowserDoes_data()

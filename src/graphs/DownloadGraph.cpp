@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "DownloadGraph.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
 namespace {
 
 constexpr qsizetype SignatureSize = 6;
@@ -16,14 +12,11 @@ bool isGifSignature(const QByteArray& head)
 
 } // namespace
 
-DownloadGraph::DownloadGraph(QNetworkAccessManager& network, QObject* parent)
-    : QObject(parent), m_network(network)
+DownloadGraph::DownloadGraph(QObject* parent) : QObject(parent)
 {
-}
-
-DownloadGraph::~DownloadGraph()
-{
-    dropTransfer();
+    connect(&m_http, &HttpGetConnection::responseStarted, this, &DownloadGraph::onResponseStarted);
+    connect(&m_http, &HttpGetConnection::bodyReceived, this, &DownloadGraph::onBodyReceived);
+    connect(&m_http, &HttpGetConnection::finished, this, &DownloadGraph::onHttpFinished);
 }
 
 QUrl DownloadGraph::addressUrl(const QByteArray& address)
@@ -52,15 +45,8 @@ bool DownloadGraph::start(const QByteArray& address, const QByteArray& fileName)
     m_head.clear();
 
     const QUrl url = addressUrl(address);
-    if (!url.isValid()) {
+    if (!url.isValid() || !m_http.get(url))
         end(false);
-        return true;
-    }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(m_transferTimeoutMs);
-    m_reply = m_network.get(request);
-    connect(m_reply, &QNetworkReply::readyRead, this, &DownloadGraph::onReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &DownloadGraph::onReplyFinished);
     return true;
 }
 
@@ -68,32 +54,31 @@ void DownloadGraph::abort()
 {
     if (!m_running)
         return;
-    dropTransfer();
+    m_http.abort();
+    dropFile();
     m_running = false;
     ++m_run;
 }
 
-bool DownloadGraph::answeredOk() const
+void DownloadGraph::onResponseStarted(int status)
 {
-    return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    if (status != 200)
+        end(false);
 }
 
-void DownloadGraph::onReadyRead()
+void DownloadGraph::onBodyReceived(const QByteArray& data)
 {
-    // Other statuses end with an error of their own; a 200 that is not a GIF is dropped as soon
-    // as that shows, not read to its end.
-    if (answeredOk() && !storeAvailable())
+    // A 200 that is not a GIF is dropped as soon as that shows, not read to its end.
+    if (!store(data))
         end(false);
 }
 
 // Passes what has arrived to the file, opening it once the signature is seen.
-bool DownloadGraph::storeAvailable()
+bool DownloadGraph::store(const QByteArray& data)
 {
-    if (m_file) {
-        const QByteArray chunk = m_reply->readAll();
-        return m_file->write(chunk) == chunk.size();
-    }
-    m_head += m_reply->readAll();
+    if (m_file)
+        return m_file->write(data) == data.size();
+    m_head += data;
     if (m_head.size() < SignatureSize)
         return true;
     if (!isGifSignature(m_head))
@@ -106,18 +91,18 @@ bool DownloadGraph::storeAvailable()
     return written;
 }
 
-void DownloadGraph::onReplyFinished()
+void DownloadGraph::onHttpFinished(bool complete)
 {
-    const bool whole = m_reply->error() == QNetworkReply::NoError && answeredOk() &&
-                       storeAvailable() && m_file && m_file->commit();
-    end(whole);
+    end(complete && m_file && m_file->commit());
 }
 
 // The outcome is reported from the event loop, so that a receiver may run a modal loop or
 // start the next download without standing inside this object's network callbacks.
 void DownloadGraph::end(bool stored)
 {
-    dropTransfer();
+    if (m_http.isBusy())
+        m_http.abort();
+    dropFile();
     QMetaObject::invokeMethod(
         this,
         [this, run = m_run, stored] {
@@ -129,15 +114,9 @@ void DownloadGraph::end(bool stored)
         Qt::QueuedConnection);
 }
 
-void DownloadGraph::dropTransfer()
+// A QSaveFile that was not committed removes its temporary file when it goes.
+void DownloadGraph::dropFile()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-        m_reply = nullptr;
-    }
-    // A QSaveFile that was not committed removes its temporary file when it goes.
     if (m_file)
         m_file->cancelWriting();
     m_file.reset();

@@ -1,36 +1,35 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "HttpGetConnection.h"
+
 #include <QByteArray>
-#include <QNetworkReply>
 #include <QObject>
-#include <QPointer>
 #include <QSaveFile>
 #include <QUrl>
 #include <memory>
 
-class QNetworkAccessManager;
-
 // Downloads one graph address into one file without blocking the event loop. The file appears
 // only when the router answered HTTP 200 with a body that starts like a GIF picture and the whole
-// body was stored; otherwise nothing is left behind, not even a temporary file.
+// body was stored; otherwise nothing is left behind, not even a temporary file. Consecutive
+// downloads from one router share its connection while the router keeps it open.
 class DownloadGraph final : public QObject
 {
     Q_OBJECT
 
   public:
-    static constexpr int DefaultTransferTimeoutMs = 15000;
+    static constexpr int DefaultTransferTimeoutMs = HttpGetConnection::DefaultTransferTimeoutMs;
 
-    explicit DownloadGraph(QNetworkAccessManager& network, QObject* parent = nullptr);
-    ~DownloadGraph() override;
+    explicit DownloadGraph(QObject* parent = nullptr);
 
     // A transfer that makes no progress for this long fails.
-    void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
+    void setTransferTimeout(int ms) { m_http.setTransferTimeout(ms); }
 
     // Starts a download; false (and nothing started) while one is running. finished() follows
     // exactly once, from the event loop, never from inside start().
     bool start(const QByteArray& address, const QByteArray& fileName);
-    // Drops the running download and its partial file; finished() is not emitted for it.
+    // Drops the running download, its connection and its partial file; finished() is not
+    // emitted for it.
     void abort();
     bool isRunning() const { return m_running; }
 
@@ -42,16 +41,14 @@ class DownloadGraph final : public QObject
     void finished(bool stored);
 
   private:
-    void onReadyRead();
-    void onReplyFinished();
-    bool storeAvailable();
-    bool answeredOk() const;
+    void onResponseStarted(int status);
+    void onBodyReceived(const QByteArray& data);
+    void onHttpFinished(bool complete);
+    bool store(const QByteArray& data);
     void end(bool stored);
-    void dropTransfer();
+    void dropFile();
 
-    QNetworkAccessManager& m_network;
-    int m_transferTimeoutMs = DefaultTransferTimeoutMs;
-    QPointer<QNetworkReply> m_reply;
+    HttpGetConnection m_http;
     std::unique_ptr<QSaveFile> m_file;
     QByteArray m_fileName;
     QByteArray m_head; // the first bytes, held until they show a GIF signature

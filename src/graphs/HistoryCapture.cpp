@@ -6,7 +6,7 @@
 #include <QPointer>
 
 HistoryCapture::HistoryCapture(const Clock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock), m_download(m_network)
+    : QObject(parent), m_clock(clock)
 {
     connect(&m_download, &DownloadGraph::finished, this, &HistoryCapture::onDownloadFinished);
 }

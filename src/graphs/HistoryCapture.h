@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <array>
 #include <functional>
@@ -50,7 +49,6 @@ class HistoryCapture final : public QObject
     void end();
 
     const Clock& m_clock;
-    QNetworkAccessManager m_network;
     DownloadGraph m_download;
     std::function<void()> m_dailyFailure;
 

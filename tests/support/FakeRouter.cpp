@@ -92,26 +92,35 @@ FakeRouter::~FakeRouter()
     close();
 }
 
-bool FakeRouter::listen()
+bool FakeRouter::listen(const QHostAddress& address)
 {
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    return m_server.listen(address, 0);
 }
 
 void FakeRouter::close()
 {
     m_server.close();
+    dropConnections();
+}
+
+void FakeRouter::dropConnections()
+{
     const QList<QTcpSocket*> sockets = m_server.findChildren<QTcpSocket*>();
     for (QTcpSocket* socket : sockets) {
         socket->disconnect(this);
         socket->abort();
+        socket->deleteLater();
     }
-    m_buffers.clear();
+    m_clients.clear();
     m_stalled.clear();
 }
 
 QByteArray FakeRouter::node() const
 {
-    return "127.0.0.1:" + QByteArray::number(port());
+    const QHostAddress address = m_server.serverAddress();
+    const QByteArray host = address.toString().toLatin1();
+    const bool ipv6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+    return (ipv6 ? '[' + host + ']' : host) + ':' + QByteArray::number(port());
 }
 
 void FakeRouter::addQueue(const QByteArray& name)
@@ -151,6 +160,11 @@ void FakeRouter::failPath(const QByteArray& path, Failure failure)
     m_failures.insert(path, failure);
 }
 
+void FakeRouter::setRawAnswer(const QByteArray& path, const QByteArray& bytes, AfterAnswer after)
+{
+    m_rawAnswers.insert(path, RawAnswer{bytes, after});
+}
+
 void FakeRouter::releaseStalled()
 {
     const QList<Stalled> stalled = std::exchange(m_stalled, {});
@@ -184,9 +198,10 @@ QByteArray FakeRouter::makeGif(QSize size, int frames, const QByteArray& comment
 void FakeRouter::onNewConnection()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        ++m_accepted;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_buffers.remove(socket);
+            m_clients.remove(socket);
             m_stalled.removeIf([socket](const Stalled& s) { return s.socket == socket; });
             socket->deleteLater();
         });
@@ -195,27 +210,44 @@ void FakeRouter::onNewConnection()
 
 void FakeRouter::onReadyRead(QTcpSocket* socket)
 {
-    QByteArray& buffer = m_buffers[socket];
-    buffer += socket->readAll();
-    // One request at a time: a stalled request holds back whatever follows on its connection.
-    for (qsizetype end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
-        if (std::any_of(m_stalled.cbegin(), m_stalled.cend(),
-                        [socket](const Stalled& s) { return s.socket == socket; }))
+    m_clients[socket].buffer += socket->readAll();
+    // One request at a time: a stalled request holds back whatever follows on its connection. An
+    // answer may close the connection, and with it end the client's entry.
+    while (socket->state() == QAbstractSocket::ConnectedState && !isStalled(socket)) {
+        const auto client = m_clients.find(socket);
+        if (client == m_clients.end())
             return;
-        const QByteArray head = buffer.left(end);
-        buffer.remove(0, end + 4);
+        const qsizetype end = client->buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray head = client->buffer.left(end);
+        client->buffer.remove(0, end + 4);
+        const bool reused = client->requests++ > 0;
         const QList<QByteArray> requestLine = head.split('\n').constFirst().trimmed().split(' ');
         const QByteArray path = requestLine.value(1);
         const bool keepAlive =
             requestLine.value(2) == "HTTP/1.1" && !head.toLower().contains("\r\nconnection: close");
-        handle(socket, path, keepAlive);
+        m_requestHeads.append(head);
+        handle(socket, path, keepAlive, reused);
     }
 }
 
-void FakeRouter::handle(QTcpSocket* socket, const QByteArray& path, bool keepAlive)
+bool FakeRouter::isStalled(QTcpSocket* socket) const
+{
+    return std::any_of(m_stalled.cbegin(), m_stalled.cend(),
+                       [socket](const Stalled& s) { return s.socket == socket; });
+}
+
+void FakeRouter::handle(QTcpSocket* socket, const QByteArray& path, bool keepAlive, bool reused)
 {
     m_requests.append(path);
     Q_EMIT requested(path);
+    if (const auto raw = m_rawAnswers.constFind(path); raw != m_rawAnswers.constEnd()) {
+        socket->write(raw->bytes);
+        if (raw->after == AfterAnswer::Close)
+            socket->disconnectFromHost();
+        return;
+    }
     const auto failure = m_failures.constFind(path);
     if (failure == m_failures.constEnd()) {
         send(socket, answerFor(path), keepAlive);
@@ -234,6 +266,15 @@ void FakeRouter::handle(QTcpSocket* socket, const QByteArray& path, bool keepAli
         break;
     case Failure::Stall:
         m_stalled.append(Stalled{socket, path});
+        break;
+    case Failure::CloseIfReused:
+        if (!reused) {
+            send(socket, answerFor(path), keepAlive);
+            break;
+        }
+        [[fallthrough]];
+    case Failure::CloseUnanswered:
+        socket->disconnectFromHost();
         break;
     }
 }

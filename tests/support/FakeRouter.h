@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -22,10 +23,19 @@ class FakeRouter final : public QObject
   public:
     enum class Failure
     {
-        ServerError,  // HTTP 500
-        CloseMidBody, // headers with the full length, half the body, then the connection drops
-        Stall,        // the request is read and never answered (until releaseStalled())
-        StallMidBody, // headers with the full length and half the body, then nothing more
+        ServerError,     // HTTP 500
+        CloseMidBody,    // headers with the full length, half the body, then the connection drops
+        Stall,           // the request is read and never answered (until releaseStalled())
+        StallMidBody,    // headers with the full length and half the body, then nothing more
+        CloseUnanswered, // the request is read, then the connection closes without a byte
+        // CloseUnanswered for a request that is not the first on its connection, answered
+        // otherwise: a kept connection that the router gave up just as the request came
+        CloseIfReused,
+    };
+    enum class AfterAnswer
+    {
+        Close,
+        KeepOpen
     };
     enum class UnknownQueueAnswer
     {
@@ -36,12 +46,16 @@ class FakeRouter final : public QObject
     explicit FakeRouter(QObject* parent = nullptr);
     ~FakeRouter() override;
 
-    bool listen();
+    bool listen(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
     // Stops listening and drops every connection: the port then refuses.
     void close();
+    // Drops every connection and goes on listening, as when a kept connection's time runs out.
+    void dropConnections();
     quint16 port() const { return m_server.serverPort(); }
-    // "127.0.0.1:PORT", the node address to give the program.
+    // "127.0.0.1:PORT" (or "[::1]:PORT"), the node address to give the program.
     QByteArray node() const;
+    // Connections accepted so far.
+    int connectionCount() const { return m_accepted; }
 
     // Known queues get a graph for every period: graph() unless set otherwise.
     void addQueue(const QByteArray& name);
@@ -54,11 +68,16 @@ class FakeRouter final : public QObject
     void setAnswer(const QByteArray& path, int status, const QByteArray& body,
                    const QByteArray& contentType = "text/plain");
     void failPath(const QByteArray& path, Failure failure);
+    // These bytes, whatever they say, as the whole answer for one path.
+    void setRawAnswer(const QByteArray& path, const QByteArray& bytes,
+                      AfterAnswer after = AfterAnswer::Close);
     // Answers the stalled requests as if they had not been told to stall.
     void releaseStalled();
 
     // Request targets in the order they arrived, as sent (percent codes included).
     const QList<QByteArray>& requests() const { return m_requests; }
+    // The requests' heads (request line and fields), in the same order.
+    const QList<QByteArray>& requestHeads() const { return m_requestHeads; }
 
     // "/graphs/queue/NAME/daily.gif" and so on; the name as it appears on the wire.
     static QByteArray graphPath(const QByteArray& name, GraphPeriod period);
@@ -81,10 +100,21 @@ class FakeRouter final : public QObject
         QTcpSocket* socket;
         QByteArray path;
     };
+    struct RawAnswer
+    {
+        QByteArray bytes;
+        AfterAnswer after;
+    };
+    struct Client
+    {
+        QByteArray buffer;
+        int requests = 0;
+    };
 
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
-    void handle(QTcpSocket* socket, const QByteArray& path, bool keepAlive);
+    bool isStalled(QTcpSocket* socket) const;
+    void handle(QTcpSocket* socket, const QByteArray& path, bool keepAlive, bool reused);
     Answer answerFor(const QByteArray& path) const;
     static void send(QTcpSocket* socket, const Answer& answer, bool keepAlive);
     static void sendHalf(QTcpSocket* socket, const Answer& answer);
@@ -94,10 +124,13 @@ class FakeRouter final : public QObject
     QSet<QByteArray> m_queues;
     QHash<QByteArray, QByteArray> m_graphs; // set by a test, by path
     mutable QByteArray m_plainGraph;        // made once per size, told apart by a comment
-    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QHash<QTcpSocket*, Client> m_clients;
     QHash<QByteArray, Answer> m_answers;
+    QHash<QByteArray, RawAnswer> m_rawAnswers;
     QHash<QByteArray, Failure> m_failures;
     UnknownQueueAnswer m_unknownAnswer = UnknownQueueAnswer::InvalidId;
     QList<Stalled> m_stalled;
     QList<QByteArray> m_requests;
+    QList<QByteArray> m_requestHeads;
+    int m_accepted = 0;
 };
