@@ -12,8 +12,3 @@ QCollatorSortKey CaptionOrder::sortKey(const QByteArray& caption) const
 {
     return m_collator.sortKey(QString::fromLocal8Bit(caption));
 }
-
-bool CaptionOrder::less(const QByteArray& a, const QByteArray& b) const
-{
-    return m_collator.compare(QString::fromLocal8Bit(a), QString::fromLocal8Bit(b)) < 0;
-}

@@ -10,7 +10,6 @@ class CaptionOrder
   public:
     CaptionOrder();
     QCollatorSortKey sortKey(const QByteArray& caption) const;
-    bool less(const QByteArray& a, const QByteArray& b) const;
 
   private:
     QCollator m_collator;
