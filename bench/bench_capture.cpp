@@ -5,13 +5,15 @@
 // Durability: QSaveFile fdatasync()s every file before renaming it into place, so the fair curl
 // figure is curl followed by `sync -d` on the files it wrote (one fdatasync per file). Plain curl,
 // which leaves the files in the page cache, is measured too, and so is storing the same files
-// through QSaveFile without any network: what the file system alone asks of the capture.
+// through QSaveFile without any network, committed file by file and per queue: what the file
+// system alone asks of the capture.
 //
 //   bench_capture [--vq_queues=N] [benchmark options]     VQ_BENCH_DIR: where files are written
 //   e.g. --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include "BenchQueues.h"
 #include "GraphNames.h"
 #include "HistoryCapture.h"
+#include "PendingGraphFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -139,9 +141,10 @@ void BM_Capture(benchmark::State& state)
     QDir::setCurrent(QDir::tempPath());
 }
 
-// The capture's files, one after the other as the capture stores them, with bytes the size of a
-// router's graph, and no network.
-void BM_SaveFilesOnly(benchmark::State& state)
+// The capture's files with bytes the size of a router's graph, and no network: committed one by
+// one as each is written, or, as the capture does, a queue's four written first and then
+// committed together.
+void saveFiles(benchmark::State& state, bool perQueue)
 {
     HistoryDir dir(int(state.range(0)));
     QDir::setCurrent(dir.path());
@@ -152,16 +155,32 @@ void BM_SaveFilesOnly(benchmark::State& state)
         state.ResumeTiming();
         const QDateTime now = QDateTime::currentDateTime();
         for (const QByteArray& queue : dir.queues()) {
+            PendingGraphFiles pending;
             for (const GraphPeriod period : AllGraphPeriods) {
-                QSaveFile file(QString::fromLocal8Bit(HistoryFileName(queue, now, period)));
-                if (!file.open(QIODevice::WriteOnly) || file.write(graph) != graph.size() ||
-                    !file.commit())
+                auto file = std::make_unique<QSaveFile>(
+                    QString::fromLocal8Bit(HistoryFileName(queue, now, period)));
+                if (!file->open(QIODevice::WriteOnly) || file->write(graph) != graph.size())
+                    fail(state, "a file could not be written");
+                pending.add(std::move(file));
+                if (!perQueue && pending.commit() != 1)
                     fail(state, "a file could not be stored");
             }
+            if (perQueue && pending.commit() != AllGraphPeriods.size())
+                fail(state, "a file could not be stored");
         }
     }
     setCounters(state, dir);
     QDir::setCurrent(QDir::tempPath());
+}
+
+void BM_SaveFilesOnly(benchmark::State& state)
+{
+    saveFiles(state, false);
+}
+
+void BM_SaveFilesPerQueue(benchmark::State& state)
+{
+    saveFiles(state, true);
 }
 
 // curl with one url/output pair per graph, in one process; then, when asked, sync -d on the files.
@@ -257,7 +276,8 @@ int main(int argc, char** argv)
         {"BM_Capture", BM_Capture},
         {"BM_CurlThenFdatasync", BM_CurlThenFdatasync},
         {"BM_CurlNoFlush", BM_CurlNoFlush},
-        {"BM_SaveFilesOnly", BM_SaveFilesOnly}};
+        {"BM_SaveFilesOnly", BM_SaveFilesOnly},
+        {"BM_SaveFilesPerQueue", BM_SaveFilesPerQueue}};
     for (const auto& [name, function] : benchmarks) {
         auto* bench = benchmark::RegisterBenchmark(name, function);
         for (const int count : counts)

@@ -80,6 +80,7 @@ class TestDownloadGraph : public QObject
     void abortLeavesNoFile();
     void refusesASecondStart();
     void consecutiveDownloadsShareAConnection();
+    void deferredCommitHandsOverTheWrittenFile();
     void keptConnectionClosedByTheRouter_data();
     void keptConnectionClosedByTheRouter();
     void addressIsReadAsABrowserDoes_data();
@@ -335,6 +336,25 @@ void TestDownloadGraph::consecutiveDownloadsShareAConnection()
         QCOMPARE(readFile(file), m_router->graph(Office, period));
     }
     QCOMPARE(m_router->connectionCount(), 1);
+}
+
+void TestDownloadGraph::deferredCommitHandsOverTheWrittenFile()
+{
+    m_download->setCommitDeferred(true);
+    QCOMPARE(run(address(), m_file), std::optional<bool>(true));
+    QCOMPARE(filesHere(), QStringList());
+    std::unique_ptr<QSaveFile> file = m_download->takeCompletedFile();
+    QVERIFY(file);
+    QVERIFY(!m_download->takeCompletedFile());
+    QVERIFY(file->commit());
+    QCOMPARE(readFile(m_file), m_router->graph(Office, GraphPeriod::Daily));
+
+    // A failure hands over nothing, and a file that is not taken never appears.
+    const QByteArray untaken = "history/office/untaken.gif";
+    QCOMPARE(run(address(), untaken), std::optional<bool>(true));
+    QCOMPARE(run(address("unknown"), "history/office/unknown.gif"), std::optional<bool>(false));
+    QVERIFY(!m_download->takeCompletedFile());
+    QCOMPARE(filesHere(), QStringList{QStringLiteral("./") + QString::fromLocal8Bit(m_file)});
 }
 
 void TestDownloadGraph::keptConnectionClosedByTheRouter_data()

@@ -80,6 +80,9 @@ class TestHistoryCapture : public QObject
     void laterFailureEndsTheQueueSilently();
     void unsafeNameFailsLikeADailyFailure_data();
     void unsafeNameFailsLikeADailyFailure();
+    void filesOfAQueueAppearWhenItEnds();
+    void dailyGraphThatCannotBeCommittedShowsTheMessage();
+    void abortDropsTheCurrentDownload_data();
     void abortDropsTheCurrentDownload();
     void abortWhileTheMessageIsOpenEndsTheCapture();
     void neverTwoAtOnce();
@@ -302,23 +305,88 @@ void TestHistoryCapture::unsafeNameFailsLikeADailyFailure()
     QCOMPARE(filesHere(), files);
 }
 
-void TestHistoryCapture::abortDropsTheCurrentDownload()
+void TestHistoryCapture::filesOfAQueueAppearWhenItEnds()
 {
     addQueues({"a", "b"});
-    m_router->failPath(FakeRouter::graphPath("a", GraphPeriod::Weekly),
-                       FakeRouter::Failure::StallMidBody);
+    QList<QStringList> filesAtRequest;
+    connect(m_router.get(), &FakeRouter::requested, this,
+            [&filesAtRequest] { filesAtRequest.append(filesHere()); });
+
+    QVERIFY(capture(*m_capture, {"a", "b"}));
+
+    QStringList filesOfA;
+    for (const GraphPeriod period : AllGraphPeriods)
+        filesOfA.append(historyFile("a", Start, period));
+    filesOfA.sort();
+    QCOMPARE(filesAtRequest.size(), 8);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(filesAtRequest.at(i), QStringList());
+    for (int i = 4; i < 8; ++i)
+        QCOMPARE(filesAtRequest.at(i), filesOfA);
+    QCOMPARE(filesHere().size(), 8);
+}
+
+void TestHistoryCapture::dailyGraphThatCannotBeCommittedShowsTheMessage()
+{
+    addQueues({"a", "b"});
+    // The directory goes while the queue's last graph is on its way: none of its files can be
+    // put in place, the daily one first.
+    connect(m_router.get(), &FakeRouter::requested, this, [](const QByteArray& path) {
+        if (path == FakeRouter::graphPath("a", GraphPeriod::Yearly))
+            QVERIFY(QDir(QString::fromLocal8Bit(HistoryDirectory("a"))).removeRecursively());
+    });
+
+    QVERIFY(capture(*m_capture, {"a", "b"}));
+
+    QList<QByteArray> expected;
+    QStringList files;
+    for (const GraphPeriod period : AllGraphPeriods)
+        expected.append(get("a", period));
+    expected.append({"message", "closed"});
+    for (const GraphPeriod period : AllGraphPeriods) {
+        expected.append(get("b", period));
+        files.append(historyFile("b", Start, period));
+    }
+    files.sort();
+    QCOMPARE(m_log, expected);
+    QCOMPARE(filesHere(), files);
+}
+
+void TestHistoryCapture::abortDropsTheCurrentDownload_data()
+{
+    QTest::addColumn<GraphPeriod>("interrupted");
+    QTest::newRow("weekly") << GraphPeriod::Weekly;
+    QTest::newRow("monthly") << GraphPeriod::Monthly;
+    QTest::newRow("yearly") << GraphPeriod::Yearly;
+}
+
+// The graphs of the queue that were already downloaded are kept, the one under way is not.
+void TestHistoryCapture::abortDropsTheCurrentDownload()
+{
+    QFETCH(GraphPeriod, interrupted);
+    addQueues({"a", "b"});
+    m_router->failPath(FakeRouter::graphPath("a", interrupted), FakeRouter::Failure::StallMidBody);
+    QList<QByteArray> requests;
+    QStringList files;
+    for (const GraphPeriod period : AllGraphPeriods) {
+        if (period > interrupted)
+            break;
+        requests.append(get("a", period));
+        if (period != interrupted)
+            files.append(historyFile("a", Start, period));
+    }
+    files.sort();
     QSignalSpy finished(m_capture.get(), &HistoryCapture::finished);
     QVERIFY(m_capture->start({"a", "b"}, m_router->node()));
-    QTRY_COMPARE(m_log.size(), 2);
-    QTest::qWait(100); // half the weekly body arrives
+    QTRY_COMPARE(m_log.size(), requests.size());
+    QTest::qWait(100); // half the body arrives
 
     m_capture->abort();
     QCOMPARE(finished.size(), 1);
     QVERIFY(!m_capture->isRunning());
     QTest::qWait(100);
-    QCOMPARE(m_log,
-             (QList<QByteArray>{get("a", GraphPeriod::Daily), get("a", GraphPeriod::Weekly)}));
-    QCOMPARE(filesHere(), QStringList{historyFile("a", Start, GraphPeriod::Daily)});
+    QCOMPARE(m_log, requests);
+    QCOMPARE(filesHere(), files);
     QCOMPARE(finished.size(), 1);
 }
 

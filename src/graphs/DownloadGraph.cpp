@@ -43,6 +43,7 @@ bool DownloadGraph::start(const QByteArray& address, const QByteArray& fileName)
     ++m_run;
     m_fileName = fileName;
     m_head.clear();
+    m_completed.reset();
 
     const QUrl url = addressUrl(address);
     if (!url.isValid() || !m_http.get(url))
@@ -56,6 +57,7 @@ void DownloadGraph::abort()
         return;
     m_http.abort();
     dropFile();
+    m_completed.reset();
     m_running = false;
     ++m_run;
 }
@@ -93,7 +95,14 @@ bool DownloadGraph::store(const QByteArray& data)
 
 void DownloadGraph::onHttpFinished(bool complete)
 {
-    end(complete && m_file && m_file->commit());
+    if (!complete || !m_file) {
+        end(false);
+    } else if (m_commitDeferred) {
+        m_completed = std::move(m_file);
+        end(true);
+    } else {
+        end(m_file->commit());
+    }
 }
 
 // The outcome is reported from the event loop, so that a receiver may run a modal loop or

@@ -24,6 +24,12 @@ class DownloadGraph final : public QObject
 
     // A transfer that makes no progress for this long fails.
     void setTransferTimeout(int ms) { m_http.setTransferTimeout(ms); }
+    // With deferred commits, a download that succeeds leaves its file written whole but not yet
+    // in place; the receiver of finished(true) takes it with takeCompletedFile() and commits it.
+    void setCommitDeferred(bool deferred) { m_commitDeferred = deferred; }
+    // The file of the download that has just succeeded, once; null otherwise. It is dropped if
+    // not taken before the next start().
+    std::unique_ptr<QSaveFile> takeCompletedFile() { return std::move(m_completed); }
 
     // Starts a download; false (and nothing started) while one is running. finished() follows
     // exactly once, from the event loop, never from inside start().
@@ -50,8 +56,10 @@ class DownloadGraph final : public QObject
 
     HttpGetConnection m_http;
     std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<QSaveFile> m_completed;
     QByteArray m_fileName;
     QByteArray m_head; // the first bytes, held until they show a GIF signature
     bool m_running = false;
+    bool m_commitDeferred = false;
     quint64 m_run = 0; // tells a queued finished() of an aborted download from the current one
 };

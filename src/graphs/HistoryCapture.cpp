@@ -8,6 +8,7 @@
 HistoryCapture::HistoryCapture(const Clock& clock, QObject* parent)
     : QObject(parent), m_clock(clock)
 {
+    m_download.setCommitDeferred(true);
     connect(&m_download, &DownloadGraph::finished, this, &HistoryCapture::onDownloadFinished);
 }
 
@@ -40,6 +41,7 @@ void HistoryCapture::abort()
     if (!m_running)
         return;
     m_download.abort();
+    m_pending.commit();
     end();
 }
 
@@ -77,11 +79,21 @@ void HistoryCapture::downloadCurrent()
 
 void HistoryCapture::onDownloadFinished(bool stored)
 {
-    if (stored && ++m_period < AllGraphPeriods.size()) {
-        downloadCurrent();
-        return;
+    if (stored) {
+        m_pending.add(m_download.takeCompletedFile());
+        if (++m_period < AllGraphPeriods.size()) {
+            downloadCurrent();
+            return;
+        }
     }
-    if (!stored && m_period == 0 && !reportDailyFailure())
+    endQueue();
+}
+
+// The queue's files are committed in period order; one that cannot be committed fails like its
+// download would have, so a daily graph that is not in place shows the message.
+void HistoryCapture::endQueue()
+{
+    if (m_pending.commit() == 0 && !reportDailyFailure())
         return;
     nextQueue();
 }

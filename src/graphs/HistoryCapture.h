@@ -3,6 +3,7 @@
 
 #include "Clock.h"
 #include "DownloadGraph.h"
+#include "PendingGraphFiles.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,7 +12,8 @@
 #include <functional>
 
 // The daily capture: the four graphs of every queue into its history directory, one download
-// after the other, without blocking the event loop.
+// after the other, without blocking the event loop. A queue's files appear together when the
+// queue ends, each whole and flushed to disk.
 class HistoryCapture final : public QObject
 {
     Q_OBJECT
@@ -28,7 +30,8 @@ class HistoryCapture final : public QObject
     // nothing done, while a capture runs. finished() follows from the event loop.
     bool start(const QList<QByteArray>& queueNames, const QByteArray& nodeAddress);
     bool isRunning() const { return m_running; }
-    // Drops the current download (no partial file is left) and ends the capture with finished().
+    // Drops the current download (no partial file is left), keeps the graphs of the current queue
+    // that were already downloaded, and ends the capture with finished().
     void abort();
 
   Q_SIGNALS:
@@ -45,11 +48,13 @@ class HistoryCapture final : public QObject
     void nextQueue();
     void downloadCurrent();
     void onDownloadFinished(bool stored);
+    void endQueue();
     bool reportDailyFailure();
     void end();
 
     const Clock& m_clock;
     DownloadGraph m_download;
+    PendingGraphFiles m_pending; // the current queue's graphs, committed when the queue ends
     std::function<void()> m_dailyFailure;
 
     QList<QByteArray> m_queues;
