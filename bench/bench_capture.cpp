@@ -44,7 +44,7 @@ void fail(benchmark::State& state, const char* why)
 // A working directory with a history directory per queue, emptied between runs.
 class HistoryDir
 {
-  public:
+public:
     explicit HistoryDir(int queues)
         : m_dir(qEnvironmentVariable("VQ_BENCH_DIR", QDir::tempPath()) +
                 QStringLiteral("/vq-bench-XXXXXX"))
@@ -70,7 +70,7 @@ class HistoryDir
             QFile::remove(file);
     }
 
-  private:
+private:
     QTemporaryDir m_dir;
     QList<QByteArray> m_queues;
 };

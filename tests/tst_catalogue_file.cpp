@@ -127,7 +127,7 @@ QList<QueueEntry> mixedEntries()
 // disk would, for as long as it lives.
 class FileSizeLimit
 {
-  public:
+public:
     explicit FileSizeLimit(rlim_t maxBytes)
     {
         std::signal(SIGXFSZ, SIG_IGN);
@@ -139,7 +139,7 @@ class FileSizeLimit
     ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
     bool active() const { return m_active; }
 
-  private:
+private:
     rlimit m_saved{};
     bool m_active = false;
 };
@@ -151,7 +151,7 @@ class TestCatalogueFile : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void init();
     void cleanup();
 
@@ -180,7 +180,7 @@ class TestCatalogueFile : public QObject
     void backupNeverOverwrites();
     void backupFailsCleanly();
 
-  private:
+private:
     std::optional<QTemporaryDir> m_dir;
 };
 

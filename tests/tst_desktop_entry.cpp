@@ -72,7 +72,7 @@ class TestDesktopEntry : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void keys();
     void validatesWhereTheValidatorIsInstalled();
     void startsInPerUserDirectory_data();

@@ -28,7 +28,7 @@ class TestDirectoryRemoval : public QObject
 
     QTemporaryDir m_dir;
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void init()
     {
         QVERIFY(QDir::setCurrent(m_dir.path()));

@@ -67,7 +67,7 @@ class TestDownloadGraph : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void init();
     void cleanup();
     void storesAWholeGif_data();
@@ -86,7 +86,7 @@ class TestDownloadGraph : public QObject
     void addressIsReadAsABrowserDoes_data();
     void addressIsReadAsABrowserDoes();
 
-  private:
+private:
     QByteArray address(const QByteArray& name = Office) const
     {
         return GraphUrl(m_router->node(), name, GraphPeriod::Daily);

@@ -9,7 +9,7 @@ class TestErrorText : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void withFinalPeriod_data();
     void withFinalPeriod();
     void trimmedDescription_data();

@@ -24,7 +24,7 @@ class TestGraphDisplay : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void init();
     void cleanup();
     void showsAPictureAtItsNaturalSize_data();
@@ -35,7 +35,7 @@ class TestGraphDisplay : public QObject
     void showsItsOwnTextWhenNothingCameBack();
     void newerAddressReplacesAPendingOne();
 
-  private:
+private:
     QString address(const QByteArray& queue, GraphPeriod period = GraphPeriod::Daily) const
     {
         return QString::fromLocal8Bit(GraphUrl(m_router->node(), queue, period));

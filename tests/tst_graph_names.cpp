@@ -24,7 +24,7 @@ class TestGraphNames : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void graphUrl_data();
     void graphUrl();
     void historyDirectory_data();

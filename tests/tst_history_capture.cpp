@@ -18,11 +18,11 @@ const QDateTime Start(QDate(2014, 3, 7), QTime(23, 50, 5));
 // A clock that moves on by a second each time it is read.
 class SteppingClock final : public Clock
 {
-  public:
+public:
     explicit SteppingClock(QDateTime start) : m_next(std::move(start)) {}
     QDateTime now() const override { return std::exchange(m_next, m_next.addSecs(1)); }
 
-  private:
+private:
     mutable QDateTime m_next;
 };
 
@@ -69,7 +69,7 @@ class TestHistoryCapture : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void init();
     void cleanup();
     void storesFourGraphsPerQueue();
@@ -88,7 +88,7 @@ class TestHistoryCapture : public QObject
     void neverTwoAtOnce();
     void emptyListFinishesWithNothing();
 
-  private:
+private:
     void addQueues(const QList<QByteArray>& names, bool withHistory = true);
     // Starts the capture and waits for its end.
     bool capture(HistoryCapture& capture, const QList<QByteArray>& names);

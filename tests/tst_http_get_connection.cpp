@@ -19,7 +19,7 @@ namespace {
 // Answers the first request of each connection a piece at a time, one piece per interval.
 class TricklingServer final : public QObject
 {
-  public:
+public:
     TricklingServer(QByteArray answer, int pieces, int intervalMs)
         : m_answer(std::move(answer)), m_pieceSize(m_answer.size() / pieces + 1)
     {
@@ -41,7 +41,7 @@ class TricklingServer final : public QObject
         return QUrl(QStringLiteral("http://127.0.0.1:%1/slow").arg(m_server.serverPort()));
     }
 
-  private:
+private:
     QTcpServer m_server;
     QTcpSocket* m_socket = nullptr;
     QTimer m_timer;
@@ -59,7 +59,7 @@ class TestHttpGetConnection : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void init();
     void cleanup();
     void sendsAPlainGet_data();
@@ -77,7 +77,7 @@ class TestHttpGetConnection : public QObject
     void abortDropsTheConnection();
     void failsFromTheEventLoopWhenNoSocketCanBeMade();
 
-  private:
+private:
     QUrl url(const QByteArray& path, const FakeRouter& router) const
     {
         return QUrl::fromEncoded("http://" + router.node() + path, QUrl::TolerantMode);

@@ -29,7 +29,7 @@ class TestHttpResponseParser : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void readsAnswers_data();
     void readsAnswers();
 };

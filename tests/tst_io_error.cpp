@@ -8,7 +8,7 @@ class TestIoError : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void message_data()
     {
         QTest::addColumn<int>("code");

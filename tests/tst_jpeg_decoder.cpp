@@ -61,7 +61,7 @@ class TestJpegDecoder : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void decodesStoredPictureAtFullSize();
     void storedPictureIsBaselineWithRestartsAndSegments();
     void brokenDataGivesError_data();

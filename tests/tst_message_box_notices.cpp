@@ -26,8 +26,12 @@ class TestMessageBoxNotices : public QObject
 
     static Notice question()
     {
-        return {QStringLiteral("Velmora Quorvex"), QStringLiteral("¿Realmente desea cerrar la aplicación?"),
-                NoticeIcon::None, NoticeButtons::YesNo, 0, nullptr};
+        return {QStringLiteral("Velmora Quorvex"),
+                QStringLiteral("¿Realmente desea cerrar la aplicación?"),
+                NoticeIcon::None,
+                NoticeButtons::YesNo,
+                0,
+                nullptr};
     }
 
 private Q_SLOTS:
@@ -55,8 +59,12 @@ private Q_SLOTS:
 
     void errorBoxHasTheErrorIconAndOk()
     {
-        const Notice error{QStringLiteral("I/O Error"), QStringLiteral("x"), NoticeIcon::Error,
-                           NoticeButtons::Ok, 0, nullptr};
+        const Notice error{QStringLiteral("I/O Error"),
+                           QStringLiteral("x"),
+                           NoticeIcon::Error,
+                           NoticeButtons::Ok,
+                           0,
+                           nullptr};
         const NoticeAnswer answer = showAndThen(error, [](QMessageBox& box) {
             QCOMPARE(box.icon(), QMessageBox::Critical);
             QCOMPARE(box.buttons().size(), 1);
@@ -68,8 +76,12 @@ private Q_SLOTS:
 
     void timedBoxClosesByItself()
     {
-        const Notice info{QStringLiteral("Velmora Quorvex"), QStringLiteral("x"),
-                          NoticeIcon::Information, NoticeButtons::Ok, 50, nullptr};
+        const Notice info{QStringLiteral("Velmora Quorvex"),
+                          QStringLiteral("x"),
+                          NoticeIcon::Information,
+                          NoticeButtons::Ok,
+                          50,
+                          nullptr};
         QCOMPARE(MessageBoxNotices().show(info), NoticeAnswer::TimedOut);
     }
 };

@@ -33,14 +33,14 @@ class TestPendingGraphFiles : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void init();
     void cleanup();
     void commitsInOrderUpToTheFirstFailure_data();
     void commitsInOrderUpToTheFirstFailure();
     void dropsWhatIsNeverCommitted();
 
-  private:
+private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 

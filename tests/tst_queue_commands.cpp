@@ -38,7 +38,7 @@ class TestQueueCommands : public QObject
     QTemporaryDir m_dir;
     QueueListModel m_list;
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void init()
     {
         QVERIFY(QDir(m_dir.path()).removeRecursively());

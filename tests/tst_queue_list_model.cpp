@@ -60,7 +60,7 @@ class TestQueueListModel : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void init() { QLocale::setDefault(English); }
     void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
 

@@ -20,9 +20,16 @@
 
 namespace {
 
-const QByteArray TwoQueues = QByteArray::fromHex("515658" "0200"
-                                                 "0000" "00000000" "0400" "6c616e31"
-                                                 "0000" "00000000" "0400" "77696669");
+const QByteArray TwoQueues = QByteArray::fromHex("515658"
+                                                 "0200"
+                                                 "0000"
+                                                 "00000000"
+                                                 "0400"
+                                                 "6c616e31"
+                                                 "0000"
+                                                 "00000000"
+                                                 "0400"
+                                                 "77696669");
 
 QByteArray fileBytes(const QString& path)
 {
@@ -48,7 +55,10 @@ private:
     ScriptedNotices m_notices;
     ManualClock m_clock{QDateTime(QDate(2026, 3, 7), QTime(10, 15, 30))};
 
-    std::unique_ptr<TForm1> makeForm() { return std::make_unique<TForm1>(Services{m_notices, m_clock}); }
+    std::unique_ptr<TForm1> makeForm()
+    {
+        return std::make_unique<TForm1>(Services{m_notices, m_clock});
+    }
     void closeWith(TForm1& form, NoticeAnswer answer)
     {
         m_notices.answerNext(answer);
@@ -90,7 +100,8 @@ private Q_SLOTS:
         QCOMPARE(form->PageControl1->tabText(0), QStringLiteral("Gráficos del Dia"));
         QCOMPARE(form->Timer2->interval(), 1500);
         QVERIFY(form->Timer2->isActive());
-        QVERIFY(!form->Form2->isVisible() && !form->Form3->isVisible() && !form->Form4->isVisible());
+        QVERIFY(!form->Form2->isVisible() && !form->Form3->isVisible() &&
+                !form->Form4->isVisible());
         QCOMPARE(form->Form3->windowTitle(), form->windowTitle());
     }
 
@@ -99,16 +110,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes"); // empty: no file
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("count");
-        QTest::newRow("missing") << QByteArray()
-                                 << "El archivo \"queues.qvx\" no se encuentra, se creara nuevamente." << 0;
+        QTest::newRow("missing")
+            << QByteArray() << "El archivo \"queues.qvx\" no se encuentra, se creara nuevamente."
+            << 0;
         QTest::newRow("foreign") << QByteArray("qvx\0\0", 5)
                                  << "\"queues.qvx\" este no es el archivo indicado!" << 0;
-        QTest::newRow("two bytes") << QByteArray("QV") << "\"queues.qvx\" este no es el archivo indicado!"
-                                   << 0;
-        QTest::newRow("damaged") << TwoQueues.left(TwoQueues.size() - 1)
-                                 << "El archivo \"queues.qvx\" esta dañado, se recuperaron 1 elemento(s). "
-                                    "Al cerrar se guardara una copia del original."
-                                 << 1;
+        QTest::newRow("two bytes")
+            << QByteArray("QV") << "\"queues.qvx\" este no es el archivo indicado!" << 0;
+        QTest::newRow("damaged")
+            << TwoQueues.left(TwoQueues.size() - 1)
+            << "El archivo \"queues.qvx\" esta dañado, se recuperaron 1 elemento(s). "
+               "Al cerrar se guardara una copia del original."
+            << 1;
     }
     void startupMessages()
     {
@@ -135,11 +148,14 @@ private Q_SLOTS:
         const Notice& notice = m_notices.shown().first();
         QCOMPARE(notice.caption, QStringLiteral("Velmora Quorvex"));
         QCOMPARE(notice.icon, NoticeIcon::Error);
-        const QString path = QDir::toNativeSeparators(QDir::current().absoluteFilePath("queues.qvx"));
-        QVERIFY2(notice.text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), qPrintable(notice.text));
+        const QString path =
+            QDir::toNativeSeparators(QDir::current().absoluteFilePath("queues.qvx"));
+        QVERIFY2(notice.text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)),
+                 qPrintable(notice.text));
         QVERIFY(notice.text.endsWith(QLatin1Char('.')));
         QCOMPARE(form->StatusBar1->panelText(1), QStringLiteral("Queue(s): XX"));
-        QCOMPARE(form->StatusBar1->panelText(2), QStringLiteral("Fecha: XX/XX/XXXX Hora: xx:xx:xx"));
+        QCOMPARE(form->StatusBar1->panelText(2),
+                 QStringLiteral("Fecha: XX/XX/XXXX Hora: xx:xx:xx"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Velmora Quorvex v1.0.0.90"));
     }
 
@@ -225,9 +241,12 @@ private Q_SLOTS:
         const Notice& error = m_notices.shown().last();
         QCOMPARE(error.caption, QStringLiteral("Velmora Quorvex"));
         QCOMPARE(error.icon, NoticeIcon::Error);
-        const QString path = QDir::toNativeSeparators(QDir::current().absoluteFilePath("queues.qvx"));
-        QVERIFY2(error.text.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path)), qPrintable(error.text));
-        QVERIFY(error.text.endsWith(QLatin1Char('.')) && !error.text.endsWith(QStringLiteral("..")));
+        const QString path =
+            QDir::toNativeSeparators(QDir::current().absoluteFilePath("queues.qvx"));
+        QVERIFY2(error.text.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path)),
+                 qPrintable(error.text));
+        QVERIFY(error.text.endsWith(QLatin1Char('.')) &&
+                !error.text.endsWith(QStringLiteral("..")));
         QVERIFY(form->isVisible());
         QCOMPARE(form->queues->count(), 1);
         QVERIFY(QFileInfo(QStringLiteral("queues.qvx")).isDir());
@@ -319,11 +338,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "File not found" << "File not found.";
-        QTest::newRow("digit") << "I/O error 145" << "I/O error 145.";
-        QTest::newRow("period") << "Done." << "Done.";
-        QTest::newRow("below period") << "Listo!" << "Listo!";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "File not found"
+                                << "File not found.";
+        QTest::newRow("digit") << "I/O error 145"
+                               << "I/O error 145.";
+        QTest::newRow("period") << "Done."
+                                << "Done.";
+        QTest::newRow("below period") << "Listo!"
+                                      << "Listo!";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void errorBoxAddsTheFinalPeriod()
     {
@@ -342,7 +366,8 @@ private Q_SLOTS:
         writeFile(QStringLiteral("queues.qvx"), TwoQueues);
         auto form = makeForm();
         form->ListView1->setCurrentIndex(form->queues->index(0)); // lan1
-        QVERIFY(form->queues->setData(form->queues->index(0), QStringLiteral("zona"), Qt::EditRole));
+        QVERIFY(
+            form->queues->setData(form->queues->index(0), QStringLiteral("zona"), Qt::EditRole));
         QCOMPARE(form->queues->captions(), (QList<QByteArray>{"wifi", "zona"}));
         QCOMPARE(form->ListView1->selectedRow(), 1);
     }

@@ -49,7 +49,7 @@ class TestTForm1Graphs : public QObject
     }
     void waitForCapture() { QTRY_VERIFY_WITH_TIMEOUT(!form().historyCapture->isRunning(), 10000); }
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void init()
     {
         m_fixture = std::make_unique<MainWindowFixture>();

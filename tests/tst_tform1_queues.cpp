@@ -43,7 +43,7 @@ class TestTForm1Queues : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void nothingSelectedShowsTheTimedNotice()
     {
         MainWindowFixture f;

@@ -24,7 +24,7 @@ class TestTForm2 : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void layout()
     {
         MainWindowFixture f;

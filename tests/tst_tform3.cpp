@@ -29,7 +29,7 @@ class TestTForm3 : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void textsSetAtCreation_data();
     void textsSetAtCreation();
     void titleAndLabelFollowMainWindow();

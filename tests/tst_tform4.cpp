@@ -19,16 +19,16 @@ namespace {
 // Every text a state field passes through, starting with its current one.
 class FieldHistory : public QObject
 {
-  public:
+public:
     explicit FieldHistory(StateField& field) : m_field(field), texts{field.text()}
     {
         connect(&field, &StateField::changed, this, [this] { texts.append(m_field.text()); });
     }
 
-  private:
+private:
     StateField& m_field;
 
-  public:
+public:
     QStringList texts;
 };
 
@@ -38,7 +38,7 @@ class TestTForm4 : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void layout()
     {
         MainWindowFixture f;

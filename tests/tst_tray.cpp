@@ -17,7 +17,7 @@
 // The main window in a directory of its own, with a notification area the test controls.
 class TrayFixture
 {
-  public:
+public:
     TrayFixture()
         : clock(QDateTime(QDate(2024, 5, 6), QTime(10, 15))),
           form(std::make_unique<TForm1>(Services{
@@ -42,7 +42,7 @@ class TestTray : public QObject
 {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void minimizeHidesAndShowsIcon();
     void restoreBringsWindowBackAsItWas();
     void minimizeRestoreMinimizeKeepsOneIcon();

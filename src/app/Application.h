@@ -10,12 +10,12 @@ class Application : public QApplication
 {
     Q_OBJECT
 
-  public:
+public:
     Application(int& argc, char** argv);
 
     void setErrorReporter(std::function<void(const QString&)> reporter);
     bool notify(QObject* receiver, QEvent* event) override;
 
-  private:
+private:
     std::function<void(const QString&)> m_reportError;
 };

@@ -10,12 +10,12 @@ class QueueListView : public QListView
 {
     Q_OBJECT
 
-  public:
+public:
     explicit QueueListView(QWidget* parent);
 
     // The selected row, or -1.
     int selectedRow() const;
 
-  protected:
+protected:
     void mousePressEvent(QMouseEvent* event) override;
 };

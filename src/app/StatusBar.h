@@ -11,7 +11,7 @@ class StatusBar : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     static constexpr int Height = 19;
 
     explicit StatusBar(QWidget* parent);
@@ -19,9 +19,9 @@ class StatusBar : public QWidget
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* event) override;
 
-  private:
+private:
     std::array<QLabel*, 3> m_panels{};
 };

@@ -40,7 +40,7 @@ class TForm1 : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     explicit TForm1(Services services, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -120,11 +120,11 @@ class TForm1 : public QWidget
     // Centred on the screen, as the program first appears.
     void showCentred();
 
-  protected:
+protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-  private:
+private:
     void createControls();
     void createTabs();
     void connectHandlers();

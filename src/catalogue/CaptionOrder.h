@@ -7,10 +7,10 @@
 // The list's order: captions compared as text in the user's locale, case-sensitive.
 class CaptionOrder
 {
-  public:
+public:
     CaptionOrder();
     QCollatorSortKey sortKey(const QByteArray& caption) const;
 
-  private:
+private:
     QCollator m_collator;
 };

@@ -19,7 +19,7 @@ constexpr qsizetype FieldLimit = 0xFFFF;
 // Reads little-endian fields and byte runs; once a read runs past the end every later read fails.
 class Reader
 {
-  public:
+public:
     explicit Reader(QByteArrayView bytes) : m_bytes(bytes) {}
 
     bool atEnd() const { return m_pos == m_bytes.size(); }
@@ -43,7 +43,7 @@ class Reader
         return result;
     }
 
-  private:
+private:
     QByteArrayView m_bytes;
     qsizetype m_pos = 0;
 };
@@ -68,7 +68,7 @@ std::optional<QueueEntry> readEntry(Reader& reader)
 // Fills a buffer sized beforehand with encodedSize(): one allocation for the whole file.
 class Writer
 {
-  public:
+public:
     explicit Writer(char* out) : m_out(out) {}
 
     template <typename T> void number(T value)
@@ -83,7 +83,7 @@ class Writer
         m_out = std::copy(text.cbegin(), text.cend(), m_out);
     }
 
-  private:
+private:
     char* m_out;
 };
 

@@ -13,7 +13,7 @@ class QueueListModel : public QAbstractListModel
 {
     Q_OBJECT
 
-  public:
+public:
     explicit QueueListModel(QObject* parent = nullptr);
 
     int count() const { return static_cast<int>(m_entries.size()); }
@@ -40,7 +40,7 @@ class QueueListModel : public QAbstractListModel
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-  private:
+private:
     // Sorts rows [0, end) and moves persistent indexes (the selection) with their entries.
     void sortPrefix(int end);
 

@@ -9,6 +9,6 @@ class GroupBox : public QGroupBox
 {
     Q_OBJECT
 
-  public:
+public:
     GroupBox(const QString& title, const QRect& geometry, QWidget* parent);
 };

@@ -14,7 +14,7 @@ class KeyPressFilter final : public QValidator
 {
     Q_OBJECT
 
-  public:
+public:
     // The rule replaces a discarded character by the null character, as a key-press handler does.
     using KeyPress = void (*)(QChar& key);
 
@@ -23,10 +23,10 @@ class KeyPressFilter final : public QValidator
 
     State validate(QString& input, int& pos) const override;
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     KeyPressFilter(QLineEdit* edit, KeyPress rule, int maxLength);
     // A character that can stand in the text: passed by the rule and not an editing key.
     bool keeps(QChar c) const;

@@ -11,11 +11,11 @@ class LabeledEdit : public QLineEdit
 {
     Q_OBJECT
 
-  public:
+public:
     LabeledEdit(const QString& label, const QRect& geometry, QWidget* parent);
 
     QLabel* EditLabel = nullptr;
 
-  protected:
+protected:
     void changeEvent(QEvent* event) override;
 };

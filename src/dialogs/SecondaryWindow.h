@@ -9,12 +9,12 @@ class SecondaryWindow : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     SecondaryWindow(const QString& title, QSize clientSize, QWidget* owner);
 
     // Shows the window, or brings it to the front when it is already shown.
     void showInFront();
 
-  private:
+private:
     bool m_placed = false;
 };

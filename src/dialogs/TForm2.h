@@ -15,7 +15,7 @@ class TForm2 : public SecondaryWindow
 {
     Q_OBJECT
 
-  public:
+public:
     TForm2(QueueListModel& queues, QWidget* owner);
 
     GroupBox* GroupBox1 = nullptr;
@@ -28,10 +28,10 @@ class TForm2 : public SecondaryWindow
     static void LabeledEdit1OnKeyPress(QChar& key);
     void BitBtn1Click();
 
-  Q_SIGNALS:
+Q_SIGNALS:
     // An entry was added; the main window shows the new count.
     void queueAdded();
 
-  private:
+private:
     QueueListModel& m_queues;
 };

@@ -13,7 +13,7 @@ class TForm3 : public SecondaryWindow
 {
     Q_OBJECT
 
-  public:
+public:
     // The address every page of the product site starts with.
     static const QString ProductSite;
 
@@ -31,7 +31,7 @@ class TForm3 : public SecondaryWindow
     void BitBtn3Click();
     void BitBtn2Click();
 
-  private:
+private:
     void createControls();
     void FormCreate(const QString& versionText);
     void openPage(const QString& path);

@@ -15,7 +15,7 @@ class TForm4 : public SecondaryWindow
 {
     Q_OBJECT
 
-  public:
+public:
     TForm4(StateField& nodeAddress, StateField& saveTime, QWidget* owner);
 
     GroupBox* GroupBox1 = nullptr;
@@ -34,7 +34,7 @@ class TForm4 : public SecondaryWindow
     void LabeledEdit2Change();
     void BitBtn1Click();
 
-  private:
+private:
     StateField& m_nodeAddress;
     StateField& m_saveTime;
 };

@@ -6,13 +6,13 @@
 // Where the program reads the time, so that tests can set it.
 class Clock
 {
-  public:
+public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
 };
 
 class SystemClock final : public Clock
 {
-  public:
+public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
 };

@@ -17,7 +17,7 @@ class DownloadGraph final : public QObject
 {
     Q_OBJECT
 
-  public:
+public:
     static constexpr int DefaultTransferTimeoutMs = HttpGetConnection::DefaultTransferTimeoutMs;
 
     explicit DownloadGraph(QObject* parent = nullptr);
@@ -43,10 +43,10 @@ class DownloadGraph final : public QObject
     // tolerant mode (a space becomes %20, percent codes stay). Invalid when it cannot be parsed.
     static QUrl addressUrl(const QByteArray& address);
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void finished(bool stored);
 
-  private:
+private:
     void onResponseStarted(int status);
     void onBodyReceived(const QByteArray& data);
     void onHttpFinished(bool complete);

@@ -21,7 +21,7 @@ class GraphDisplay final : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     static constexpr int DefaultTransferTimeoutMs = 15000;
 
     explicit GraphDisplay(QWidget* parent = nullptr);
@@ -41,12 +41,12 @@ class GraphDisplay final : public QWidget
 
     static QString failureText();
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void navigated(const QString& address);
     // The answer to the latest navigate() is shown.
     void loaded();
 
-  private:
+private:
     void onReplyFinished();
     void showPicture(const QByteArray& body);
     void showText(const QString& text, Qt::TextFormat format);

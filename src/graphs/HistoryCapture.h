@@ -18,7 +18,7 @@ class HistoryCapture final : public QObject
 {
     Q_OBJECT
 
-  public:
+public:
     explicit HistoryCapture(const Clock& clock, QObject* parent = nullptr);
 
     // Called when a queue's daily graph could not be stored. It shows the message and returns
@@ -34,10 +34,10 @@ class HistoryCapture final : public QObject
     // that were already downloaded, and ends the capture with finished().
     void abort();
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void finished();
 
-  private:
+private:
     struct QueueGraphs
     {
         std::array<QByteArray, 4> addresses;

@@ -18,7 +18,7 @@ class HttpGetConnection final : public QObject
 {
     Q_OBJECT
 
-  public:
+public:
     static constexpr int DefaultTransferTimeoutMs = 15000;
 
     explicit HttpGetConnection(QObject* parent = nullptr);
@@ -35,14 +35,14 @@ class HttpGetConnection final : public QObject
     void abort();
     bool isBusy() const { return m_busy; }
 
-  Q_SIGNALS:
+Q_SIGNALS:
     // The head of the final answer was read.
     void responseStarted(int status);
     void bodyReceived(const QByteArray& data);
     // complete: the whole answer came, framed as its head said.
     void finished(bool complete);
 
-  private:
+private:
     void openConnection();
     void onConnected();
     void sendRequest();

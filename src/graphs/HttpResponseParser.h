@@ -9,7 +9,7 @@
 // end of the connection, in that order of precedence.
 class HttpResponseParser
 {
-  public:
+public:
     enum class State
     {
         Head,     // the status line and header fields are still coming
@@ -36,7 +36,7 @@ class HttpResponseParser
     // The whole answer came, nothing followed it, and the server keeps the connection open.
     bool connectionReusable() const;
 
-  private:
+private:
     enum class Framing
     {
         Length,

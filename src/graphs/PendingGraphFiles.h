@@ -11,13 +11,13 @@
 // nothing behind.
 class PendingGraphFiles final
 {
-  public:
+public:
     void add(std::unique_ptr<QSaveFile> file);
     // Commits the files in the order they were added, up to the first that fails; that one and
     // those after it are dropped. Returns how many were committed; afterwards none is held.
     std::size_t commit();
     std::size_t size() const { return m_files.size(); }
 
-  private:
+private:
     std::vector<std::unique_ptr<QSaveFile>> m_files;
 };

@@ -11,6 +11,6 @@
 // crash and never a half-grey picture.
 class JpegDecoder
 {
-  public:
+public:
     static std::optional<QImage> decode(const QByteArray& data, QString* error);
 };

@@ -40,7 +40,7 @@ struct Notice
 // Every message box goes through this, so that tests can answer in advance.
 class Notices
 {
-  public:
+public:
     virtual ~Notices() = default;
     // Modal: returns once the box is closed.
     virtual NoticeAnswer show(const Notice& notice) = 0;
@@ -49,6 +49,6 @@ class Notices
 // The real boxes, with QMessageBox.
 class MessageBoxNotices final : public Notices
 {
-  public:
+public:
     NoticeAnswer show(const Notice& notice) override;
 };

@@ -10,7 +10,7 @@ class StateField : public QObject
 {
     Q_OBJECT
 
-  public:
+public:
     explicit StateField(QString initial = {}, QObject* parent = nullptr)
         : QObject(parent), m_text(std::move(initial))
     {
@@ -25,9 +25,9 @@ class StateField : public QObject
         Q_EMIT changed();
     }
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void changed();
 
-  private:
+private:
     QString m_text;
 };

@@ -12,7 +12,7 @@ class SystemTrayHost final : public TrayHost
 {
     Q_OBJECT
 
-  public:
+public:
     explicit SystemTrayHost(QObject* parent = nullptr);
 
     bool isAvailable() const override;
@@ -20,7 +20,7 @@ class SystemTrayHost final : public TrayHost
     void hideIcon() override;
     void setContextMenu(QMenu* menu) override;
 
-  private:
+private:
     void watch();
 
     QSystemTrayIcon* m_icon = nullptr;

@@ -13,7 +13,7 @@ class TrayHost : public QObject
 {
     Q_OBJECT
 
-  public:
+public:
     using QObject::QObject;
 
     virtual bool isAvailable() const = 0;
@@ -23,7 +23,7 @@ class TrayHost : public QObject
     // The menu that the area opens on the icon's context button.
     virtual void setContextMenu(QMenu* menu) = 0;
 
-  Q_SIGNALS:
+Q_SIGNALS:
     // The area came back, for example after its host was restarted.
     void availableAgain();
     // A click on the icon, as the area reports it; the context menu opens by itself.

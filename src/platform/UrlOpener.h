@@ -6,7 +6,7 @@ class QUrl;
 // Hands a web address to the user's browser, so that tests can record it instead.
 class UrlOpener
 {
-  public:
+public:
     virtual ~UrlOpener() = default;
     // Whether the browser could be started is not looked at.
     virtual void open(const QUrl& url) = 0;
@@ -15,6 +15,6 @@ class UrlOpener
 // The desktop's registered browser.
 class DesktopUrlOpener final : public UrlOpener
 {
-  public:
+public:
     void open(const QUrl& url) override;
 };

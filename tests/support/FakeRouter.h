@@ -20,7 +20,7 @@ class FakeRouter final : public QObject
 {
     Q_OBJECT
 
-  public:
+public:
     enum class Failure
     {
         ServerError,     // HTTP 500
@@ -84,11 +84,11 @@ class FakeRouter final : public QObject
     // A valid GIF89a of the given size; frames > 1 makes it animated; comment tells GIFs apart.
     static QByteArray makeGif(QSize size, int frames = 1, const QByteArray& comment = {});
 
-  Q_SIGNALS:
+Q_SIGNALS:
     // Emitted when a request has been read, before it is answered.
     void requested(const QByteArray& path);
 
-  private:
+private:
     struct Answer
     {
         int status = 200;

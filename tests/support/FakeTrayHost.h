@@ -8,7 +8,7 @@
 // A notification area that the test switches on and off, and that counts the icons in it.
 class FakeTrayHost final : public TrayHost
 {
-  public:
+public:
     bool isAvailable() const override { return m_available; }
     bool showIcon(const QIcon& icon, const QString& tip) override;
     void hideIcon() override;
@@ -27,7 +27,7 @@ class FakeTrayHost final : public TrayHost
     bool hasIconPicture() const { return m_hasPicture; }
     QMenu* menu() const { return m_menu; }
 
-  private:
+private:
     bool m_available = true;
     bool m_refuse = false;
     int m_icons = 0;

@@ -15,7 +15,7 @@
 // clock far from the save time. Tests that use it link vq_app.
 class MainWindowFixture
 {
-  public:
+public:
     MainWindowFixture() : m_previous(QDir::currentPath())
     {
         QDir::setCurrent(dir.path());
@@ -34,6 +34,6 @@ class MainWindowFixture
     ManualClock clock{QDateTime(QDate(2014, 3, 7), QTime(10, 15, 30))};
     std::unique_ptr<TForm1> form;
 
-  private:
+private:
     QString m_previous;
 };

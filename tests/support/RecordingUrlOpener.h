@@ -9,7 +9,7 @@
 // Keeps the addresses instead of starting a browser.
 class RecordingUrlOpener final : public UrlOpener
 {
-  public:
+public:
     void open(const QUrl& url) override { opened.append(url); }
 
     QList<QUrl> opened;

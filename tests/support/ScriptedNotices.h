@@ -9,7 +9,7 @@
 // Answers message boxes from a script and records what was shown.
 class ScriptedNotices final : public Notices
 {
-  public:
+public:
     NoticeAnswer show(const Notice& notice) override;
 
     // Answers used in order; once they run out a box is answered Ok (or No for Yes/No boxes).
@@ -21,7 +21,7 @@ class ScriptedNotices final : public Notices
     QStringList texts() const;
     void clear() { m_shown.clear(); }
 
-  private:
+private:
     QList<Notice> m_shown;
     QList<NoticeAnswer> m_answers;
     std::function<void(const Notice&)> m_onShow;

@@ -9,7 +9,7 @@
 // without a notice. The previous directory is restored at the end.
 class TemporaryWorkDir
 {
-  public:
+public:
     TemporaryWorkDir() : m_previous(QDir::currentPath())
     {
         QDir::setCurrent(m_dir.path());
@@ -21,7 +21,7 @@ class TemporaryWorkDir
 
     bool isValid() const { return m_dir.isValid() && QFile::exists(QStringLiteral("queues.qvx")); }
 
-  private:
+private:
     QTemporaryDir m_dir;
     QString m_previous;
 };

@@ -85,7 +85,7 @@ QByteArray megabits(double value)
 
 class Canvas
 {
-  public:
+public:
     Canvas() : m_pixels(Width * Height, White)
     {
         m_image.ImageDesc.Width = Width;
@@ -100,7 +100,7 @@ class Canvas
     void box(int x, int y, int w, int h, Colour c) { GifDrawBox(&m_image, x, y, w, h, c); }
     QByteArray encode() const;
 
-  private:
+private:
     std::vector<GifByteType> m_pixels;
     SavedImage m_image{};
 };
