@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "DownloadGraph.h"
 #include "FakeRouter.h"
+#include "FilesHere.h"
 #include "GraphNames.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -35,17 +35,6 @@ enum class Setup
 };
 
 const QByteArray Office = QByteArrayLiteral("office");
-
-// Every file under the working directory, temporary ones included.
-QStringList filesHere()
-{
-    QStringList files;
-    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
-    files.sort();
-    return files;
-}
 
 QByteArray readFile(const QByteArray& name)
 {

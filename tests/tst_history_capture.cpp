@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "FakeRouter.h"
+#include "FilesHere.h"
 #include "GraphNames.h"
 #include "HistoryCapture.h"
 #include "ManualClock.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,16 +25,6 @@ public:
 private:
     mutable QDateTime m_next;
 };
-
-QStringList filesHere()
-{
-    QStringList files;
-    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
-    files.sort();
-    return files;
-}
 
 QString historyFile(const QByteArray& queue, const QDateTime& at, GraphPeriod period)
 {

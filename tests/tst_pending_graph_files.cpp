@@ -1,23 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "FilesHere.h"
 #include "PendingGraphFiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-// Every file under the working directory, temporary ones included.
-QStringList filesHere()
-{
-    QStringList files;
-    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
-    files.sort();
-    return files;
-}
 
 std::unique_ptr<QSaveFile> writtenFile(const QString& name)
 {
