@@ -23,6 +23,16 @@ QRgb white()
     return qRgb(255, 255, 255);
 }
 
+// The main window, whose About window is the one under test, in a directory of its own.
+struct MainWindow
+{
+    TemporaryWorkDir dir;
+    ScriptedNotices notices;
+    ManualClock clock{QDateTime(QDate(2024, 5, 6), QTime(10, 15))};
+    RecordingUrlOpener opener;
+    TForm1 main{{.notices = notices, .clock = clock, .urlOpener = &opener}};
+};
+
 } // namespace
 
 class TestTForm3 : public QObject
@@ -74,12 +84,11 @@ void TestTForm3::textsSetAtCreation()
 
 void TestTForm3::titleAndLabelFollowMainWindow()
 {
-    TemporaryWorkDir dir;
-    QVERIFY(dir.isValid());
-    ScriptedNotices notices;
-    ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(10, 15)));
-    RecordingUrlOpener opener;
-    TForm1 main({.notices = notices, .clock = clock, .urlOpener = &opener});
+    MainWindow fixture;
+    QVERIFY(fixture.dir.isValid());
+    TForm1& main = fixture.main;
+    const ScriptedNotices& notices = fixture.notices;
+    const RecordingUrlOpener& opener = fixture.opener;
     QCOMPARE(notices.shown().size(), 0);
     QCOMPARE(main.Form3->windowTitle(), QStringLiteral("Velmora Quorvex v1.0.0.90"));
     QCOMPARE(main.Form3->windowTitle(), main.windowTitle());
@@ -239,12 +248,9 @@ void TestTForm3::closingHidesAndKeepsPlace()
 
 void TestTForm3::repeatedShowKeepsOneWindowInFront()
 {
-    TemporaryWorkDir dir;
-    QVERIFY(dir.isValid());
-    ScriptedNotices notices;
-    ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(10, 15)));
-    RecordingUrlOpener opener;
-    TForm1 main({.notices = notices, .clock = clock, .urlOpener = &opener});
+    MainWindow fixture;
+    QVERIFY(fixture.dir.isValid());
+    TForm1& main = fixture.main;
     main.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QTest::mouseClick(main.BitBtn3, Qt::LeftButton);
