@@ -8,6 +8,7 @@
 #include "GraphDisplay.h"
 #include "GraphNames.h"
 #include "GroupBox.h"
+#include "HistoryBrowser.h"
 #include "HistoryCapture.h"
 #include "Notices.h"
 #include "ProgramLook.h"
@@ -72,6 +73,7 @@ TForm1::TForm1(Services services, QWidget* parent)
     connect(Form2, &TForm2::queueAdded, this, &TForm1::RefreshQueueCount);
     Form3 = new TForm3(windowTitle(), FileVersionText(), m_urlOpener, this);
     Form4 = new TForm4(LabeledEdit1, Edit6, this);
+    historyBrowser = new HistoryBrowser(*queues, {m_services.clock, Edit6, m_urlOpener}, this);
 }
 
 TForm1::~TForm1()
@@ -95,6 +97,12 @@ void TForm1::createControls()
 
     PopupMenu1 = new QMenu(this);
     Eliminar1 = PopupMenu1->addAction(QStringLiteral("Eliminar"));
+    PopupMenu1->addSeparator();
+    Historial1 = PopupMenu1->addAction(QStringLiteral("Historial"));
+    Historial1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    addAction(Historial1); // the shortcut works with the menu closed
+    Historialdetodaslasqueues1 =
+        PopupMenu1->addAction(QStringLiteral("Historial de todas las queues"));
 
     createTabs();
 
@@ -163,6 +171,9 @@ void TForm1::connectHandlers()
     connect(AcercadeVelmora1, &QAction::triggered, this, &TForm1::AcercadeVelmora1Click);
     connect(&m_trayHost, &TrayHost::availableAgain, this, &TForm1::showTrayIconAgain);
     connect(Eliminar1, &QAction::triggered, this, &TForm1::Eliminar1Click);
+    connect(Historial1, &QAction::triggered, this, &TForm1::Historial1Click);
+    connect(Historialdetodaslasqueues1, &QAction::triggered, this,
+            [this] { historyBrowser->showOverview(); });
     connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at));
     });
@@ -315,6 +326,13 @@ void TForm1::Form1OnDestroy()
 {
     if (m_inTray)
         m_trayHost.hideIcon();
+}
+
+void TForm1::Historial1Click()
+{
+    const int row = ListView1->selectedRow();
+    if (row >= 0)
+        historyBrowser->showQueue(queues->entry(row).caption);
 }
 
 void TForm1::Eliminar1Click()

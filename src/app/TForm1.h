@@ -8,6 +8,7 @@
 
 class Clock;
 class GraphDisplay;
+class HistoryBrowser;
 class HistoryCapture;
 class Notices;
 class QAction;
@@ -63,6 +64,8 @@ public:
     StatusBar* StatusBar1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Eliminar1 = nullptr;
+    QAction* Historial1 = nullptr; // also Ctrl+H on the selected queue
+    QAction* Historialdetodaslasqueues1 = nullptr;
     QTimer* Timer2 = nullptr;
     HistoryCapture* historyCapture = nullptr; // the daily capture, started by Edit5Change
     // The notification-area icon's menu.
@@ -84,6 +87,7 @@ public:
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     TForm4* Form4 = nullptr;
+    HistoryBrowser* historyBrowser = nullptr; // the archive's windows
 
     static QString FileVersionText();
     QString ClockText() const;
@@ -103,6 +107,7 @@ public:
     void Mostrar1Click();
     void AcercadeVelmora1Click();
     void Eliminar1Click();
+    void Historial1Click();
 
     // False when the file exists but cannot be opened (already reported).
     bool LoadListViewToFile(QueueListModel& list);

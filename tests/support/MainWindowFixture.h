@@ -3,6 +3,7 @@
 
 #include "ManualClock.h"
 #include "ProgramLook.h"
+#include "RecordingUrlOpener.h"
 #include "ScriptedNotices.h"
 #include "TForm1.h"
 
@@ -11,8 +12,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// The main window in a directory of its own, in the program's font, with scripted boxes and a
-// clock far from the save time. Tests that use it link vq_app.
+// The main window in a directory of its own, in the program's font, with scripted boxes, a
+// recording opener and a clock far from the save time. Tests that use it link vq_app.
 class MainWindowFixture
 {
 public:
@@ -20,7 +21,7 @@ public:
     {
         QDir::setCurrent(dir.path());
         QApplication::setFont(ProgramLook::windowFont());
-        form = std::make_unique<TForm1>(Services{notices, clock});
+        form = std::make_unique<TForm1>(Services{notices, clock, &opener});
         notices.clear(); // the missing catalogue's notice
     }
     ~MainWindowFixture()
@@ -31,6 +32,7 @@ public:
 
     QTemporaryDir dir;
     ScriptedNotices notices;
+    RecordingUrlOpener opener; // no file manager or browser starts from a test
     ManualClock clock{QDateTime(QDate(2014, 3, 7), QTime(10, 15, 30))};
     std::unique_ptr<TForm1> form;
 

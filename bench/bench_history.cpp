@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: MIT
+// The archive windows on large archives: one queue with years of daily captures (plus unrelated
+// files) in its history window, and the overview of many queues' archives.
+//
+//   bench_history [--vq_full] [benchmark options]     VQ_BENCH_DIR: where the archives are kept
+//
+// The archives are made once (empty files with the right names; the newest captures of the
+// single queue are real GIFs) and kept between runs, so that runs measure a warm cache. Without
+// --vq_full the sets are small, for CTest's short run; with it: 10 years for the window,
+// 300 queues x 365 days and 300 queues x 10 years for the overview.
+#include "ArchiveOverviewReader.h"
+#include "Clock.h"
+#include "FakeRouter.h"
+#include "GraphNames.h"
+#include "HistoryWindow.h"
+#include "StateField.h"
+#include "UrlOpener.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QKeyEvent>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+bool g_full = false;
+const QDate LastDay(2026, 12, 14);
+constexpr int PictureCaptures = 30; // the newest captures of the single queue hold real GIFs
+
+class FixedClock final : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime(LastDay.addDays(1), QTime(10, 0)); }
+};
+
+class NoOpener final : public UrlOpener
+{
+public:
+    void open(const QUrl&) override {}
+};
+
+double peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble();
+    }
+    return 0;
+}
+
+QString baseDir()
+{
+    return qEnvironmentVariable("VQ_BENCH_DIR", QDir::tempPath()) +
+           QStringLiteral("/vq-bench-history");
+}
+
+bool writeFile(const QByteArray& path, const QByteArray& data)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = data.isEmpty() ||
+                    ::write(fd, data.constData(), std::size_t(data.size())) == ssize_t(data.size());
+    return ::close(fd) == 0 && ok;
+}
+
+// One queue's daily captures at 23:50 for `days` days up to LastDay, a second between files.
+// Only the newest `withPictures` captures have content.
+bool fillQueue(const QString& directory, int days, int withPictures)
+{
+    if (!QDir().mkpath(directory))
+        return false;
+    const QByteArray dir = QFile::encodeName(directory) + '/';
+    const QByteArray picture = FakeRouter::makeGif(QSize(500, 200));
+    for (int i = 0; i < days; ++i) {
+        const QDateTime at(LastDay.addDays(i - days + 1), QTime(23, 50));
+        for (const GraphPeriod period : AllGraphPeriods) {
+            const QByteArray name =
+                historyTimestamp(at.addSecs(int(period))) + historyFileSuffix(period) + ".gif";
+            if (!writeFile(dir + name, i >= days - withPictures ? picture : QByteArray()))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Makes the set once: a finished set carries a mark, a half-made one is made again.
+template <typename Fill> QString archiveSet(const QString& name, Fill fill)
+{
+    const QString root = baseDir() + u'/' + name;
+    if (QFile::exists(root + QStringLiteral("/.made")))
+        return root;
+    QDir(root).removeRecursively();
+    if (!fill(root) || !writeFile(QFile::encodeName(root + QStringLiteral("/.made")), {}))
+        return {};
+    return root;
+}
+
+QString singleQueueSet(int days)
+{
+    return archiveSet(QStringLiteral("single-%1").arg(days), [days](const QString& root) {
+        const QString queue = root + QStringLiteral("/history/q");
+        if (!fillQueue(queue, days, PictureCaptures))
+            return false;
+        for (int i = 0; i < 1000; ++i) {
+            if (!writeFile(QFile::encodeName(queue + QStringLiteral("/notas-%1.txt").arg(i)), {}))
+                return false;
+        }
+        return true;
+    });
+}
+
+QString overviewSet(int queues, int days)
+{
+    return archiveSet(QStringLiteral("overview-%1x%2").arg(queues).arg(days),
+                      [queues, days](const QString& root) {
+                          for (int q = 0; q < queues; ++q) {
+                              if (!fillQueue(root + QStringLiteral("/history/q%1").arg(q), days, 0))
+                                  return false;
+                          }
+                          return true;
+                      });
+}
+
+int singleDays()
+{
+    return g_full ? 3650 : 365;
+}
+
+struct Window
+{
+    FixedClock clock;
+    StateField saveTime{QStringLiteral("23:50")};
+    NoOpener opener;
+    HistorySources sources{clock, saveTime, opener};
+};
+
+// From the command to the newest capture's four pictures on screen.
+void BM_HistoryWindowOpen(benchmark::State& state)
+{
+    const QString root = singleQueueSet(singleDays());
+    if (root.isEmpty())
+        return state.SkipWithError("cannot make the archive");
+    QDir::setCurrent(root);
+    Window sources;
+    for (auto _ : state) {
+        auto window = std::make_unique<HistoryWindow>("q", sources.sources, nullptr);
+        window->show();
+        QCoreApplication::processEvents();
+        if (!window->shownCapture() || window->shownCapture()->date() != LastDay)
+            return state.SkipWithError("the newest capture is not shown");
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.counters["captures"] = singleDays();
+    state.counters["peak_rss_kB"] = peakResidentKb();
+}
+
+// Right arrow to the next capture: its four pictures read, decoded and shown.
+void BM_HistoryWindowNextCapture(benchmark::State& state)
+{
+    const QString root = singleQueueSet(singleDays());
+    if (root.isEmpty())
+        return state.SkipWithError("cannot make the archive");
+    QDir::setCurrent(root);
+    Window sources;
+    HistoryWindow window("q", sources.sources, nullptr);
+    window.show();
+    const QDate firstPicture = LastDay.addDays(1 - PictureCaptures);
+    window.showDay(firstPicture);
+    int maxDecoded = 0;
+    for (auto _ : state) {
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &right);
+        QCoreApplication::processEvents();
+        maxDecoded = std::max(maxDecoded, window.decodedCaptures());
+        if (window.shownCapture()->date() == LastDay) {
+            state.PauseTiming();
+            window.showDay(firstPicture);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["decoded_captures_max"] = maxDecoded;
+    state.counters["peak_rss_kB"] = peakResidentKb();
+}
+
+// The overview's reading of every queue's last 31 days, to its end.
+void BM_Overview(benchmark::State& state)
+{
+    const auto queues = int(state.range(0));
+    const auto days = int(state.range(1));
+    const QString root = overviewSet(queues, days);
+    if (root.isEmpty())
+        return state.SkipWithError("cannot make the archive");
+    QByteArrayList names;
+    for (int q = 0; q < queues; ++q)
+        names << "q" + QByteArray::number(q);
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        ArchiveOverviewReader reader;
+        QEventLoop loop;
+        rows = 0;
+        QObject::connect(&reader, &ArchiveOverviewReader::rowsRead,
+                         [&rows](qsizetype, const QList<QByteArray>& s) { rows += s.size(); });
+        QObject::connect(&reader, &ArchiveOverviewReader::finished, &loop, &QEventLoop::quit);
+        reader.start({root + QStringLiteral("/history"), root, names, LastDay, 31, true});
+        loop.exec();
+    }
+    if (rows != queues)
+        state.SkipWithError("rows lost");
+    state.counters["files"] = double(queues) * days * 4;
+    state.counters["peak_rss_kB"] = peakResidentKb();
+}
+
+bool takeFlag(int& argc, char** argv, const char* flag)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], flag) != 0)
+            continue;
+        std::memmove(argv + i, argv + i + 1, sizeof(char*) * std::size_t(argc - i));
+        --argc;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    g_full = takeFlag(argc, argv, "--vq_full");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("archives", baseDir().toStdString());
+    benchmark::RegisterBenchmark("BM_HistoryWindowOpen", BM_HistoryWindowOpen)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_HistoryWindowNextCapture", BM_HistoryWindowNextCapture)
+        ->Unit(benchmark::kMillisecond);
+    auto* overview = benchmark::RegisterBenchmark("BM_Overview", BM_Overview)
+                         ->ArgNames({"queues", "days"})
+                         ->Unit(benchmark::kMillisecond)
+                         ->UseRealTime();
+    if (g_full)
+        overview->Args({300, 365})->Args({300, 3650});
+    else
+        overview->Args({20, 365});
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "HistoryWindow.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <map>
+
+class HistoryOverview;
+class QueueListModel;
+
+// The archive windows of the main window: one history window per queue (opening it again
+// brings it to the front) and the overview of all queues.
+class HistoryBrowser final : public QObject
+{
+    Q_OBJECT
+
+public:
+    HistoryBrowser(const QueueListModel& queues, const HistorySources& sources, QWidget* owner);
+
+    // The queue's window, at the day when one is given.
+    HistoryWindow* showQueue(const QByteArray& queue, QDate day = {});
+    HistoryOverview* showOverview();
+
+    // Null unless the queue's window is open.
+    HistoryWindow* window(const QByteArray& queue) const;
+    HistoryOverview* overview() const { return m_overview; }
+
+private:
+    const QueueListModel& m_queues;
+    HistorySources m_sources;
+    QWidget* m_owner;
+    std::map<QByteArray, QPointer<HistoryWindow>> m_windows;
+    HistoryOverview* m_overview = nullptr;
+};

@@ -1,0 +1,342 @@
+// SPDX-License-Identifier: MIT
+#include "HistoryWindow.h"
+
+#include "Clock.h"
+#include "DayStateLook.h"
+#include "GraphNames.h"
+#include "MonthCalendar.h"
+#include "StateField.h"
+#include "UrlOpener.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+// The shown capture and its neighbours, so that stepping back and forth decodes nothing.
+constexpr std::size_t DecodedLimit = 3;
+// Files of a capture arrive one after the other: read the directory once they settle.
+constexpr int RescanDelayMs = 300;
+
+const QString GraphCaptions[] = {
+    QStringLiteral("Gráficos del Dia"), QStringLiteral("Gráficos de la Semana"),
+    QStringLiteral("Gráficos Mensuales"), QStringLiteral("Gráficos Anuales")};
+
+// A whole GIF: the signature, and the trailer a complete file ends with.
+bool looksWhole(const QByteArray& data)
+{
+    return (data.startsWith("GIF87a") || data.startsWith("GIF89a")) && data.endsWith(';');
+}
+
+QString captureText(const Capture& capture)
+{
+    const QString time = capture.dateTime().time().toString(QStringLiteral("HH:mm:ss"));
+    if (capture.isComplete())
+        return time + QStringLiteral("  completa");
+    return time + QStringLiteral("  %1 de 4 gráficos").arg(capture.graphCount());
+}
+
+} // namespace
+
+HistoryWindow::HistoryWindow(const QByteArray& queue, const HistorySources& sources, QWidget* owner)
+    : SecondaryWindow(titleFor(queue), QSize(800, 370), owner), m_queue(queue), m_sources(sources),
+      m_directory(QDir::cleanPath(
+          QDir::current().absoluteFilePath(QFile::decodeName(HistoryDirectory(queue)))))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    createControls();
+    m_rescan.setSingleShot(true);
+    m_rescan.setInterval(RescanDelayMs);
+    connect(&m_rescan, &QTimer::timeout, this, &HistoryWindow::refresh);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_rescan.start(); });
+    m_date = m_sources.clock.now().date();
+    refresh();
+}
+
+QString HistoryWindow::titleFor(const QByteArray& queue)
+{
+    return QStringLiteral("Historial - ") + QString::fromLocal8Bit(queue);
+}
+
+void HistoryWindow::createControls()
+{
+    Problem = new QLabel(this);
+    Problem->setWordWrap(true);
+    Problem->setStyleSheet(QStringLiteral("color: #b00000;"));
+    Problem->hide();
+    Coverage = new QLabel(this);
+    QFont bold = Coverage->font();
+    bold.setBold(true);
+    Coverage->setFont(bold);
+    Calendar = new MonthCalendar(this);
+    DayCaption = new QLabel(this);
+    Captures = new QListWidget(this);
+    Captures->setFocusPolicy(Qt::NoFocus);
+    OpenFolder = new QPushButton(QStringLiteral("Abrir carpeta"), this);
+    OpenFolder->setAutoDefault(false);
+    OpenFolder->setFocusPolicy(Qt::NoFocus);
+
+    Graphs = new QTabWidget(this);
+    Graphs->setFocusPolicy(Qt::NoFocus);
+    Graphs->tabBar()->setFocusPolicy(Qt::NoFocus);
+    for (std::size_t i = 0; i < Pictures.size(); ++i) {
+        Pictures[i] = new QLabel;
+        Pictures[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Pictures[i]->setAutoFillBackground(true);
+        QPalette white = Pictures[i]->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        Pictures[i]->setPalette(white);
+        Graphs->addTab(Pictures[i], GraphCaptions[i]);
+    }
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(Problem);
+    side->addWidget(Coverage);
+    side->addWidget(Calendar);
+    side->addWidget(DayStateLook::legend(this));
+    side->addWidget(DayCaption);
+    side->addWidget(Captures, 1);
+    side->addWidget(OpenFolder);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addLayout(side);
+    layout->addWidget(Graphs, 1);
+
+    connect(Calendar, &MonthCalendar::dateClicked, this, &HistoryWindow::showDay);
+    connect(Calendar, &MonthCalendar::monthStepped, this,
+            [this](int months) { showDay(m_date.addMonths(months)); });
+    connect(Captures, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0)
+            return;
+        const std::size_t index = m_archive.firstIndexFrom(m_date) + std::size_t(row);
+        if (index != m_current)
+            selectCapture(index);
+    });
+    connect(OpenFolder, &QPushButton::clicked, this, &HistoryWindow::openFolder);
+}
+
+const Capture* HistoryWindow::shownCapture() const
+{
+    return m_current ? &m_archive.captures()[*m_current] : nullptr;
+}
+
+void HistoryWindow::refresh()
+{
+    const qint64 shown = m_current ? shownCapture()->stamp : -1; // stamps are positive
+    // On opening, and while the newest capture is shown, a new capture comes to the front.
+    const bool followNewest =
+        !m_days || (m_current && *m_current + 1 == m_archive.captures().size());
+
+    QString problem;
+    QueueArchive archive;
+    if (!staysInsideHistory(m_queue) || m_queue.isEmpty()) {
+        problem = QStringLiteral("el nombre no sirve como carpeta");
+    } else {
+        const QueueArchive::ScanResult result = QueueArchive::scan(m_directory, &archive);
+        problem = result.error;
+    }
+    Problem->setText(problem.isEmpty() ? QString()
+                                       : QStringLiteral("No se puede leer el historial de %1: %2")
+                                             .arg(QString::fromLocal8Bit(m_queue), problem));
+    Problem->setVisible(!problem.isEmpty());
+
+    m_days.reset();
+    m_archive = std::move(archive);
+    const QDateTime now = m_sources.clock.now();
+    m_days.emplace(m_archive, now.date(),
+                   ArchiveDays::saveTimePassed(now.time(), m_sources.saveTime.text()));
+    Coverage->setText(m_days->coverageText());
+    m_decoded.clear(); // a capture's files may have changed
+    watch();
+
+    const auto& captures = m_archive.captures();
+    m_current.reset();
+    if (!captures.empty() && followNewest) {
+        m_current = captures.size() - 1;
+    } else if (shown >= 0) {
+        const std::size_t at =
+            std::size_t(std::lower_bound(captures.begin(), captures.end(), shown,
+                                         [](const Capture& c, qint64 s) { return c.stamp < s; }) -
+                        captures.begin());
+        if (at < captures.size() && captures[at].stamp == shown)
+            m_current = at;
+    }
+    if (m_current)
+        m_date = captures[*m_current].date();
+    showSelection();
+}
+
+void HistoryWindow::watch()
+{
+    const QStringList paths = {m_directory, QFileInfo(m_directory).path()};
+    for (const QString& path : paths) {
+        if (!m_watcher.directories().contains(path) && QFileInfo(path).isDir())
+            m_watcher.addPath(path);
+    }
+}
+
+void HistoryWindow::showDay(QDate date)
+{
+    if (!date.isValid())
+        return;
+    m_date = date;
+    const std::span<const Capture> day = m_archive.capturesOn(date);
+    m_current.reset();
+    if (!day.empty())
+        m_current = m_archive.firstIndexFrom(date) + day.size() - 1;
+    showSelection();
+}
+
+void HistoryWindow::selectCapture(std::size_t index)
+{
+    if (index >= m_archive.captures().size())
+        return;
+    m_current = index;
+    m_date = m_archive.captures()[index].date();
+    showSelection();
+}
+
+void HistoryWindow::step(int delta)
+{
+    const auto& captures = m_archive.captures();
+    if (captures.empty())
+        return;
+    // From a day without captures, the nearest one in the direction of the step.
+    const std::size_t from = m_current ? *m_current : m_archive.firstIndexFrom(m_date);
+    if (delta > 0)
+        selectCapture(m_current ? from + 1 : from);
+    else if (from > 0)
+        selectCapture(from - 1);
+}
+
+void HistoryWindow::showSelection()
+{
+    showCalendar();
+    showCaptureList();
+    showPictures();
+}
+
+void HistoryWindow::showCalendar()
+{
+    Calendar->showMonth(m_date, [this](QDate date) {
+        return MonthCalendar::DayLook{m_days->state(date), m_days->describe(date)};
+    });
+}
+
+void HistoryWindow::showCaptureList()
+{
+    const QSignalBlocker quiet(Captures);
+    Captures->clear();
+    DayCaption->setText(QStringLiteral("Capturas del %1:").arg(dayText(m_date)));
+    for (const Capture& capture : m_archive.capturesOn(m_date))
+        Captures->addItem(captureText(capture));
+    if (m_current)
+        Captures->setCurrentRow(int(*m_current - m_archive.firstIndexFrom(m_date)));
+}
+
+void HistoryWindow::showPictures()
+{
+    const Capture* capture = shownCapture();
+    const Decoded* pictures = capture ? &decoded(*capture) : nullptr;
+    for (const GraphPeriod period : AllGraphPeriods) {
+        QLabel* label = Pictures[std::size_t(period)];
+        const QImage* image = pictures ? &pictures->images[std::size_t(period)] : nullptr;
+        if (image && !image->isNull()) {
+            label->setPixmap(QPixmap::fromImage(*image));
+            continue;
+        }
+        label->clear();
+        if (!capture)
+            label->setText(QStringLiteral("Sin capturas el %1").arg(dayText(m_date)));
+        else if (!capture->has(period))
+            label->setText(QStringLiteral("Sin gráfico en esta captura"));
+        else
+            label->setText(damagedText());
+    }
+}
+
+const HistoryWindow::Decoded& HistoryWindow::decoded(const Capture& capture)
+{
+    const auto held =
+        std::find_if(m_decoded.begin(), m_decoded.end(),
+                     [&capture](const Decoded& d) { return d.stamp == capture.stamp; });
+    if (held != m_decoded.end()) {
+        std::rotate(m_decoded.begin(), held, held + 1);
+        return m_decoded.front();
+    }
+    Decoded fresh{capture.stamp, {}};
+    for (const GraphPeriod period : AllGraphPeriods) {
+        if (capture.has(period))
+            fresh.images[std::size_t(period)] = readGraph(capture, period);
+    }
+    m_decoded.push_front(std::move(fresh));
+    if (m_decoded.size() > DecodedLimit)
+        m_decoded.pop_back();
+    return m_decoded.front();
+}
+
+QImage HistoryWindow::readGraph(const Capture& capture, GraphPeriod period) const
+{
+    const ArchivedGraph graph{capture.fileStamp(period), period};
+    QFile file(QDir(m_directory).filePath(QFile::decodeName(graph.fileName())));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    return looksWhole(data) ? QImage::fromData(data, "GIF") : QImage();
+}
+
+void HistoryWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copyPicture();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+        step(-1);
+        break;
+    case Qt::Key_Right:
+        step(1);
+        break;
+    case Qt::Key_Home:
+        selectCapture(0);
+        break;
+    case Qt::Key_End:
+        selectCapture(m_archive.captures().size() - 1);
+        break;
+    case Qt::Key_PageUp:
+        showDay(m_date.addMonths(-1));
+        break;
+    case Qt::Key_PageDown:
+        showDay(m_date.addMonths(1));
+        break;
+    default:
+        SecondaryWindow::keyPressEvent(event);
+    }
+}
+
+void HistoryWindow::copyPicture()
+{
+    const Capture* capture = shownCapture();
+    if (!capture)
+        return;
+    const QImage& image = decoded(*capture).images[std::size_t(Graphs->currentIndex())];
+    if (!image.isNull())
+        QApplication::clipboard()->setImage(image);
+}
+
+void HistoryWindow::openFolder()
+{
+    m_sources.opener.open(QUrl::fromLocalFile(m_directory));
+}

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "ArchiveDays.h"
+#include "QueueArchive.h"
+#include "SecondaryWindow.h"
+
+#include <QFileSystemWatcher>
+#include <QImage>
+#include <QTimer>
+#include <array>
+#include <deque>
+#include <optional>
+
+class Clock;
+class MonthCalendar;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class StateField;
+class UrlOpener;
+
+// What the archive windows read from the main window.
+struct HistorySources
+{
+    const Clock& clock;
+    const StateField& saveTime; // "hh:mm"
+    UrlOpener& opener;          // "Abrir carpeta"
+};
+
+// "Historial - NAME": one queue's archive by day and capture. It only reads the archive, and
+// follows it while open: files that appear or go show without reopening.
+class HistoryWindow final : public SecondaryWindow
+{
+    Q_OBJECT
+
+public:
+    HistoryWindow(const QByteArray& queue, const HistorySources& sources, QWidget* owner);
+
+    static QString titleFor(const QByteArray& queue);
+    // The tab texts in place of a picture.
+    static QString damagedText() { return QStringLiteral("imagen dañada"); }
+
+    // Shows the day in the calendar and its last capture, if it has one.
+    void showDay(QDate date);
+    // Reads the directory again, keeping the capture shown (or following the newest).
+    void refresh();
+
+    const QByteArray& queue() const { return m_queue; }
+    QDate selectedDate() const { return m_date; }
+    // Null when the selected day holds no capture.
+    const Capture* shownCapture() const;
+    // How many captures' pictures are held decoded.
+    int decodedCaptures() const { return int(m_decoded.size()); }
+
+    QLabel* Problem = nullptr;  // "No se puede leer el historial de NAME: <motivo>"
+    QLabel* Coverage = nullptr; // "312 de 365 días completos desde 15/12/2025"
+    MonthCalendar* Calendar = nullptr;
+    QLabel* DayCaption = nullptr;
+    QListWidget* Captures = nullptr; // the selected day's captures by time
+    QTabWidget* Graphs = nullptr;
+    std::array<QLabel*, 4> Pictures{};
+    QPushButton* OpenFolder = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Decoded
+    {
+        qint64 stamp = 0;
+        std::array<QImage, 4> images; // null: damaged or absent
+    };
+
+    void createControls();
+    void selectCapture(std::size_t index);
+    void step(int delta);
+    void showSelection();
+    void showCalendar();
+    void showCaptureList();
+    void showPictures();
+    const Decoded& decoded(const Capture& capture);
+    QImage readGraph(const Capture& capture, GraphPeriod period) const;
+    void copyPicture();
+    void openFolder();
+    void watch();
+
+    QByteArray m_queue;
+    HistorySources m_sources;
+    QString m_directory; // absolute, fixed when the window opens
+    QueueArchive m_archive;
+    std::optional<ArchiveDays> m_days;
+    QDate m_date;
+    std::optional<std::size_t> m_current; // into m_archive.captures()
+    std::deque<Decoded> m_decoded;        // the latest few captures shown, newest first
+    QFileSystemWatcher m_watcher;
+    QTimer m_rescan;
+};

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "ArchiveDays.h"
+#include "CaptureJournal.h"
+
+#include <QByteArrayList>
+#include <QDate>
+#include <QObject>
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+// Reads the recent day states of many queues' archives on a thread of its own and hands them
+// over in batches, so that a window fills in while the program goes on. Reads names only.
+class ArchiveOverviewReader final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Request
+    {
+        QString historyRoot;      // the directory that holds one directory per queue
+        QString journalDirectory; // where the capture journal lies
+        QByteArrayList queues;
+        QDate lastDay; // today
+        int dayCount = 31;
+        bool saveTimePassed = false;
+    };
+
+    explicit ArchiveOverviewReader(QObject* parent = nullptr);
+    ~ArchiveOverviewReader() override;
+
+    // Drops a reading still under way and starts this one.
+    void start(Request request);
+    void cancel();
+    bool isRunning() const { return m_thread != nullptr; }
+
+    // One queue's states for the days lastDay - dayCount + 1 .. lastDay: a day a byte
+    // (DayState). A queue without a readable directory (or none given) has every day missing.
+    static QByteArray readQueue(const QString& directory, QDate firstDay, int dayCount, QDate today,
+                                bool saveTimePassed);
+
+Q_SIGNALS:
+    void journalRead(std::shared_ptr<const CaptureJournal> journal);
+    // Rows first .. first + states.size() - 1 are read.
+    void rowsRead(qsizetype first, const QList<QByteArray>& states);
+    void finished();
+
+private:
+    void run(const Request& request, const std::shared_ptr<std::atomic_bool>& cancelled);
+
+    QThread* m_thread = nullptr;
+    std::shared_ptr<std::atomic_bool> m_cancelled;
+};

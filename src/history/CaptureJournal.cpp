@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+#include "CaptureJournal.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+constexpr int FieldCount = 5;
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+QString CaptureJournal::fileName(int year, int month)
+{
+    return QStringLiteral("capturas-%1-%2.log")
+        .arg(year, 4, 10, QLatin1Char('0'))
+        .arg(month, 2, 10, QLatin1Char('0'));
+}
+
+QByteArray CaptureJournal::unescape(const QByteArray& field)
+{
+    QByteArray out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c != '\\' || i + 1 == field.size()) {
+            out += c;
+            continue;
+        }
+        const char next = field[++i];
+        if (next == 't') {
+            out += '\t';
+        } else if (next == 'n') {
+            out += '\n';
+        } else if (next == 'x' && i + 2 < field.size() && hexValue(field[i + 1]) >= 0 &&
+                   hexValue(field[i + 2]) >= 0) {
+            out += char(hexValue(field[i + 1]) * 16 + hexValue(field[i + 2]));
+            i += 2;
+        } else {
+            out += next; // "\\", and anything unknown as the character itself
+        }
+    }
+    return out;
+}
+
+std::optional<CaptureJournal::Line> CaptureJournal::parseLine(const QByteArray& line)
+{
+    QByteArray text = line;
+    if (text.endsWith('\r'))
+        text.chop(1);
+    const QList<QByteArray> fields = text.split('\t');
+    if (fields.size() != FieldCount)
+        return std::nullopt;
+    // Date and time apart: a wall-clock time is valid even where the local zone skips it.
+    const QString stamp = QString::fromLatin1(fields[0]);
+    const QDate date = QDate::fromString(stamp.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(stamp.mid(11), QStringLiteral("HH:mm:ss"));
+    if (stamp.size() != 19 || stamp[10] != u' ' || !date.isValid() || !time.isValid())
+        return std::nullopt;
+    return Line{date, time, unescape(fields[1]), QString::fromUtf8(unescape(fields[2])),
+                QString::fromUtf8(unescape(fields[3]))};
+}
+
+CaptureJournal CaptureJournal::read(const QString& directory, QDate from, QDate to)
+{
+    CaptureJournal journal;
+    const QDir dir(directory);
+    for (QDate month(from.year(), from.month(), 1); month <= to; month = month.addMonths(1))
+        journal.readFile(dir.filePath(fileName(month.year(), month.month())), from, to);
+    return journal;
+}
+
+void CaptureJournal::readFile(const QString& path, QDate from, QDate to)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    while (!file.atEnd()) {
+        QByteArray raw = file.readLine();
+        if (raw.endsWith('\n'))
+            raw.chop(1);
+        std::optional<Line> line = parseLine(raw);
+        if (!line)
+            continue;
+        const QDate date = line->date;
+        if (date < from || date > to)
+            continue;
+        m_lines.insert({line->queue, date.toJulianDay()}, std::move(*line));
+    }
+}
+
+const CaptureJournal::Line* CaptureJournal::find(const QByteArray& queue, QDate date) const
+{
+    const auto it = m_lines.constFind({queue, date.toJulianDay()});
+    return it == m_lines.constEnd() ? nullptr : &*it;
+}
+
+QString CaptureJournal::describe(const Line& line)
+{
+    return line.reason.isEmpty() ? line.result : line.result + QStringLiteral(": ") + line.reason;
+}

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+// What the capture journal says of a queue's day: the files "capturas-AAAA-MM.log" beside the
+// catalogue, UTF-8, tab-separated, one line a queue and capture:
+//   fecha\tqueue\tresultado\tmotivo\tduracion_ms
+// with "\t", "\n", "\\" and "\xHH" escaped in the queue's name and in the texts.
+class CaptureJournal
+{
+public:
+    struct Line
+    {
+        QDate date;
+        QTime time;
+        QByteArray queue; // the catalogue's bytes
+        QString result;   // "completo", "falló diario", ...
+        QString reason;
+    };
+
+    // "capturas-2026-12.log"
+    static QString fileName(int year, int month);
+    // Reads the months that hold [from, to] in the directory; missing files are no error.
+    // Later lines for the same queue and day replace earlier ones.
+    static CaptureJournal read(const QString& directory, QDate from, QDate to);
+
+    // Null when the journal has no line for the queue on that day.
+    const Line* find(const QByteArray& queue, QDate date) const;
+    bool isEmpty() const { return m_lines.isEmpty(); }
+
+    // One line, or nothing when it does not follow the format (the header among them).
+    static std::optional<Line> parseLine(const QByteArray& line);
+    static QByteArray unescape(const QByteArray& field);
+
+    // "falló diario: sin respuesta del router" / "completo"
+    static QString describe(const Line& line);
+
+private:
+    void readFile(const QString& path, QDate from, QDate to);
+
+    QHash<QPair<QByteArray, qint64>, Line> m_lines; // (queue, Julian day)
+};

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#include "QueueArchive.h"
+
+#include "DirectoryListing.h"
+
+#include <algorithm>
+
+bool Capture::isComplete() const
+{
+    return std::all_of(present.begin(), present.end(), [](bool p) { return p; });
+}
+
+int Capture::graphCount() const
+{
+    return int(std::count(present.begin(), present.end(), true));
+}
+
+QueueArchive::ScanResult QueueArchive::scan(const QString& directory, QueueArchive* archive)
+{
+    std::vector<ArchivedGraph> graphs;
+    std::optional<ArchivedGraph> named;
+    ScanResult result;
+    result.ok = DirectoryListing::forEachFile(
+        directory,
+        [&named](std::string_view name) {
+            named = ArchivedGraph::fromFileName(name);
+            return named.has_value();
+        },
+        [&named, &graphs](std::string_view) { graphs.push_back(*named); }, &result.error);
+    *archive = result.ok ? fromGraphs(std::move(graphs)) : QueueArchive();
+    return result;
+}
+
+QueueArchive QueueArchive::fromGraphs(std::vector<ArchivedGraph> graphs)
+{
+    std::sort(graphs.begin(), graphs.end(), [](const ArchivedGraph& a, const ArchivedGraph& b) {
+        return a.stamp != b.stamp ? a.stamp < b.stamp : a.period < b.period;
+    });
+    QueueArchive archive;
+    auto& captures = archive.m_captures;
+    for (const ArchivedGraph& graph : graphs) {
+        const auto slot = std::size_t(graph.period);
+        const bool joins = !captures.empty() && graph.period != GraphPeriod::Daily &&
+                           graph.stamp - captures.back().stamp <= Capture::WindowSeconds &&
+                           !captures.back().present[slot];
+        // A daily file always opens a capture; so does a graph that has no place in the last.
+        if (!joins)
+            captures.push_back(Capture{graph.stamp, {}, {}});
+        Capture& capture = captures.back();
+        capture.present[slot] = true;
+        capture.offsets[slot] = quint8(graph.stamp - capture.stamp);
+    }
+    return archive;
+}
+
+std::size_t QueueArchive::firstIndexFrom(QDate date) const
+{
+    const qint64 start = date.toJulianDay() * ArchivedGraph::SecondsPerDay;
+    return std::size_t(std::lower_bound(m_captures.begin(), m_captures.end(), start,
+                                        [](const Capture& c, qint64 s) { return c.stamp < s; }) -
+                       m_captures.begin());
+}
+
+std::span<const Capture> QueueArchive::capturesOn(QDate date) const
+{
+    const std::size_t first = firstIndexFrom(date);
+    const std::size_t end = firstIndexFrom(date.addDays(1));
+    return std::span<const Capture>(m_captures).subspan(first, end - first);
+}
+
+QDate QueueArchive::firstDate() const
+{
+    return m_captures.empty() ? QDate() : m_captures.front().date();
+}

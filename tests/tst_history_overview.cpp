@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: MIT
+#include "ArchiveOverviewModel.h"
+#include "FakeRouter.h"
+#include "GraphNames.h"
+#include "HistoryBrowser.h"
+#include "HistoryOverview.h"
+#include "HistoryWindow.h"
+#include "MainWindowFixture.h"
+#include "QueueListModel.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+void addCapture(const QByteArray& queue, QDate day, const QString& periods)
+{
+    for (const GraphPeriod period : AllGraphPeriods) {
+        if (periods.contains(QStringLiteral("DWMY")[int(period)]))
+            writeFile(QFile::decodeName(HistoryFileName(
+                          queue, QDateTime(day, QTime(23, 50, int(period))), period)),
+                      FakeRouter::makeGif(QSize(4, 4)));
+    }
+}
+
+void setQueues(TForm1& form, const QByteArrayList& names)
+{
+    QList<QueueEntry> entries;
+    for (const QByteArray& name : names)
+        entries.append(QueueEntry{name, 0, {}});
+    form.queues->replaceAll(entries);
+}
+
+// The grid's column of a date (the last 31 days up to 07/03/2014).
+int column(QDate date)
+{
+    return int(QDate(2014, 2, 5).daysTo(date));
+}
+
+HistoryOverview* openAndRead(TForm1& form)
+{
+    form.Historialdetodaslasqueues1->trigger();
+    HistoryOverview* overview = form.historyBrowser->overview();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(!overview->isReading(), 60000); }();
+    return overview;
+}
+
+} // namespace
+
+class TestHistoryOverview : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cellsShowEachDay();
+    void journalReasonAsTooltip();
+    void clickOpensTheQueueAtThatDay();
+    void manyQueuesFillInWithoutBlocking();
+};
+
+void TestHistoryOverview::cellsShowEachDay()
+{
+    MainWindowFixture f;
+    setQueues(*f.form, {"lan1", "sin historial"});
+    QVERIFY(QDir().mkpath(QStringLiteral("history/lan1")));
+    addCapture("lan1", QDate(2014, 3, 4), QStringLiteral("DWMY"));
+    addCapture("lan1", QDate(2014, 3, 6), QStringLiteral("DW"));
+
+    HistoryOverview* overview = openAndRead(*f.form);
+    QVERIFY(overview->isVisible());
+    QCOMPARE(overview->windowTitle(), QStringLiteral("Historial de todas las queues"));
+    QCOMPARE(overview->parentWidget(), f.form.get());
+    const ArchiveOverviewModel& days = *overview->Days;
+    QCOMPARE(days.rowCount(), 2);
+    QCOMPARE(days.columnCount(), 31);
+    QCOMPARE(days.headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QStringLiteral("05/02/2014"));
+    QCOMPARE(days.headerData(1, Qt::Vertical, Qt::DisplayRole).toString(),
+             QStringLiteral("sin historial"));
+
+    const struct
+    {
+        int row;
+        QDate date;
+        DayState state;
+    } cells[] = {
+        {0, QDate(2014, 2, 5), DayState::Missing}, {0, QDate(2014, 3, 4), DayState::Complete},
+        {0, QDate(2014, 3, 5), DayState::Missing}, {0, QDate(2014, 3, 6), DayState::Partial},
+        {0, QDate(2014, 3, 7), DayState::Pending}, {1, QDate(2014, 2, 5), DayState::Missing},
+        {1, QDate(2014, 3, 6), DayState::Missing}, {1, QDate(2014, 3, 7), DayState::Pending},
+    };
+    for (const auto& cell : cells)
+        QCOMPARE(days.state(cell.row, column(cell.date)), std::optional(cell.state));
+    QCOMPARE(overview->Status->text(),
+             QStringLiteral("2 queues, últimos 31 días hasta el 07/03/2014"));
+    QCOMPARE(f.notices.shown().size(), 0);
+}
+
+void TestHistoryOverview::journalReasonAsTooltip()
+{
+    MainWindowFixture f;
+    setQueues(*f.form, {"lan1", "lan\t2"});
+    writeFile(QStringLiteral("capturas-2014-03.log"),
+              "fecha\tqueue\tresultado\tmotivo\tduracion_ms\n"
+              "2014-03-05 23:50:15\tlan1\tfalló diario\tsin respuesta del router\t15000\n"
+              "2014-03-06 23:50:04\tlan\\t2\tcompleto\t\t4100\n");
+    HistoryOverview* overview = openAndRead(*f.form);
+    const ArchiveOverviewModel& days = *overview->Days;
+    const auto tip = [&days](const QByteArray& queue, QDate date) {
+        int row = 0;
+        while (days.queue(row) != queue)
+            ++row;
+        return days.data(days.index(row, column(date)), Qt::ToolTipRole).toString();
+    };
+    QCOMPARE(tip("lan1", QDate(2014, 3, 5)),
+             QStringLiteral("lan1, 05/03/2014: falta\nRegistro: falló diario: sin respuesta del "
+                            "router"));
+    QCOMPARE(tip("lan1", QDate(2014, 3, 4)), QStringLiteral("lan1, 04/03/2014: falta"));
+    QCOMPARE(tip("lan\t2", QDate(2014, 3, 6)),
+             QStringLiteral("lan\t2, 06/03/2014: falta\nRegistro: completo"));
+}
+
+void TestHistoryOverview::clickOpensTheQueueAtThatDay()
+{
+    MainWindowFixture f;
+    setQueues(*f.form, {"lan1", "lan2"});
+    QVERIFY(QDir().mkpath(QStringLiteral("history/lan2")));
+    addCapture("lan2", QDate(2014, 3, 4), QStringLiteral("DWMY"));
+    addCapture("lan2", QDate(2014, 3, 6), QStringLiteral("DWMY"));
+    HistoryOverview* overview = openAndRead(*f.form);
+
+    const QModelIndex cell = overview->Days->index(1, column(QDate(2014, 3, 4)));
+    overview->Grid->scrollTo(cell);
+    QTest::mouseClick(overview->Grid->viewport(), Qt::LeftButton, {},
+                      overview->Grid->visualRect(cell).center());
+    HistoryWindow* window = f.form->historyBrowser->window("lan2");
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->selectedDate(), QDate(2014, 3, 4));
+    QCOMPARE(window->shownCapture()->date(), QDate(2014, 3, 4));
+}
+
+void TestHistoryOverview::manyQueuesFillInWithoutBlocking()
+{
+    MainWindowFixture f;
+    QByteArrayList names;
+    for (int i = 0; i < 65535; ++i)
+        names << "q" + QByteArray::number(i);
+    setQueues(*f.form, names);
+    f.form->Historialdetodaslasqueues1->trigger();
+    HistoryOverview* overview = f.form->historyBrowser->overview();
+    // The command returns at once; the rows come in later.
+    QVERIFY(overview->isReading());
+    QVERIFY(overview->Status->text().startsWith(QStringLiteral("Leyendo el historial…")));
+    QTRY_VERIFY_WITH_TIMEOUT(!overview->isReading(), 120000);
+    QCOMPARE(overview->Days->rowsRead(), 65535);
+    QCOMPARE(overview->Days->state(65534, 0), std::optional(DayState::Missing));
+}
+
+QTEST_MAIN(TestHistoryOverview)
+#include "tst_history_overview.moc"

@@ -1,0 +1,393 @@
+// SPDX-License-Identifier: MIT
+#include "DayStateLook.h"
+#include "FakeRouter.h"
+#include "FilesHere.h"
+#include "GraphNames.h"
+#include "HistoryBrowser.h"
+#include "HistoryWindow.h"
+#include "LabeledEdit.h"
+#include "MainWindowFixture.h"
+#include "MonthCalendar.h"
+#include "QueueListModel.h"
+#include "QueueListView.h"
+#include "TForm2.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+// A picture that tells the graph (width) and the capture (height) apart.
+QSize graphSize(GraphPeriod period, int capture)
+{
+    return QSize(10 * (int(period) + 1), capture);
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+// The queue's files of one capture, a second apart; `periods` says which graphs, "DWMY".
+void addCapture(const QByteArray& queue, const QDateTime& at, int number,
+                const QString& periods = QStringLiteral("DWMY"))
+{
+    for (const GraphPeriod period : AllGraphPeriods) {
+        if (!periods.contains(QStringLiteral("DWMY")[int(period)]))
+            continue;
+        const QDateTime stamp = at.addSecs(int(period));
+        writeFile(QFile::decodeName(HistoryFileName(queue, stamp, period)),
+                  FakeRouter::makeGif(graphSize(period, number)));
+    }
+}
+
+QDateTime at(int day, int month, int hour = 23, int minute = 50)
+{
+    return QDateTime(QDate(2014, month, day), QTime(hour, minute));
+}
+
+// lan1's archive, seen on 07/03/2014 10:15 (save time 23:50, so today is pending):
+// 03/02 complete; 04/03 complete; 05/03 nothing; 06/03 a partial capture at 09:00 and a
+// complete one at 23:50 whose monthly file is empty and yearly file truncated.
+void makeArchive()
+{
+    QVERIFY(QDir().mkpath(QStringLiteral("history/lan1")));
+    addCapture("lan1", at(3, 2), 1);
+    addCapture("lan1", at(4, 3), 2);
+    addCapture("lan1", at(6, 3, 9, 0), 3, QStringLiteral("DW"));
+    addCapture("lan1", at(6, 3), 4, QStringLiteral("DW"));
+    writeFile(QFile::decodeName(HistoryFileName("lan1", at(6, 3).addSecs(2), GraphPeriod::Monthly)),
+              {});
+    const QByteArray whole = FakeRouter::makeGif(QSize(40, 4));
+    writeFile(QFile::decodeName(HistoryFileName("lan1", at(6, 3).addSecs(3), GraphPeriod::Yearly)),
+              whole.left(whole.size() / 2));
+    // Names that only look like the rule.
+    writeFile(QStringLiteral("history/lan1/31-02-2014_23-50-00_daily.gif"),
+              FakeRouter::makeGif(QSize(9, 9)));
+    writeFile(QStringLiteral("history/lan1/05-03-2014_23-50-00_daily.GIF"),
+              FakeRouter::makeGif(QSize(9, 9)));
+    QVERIFY(QDir().mkpath(QStringLiteral("history/lan1/05-03-2014_23-50-01_weekly.gif")));
+}
+
+void addQueue(TForm1& form, const QString& name)
+{
+    form.Form2->LabeledEdit1->setText(name);
+    form.Form2->BitBtn1->click();
+}
+
+void select(TForm1& form, const QByteArray& caption)
+{
+    const int row = int(form.queues->captions().indexOf(caption));
+    QVERIFY(row >= 0);
+    form.ListView1->setCurrentIndex(form.queues->index(row));
+}
+
+// "06-03 23:50" for the capture shown, "none 06-02" for a day without one.
+QString shown(const HistoryWindow& window)
+{
+    if (const Capture* capture = window.shownCapture())
+        return capture->dateTime().toString(QStringLiteral("dd-MM HH:mm"));
+    return QStringLiteral("none ") + window.selectedDate().toString(QStringLiteral("dd-MM"));
+}
+
+QString tabText(const HistoryWindow& window, GraphPeriod period)
+{
+    return window.Pictures[std::size_t(period)]->text();
+}
+
+QSize pictureSize(const HistoryWindow& window, GraphPeriod period)
+{
+    return window.Pictures[std::size_t(period)]->pixmap().size();
+}
+
+// The main window with lan1's archive, lan1 selected.
+struct Archive
+{
+    Archive()
+    {
+        addQueue(*f.form, QStringLiteral("lan1"));
+        makeArchive();
+        select(*f.form, "lan1");
+    }
+    HistoryWindow* open()
+    {
+        f.form->Historial1->trigger();
+        return f.form->historyBrowser->window("lan1");
+    }
+    MainWindowFixture f;
+};
+
+} // namespace
+
+class TestHistoryWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void menuOrder();
+    void oneWindowPerQueue();
+    void ctrlHOpensTheSelectedQueue();
+    void showsTheNewestCapture();
+    void coverageAndDayColours();
+    void keys_data();
+    void keys();
+    void clickingADayShowsItsLastCapture();
+    void holdsOnlyAFewCapturesDecoded();
+    void copiesThePictureInFront();
+    void opensTheFolderThroughTheOpener();
+    void followsANewCapture();
+    void saysWhenTheDirectoryGoes();
+    void neverChangesTheArchive();
+};
+
+void TestHistoryWindow::menuOrder()
+{
+    MainWindowFixture f;
+    QStringList items;
+    for (const QAction* action : f.form->PopupMenu1->actions())
+        items << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    QCOMPARE(items.mid(0, 4), (QStringList{QStringLiteral("Eliminar"), QStringLiteral("|"),
+                                           QStringLiteral("Historial"),
+                                           QStringLiteral("Historial de todas las queues")}));
+}
+
+void TestHistoryWindow::oneWindowPerQueue()
+{
+    Archive a;
+    HistoryWindow* first = a.open();
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->windowTitle(), QStringLiteral("Historial - lan1"));
+    QCOMPARE(first->parentWidget(), a.f.form.get());
+    QCOMPARE(a.open(), first);
+
+    addQueue(*a.f.form, QStringLiteral("lan2"));
+    select(*a.f.form, "lan2");
+    a.f.form->Historial1->trigger();
+    HistoryWindow* second = a.f.form->historyBrowser->window("lan2");
+    QVERIFY(second && second != first);
+    QCOMPARE(second->Coverage->text(), QStringLiteral("Sin capturas en el historial"));
+    QCOMPARE(a.f.notices.shown().size(), 0);
+}
+
+void TestHistoryWindow::ctrlHOpensTheSelectedQueue()
+{
+    Archive a;
+    a.f.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(a.f.form.get()));
+    QTest::keyClick(a.f.form->ListView1, Qt::Key_H, Qt::ControlModifier);
+    HistoryWindow* window = a.f.form->historyBrowser->window("lan1");
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+}
+
+void TestHistoryWindow::showsTheNewestCapture()
+{
+    Archive a;
+    HistoryWindow* w = a.open();
+    QCOMPARE(shown(*w), QStringLiteral("06-03 23:50"));
+    QCOMPARE(w->Graphs->count(), 4);
+    QCOMPARE(w->Graphs->tabText(0), QStringLiteral("Gráficos del Dia"));
+    QCOMPARE(w->Graphs->tabText(1), QStringLiteral("Gráficos de la Semana"));
+    QCOMPARE(w->Graphs->tabText(2), QStringLiteral("Gráficos Mensuales"));
+    QCOMPARE(w->Graphs->tabText(3), QStringLiteral("Gráficos Anuales"));
+    QCOMPARE(pictureSize(*w, GraphPeriod::Daily), graphSize(GraphPeriod::Daily, 4));
+    QCOMPARE(pictureSize(*w, GraphPeriod::Weekly), graphSize(GraphPeriod::Weekly, 4));
+    QCOMPARE(tabText(*w, GraphPeriod::Monthly), QStringLiteral("imagen dañada")); // empty
+    QCOMPARE(tabText(*w, GraphPeriod::Yearly), QStringLiteral("imagen dañada"));  // truncated
+    QCOMPARE(w->Captures->count(), 2);
+    QCOMPARE(w->Captures->item(0)->text(), QStringLiteral("09:00:00  2 de 4 gráficos"));
+    QCOMPARE(w->Captures->item(1)->text(), QStringLiteral("23:50:00  completa"));
+    QCOMPARE(w->Captures->currentRow(), 1);
+
+    // The partial capture of the same day: graphs it lacks say so.
+    QTest::keyClick(w, Qt::Key_Left);
+    QCOMPARE(pictureSize(*w, GraphPeriod::Weekly), graphSize(GraphPeriod::Weekly, 3));
+    QCOMPARE(tabText(*w, GraphPeriod::Yearly), QStringLiteral("Sin gráfico en esta captura"));
+    QVERIFY(w->Problem->isHidden());
+}
+
+void TestHistoryWindow::coverageAndDayColours()
+{
+    Archive a;
+    HistoryWindow* w = a.open();
+    QCOMPARE(w->Coverage->text(), QStringLiteral("3 de 32 días completos desde 03/02/2014"));
+    QCOMPARE(w->Calendar->title(), QStringLiteral("Marzo 2014"));
+    const QDate march[] = {QDate(2014, 3, 4), QDate(2014, 3, 5), QDate(2014, 3, 6),
+                           QDate(2014, 3, 7), QDate(2014, 3, 8)};
+    const DayState states[] = {DayState::Complete, DayState::Missing, DayState::Complete,
+                               DayState::Pending, DayState::Outside};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(w->Calendar->colourOf(march[i]), DayStateLook::colour(states[i]));
+    QCOMPARE(w->Calendar->tooltipOf(QDate(2014, 3, 6)),
+             QStringLiteral("06/03/2014: completo (2 capturas)"));
+    QCOMPARE(w->Calendar->tooltipOf(QDate(2014, 3, 5)), QStringLiteral("05/03/2014: falta"));
+    QCOMPARE(w->Calendar->tooltipOf(QDate(2014, 3, 7)), QStringLiteral("07/03/2014: pendiente"));
+
+    // Once the save time has passed, today counts and is missing.
+    a.f.clock.set(QDateTime(QDate(2014, 3, 7), QTime(23, 51, 0)));
+    w->refresh();
+    QCOMPARE(w->Coverage->text(), QStringLiteral("3 de 33 días completos desde 03/02/2014"));
+    QCOMPARE(w->Calendar->colourOf(QDate(2014, 3, 7)), DayStateLook::colour(DayState::Missing));
+}
+
+void TestHistoryWindow::keys_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("none") << QList<int>{} << QStringLiteral("06-03 23:50");
+    QTest::newRow("left") << QList<int>{Qt::Key_Left} << QStringLiteral("06-03 09:00");
+    QTest::newRow("left twice") << QList<int>{Qt::Key_Left, Qt::Key_Left}
+                                << QStringLiteral("04-03 23:50");
+    QTest::newRow("left past the first")
+        << QList<int>(6, Qt::Key_Left) << QStringLiteral("03-02 23:50");
+    QTest::newRow("right past the last")
+        << QList<int>{Qt::Key_Right} << QStringLiteral("06-03 23:50");
+    QTest::newRow("home") << QList<int>{Qt::Key_Home} << QStringLiteral("03-02 23:50");
+    QTest::newRow("home, right") << QList<int>{Qt::Key_Home, Qt::Key_Right}
+                                 << QStringLiteral("04-03 23:50");
+    QTest::newRow("home, end") << QList<int>{Qt::Key_Home, Qt::Key_End}
+                               << QStringLiteral("06-03 23:50");
+    QTest::newRow("page up: a day without captures")
+        << QList<int>{Qt::Key_PageUp} << QStringLiteral("none 06-02");
+    QTest::newRow("page up, right: the next capture")
+        << QList<int>{Qt::Key_PageUp, Qt::Key_Right} << QStringLiteral("04-03 23:50");
+    QTest::newRow("page up, left: the previous capture")
+        << QList<int>{Qt::Key_PageUp, Qt::Key_Left} << QStringLiteral("03-02 23:50");
+    QTest::newRow("page up, page down: back to the day's last capture")
+        << QList<int>{Qt::Key_Left, Qt::Key_PageUp, Qt::Key_PageDown}
+        << QStringLiteral("06-03 23:50");
+    QTest::newRow("home, page down")
+        << QList<int>{Qt::Key_Home, Qt::Key_PageDown} << QStringLiteral("none 03-03");
+}
+
+void TestHistoryWindow::keys()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, expected);
+    Archive a;
+    HistoryWindow* w = a.open();
+    for (const int key : keys)
+        QTest::keyClick(w, Qt::Key(key));
+    QCOMPARE(shown(*w), expected);
+    QCOMPARE(w->Calendar->title().section(u' ', 1), QString::number(w->selectedDate().year()));
+    if (!w->shownCapture()) {
+        QCOMPARE(w->Captures->count(), 0);
+        QCOMPARE(tabText(*w, GraphPeriod::Daily),
+                 QStringLiteral("Sin capturas el ") +
+                     w->selectedDate().toString(QStringLiteral("dd/MM/yyyy")));
+    }
+}
+
+void TestHistoryWindow::clickingADayShowsItsLastCapture()
+{
+    Archive a;
+    HistoryWindow* w = a.open();
+    w->showDay(QDate(2014, 3, 4));
+    QCOMPARE(shown(*w), QStringLiteral("04-03 23:50"));
+    QCOMPARE(pictureSize(*w, GraphPeriod::Yearly), graphSize(GraphPeriod::Yearly, 2));
+    w->Captures->setCurrentRow(0);
+    QCOMPARE(shown(*w), QStringLiteral("04-03 23:50"));
+}
+
+void TestHistoryWindow::holdsOnlyAFewCapturesDecoded()
+{
+    Archive a;
+    for (int day = 1; day <= 28; ++day)
+        addCapture("lan1", at(day, 1), 10 + day);
+    HistoryWindow* w = a.open();
+    QTest::keyClick(w, Qt::Key_Home);
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(w, Qt::Key_Right);
+        QVERIFY(w->decodedCaptures() <= 3);
+    }
+    QCOMPARE(shown(*w), QStringLiteral("06-03 23:50"));
+}
+
+void TestHistoryWindow::copiesThePictureInFront()
+{
+    Archive a;
+    HistoryWindow* w = a.open();
+    w->Graphs->setCurrentIndex(1);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->image().size(), graphSize(GraphPeriod::Weekly, 4));
+
+    // A damaged picture copies nothing.
+    QApplication::clipboard()->clear();
+    w->Graphs->setCurrentIndex(2);
+    QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(QApplication::clipboard()->image().isNull());
+}
+
+void TestHistoryWindow::opensTheFolderThroughTheOpener()
+{
+    Archive a;
+    HistoryWindow* w = a.open();
+    w->OpenFolder->click();
+    QCOMPARE(a.f.opener.opened, QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(
+                                    QStringLiteral("history/lan1")))});
+}
+
+void TestHistoryWindow::followsANewCapture()
+{
+    Archive a;
+    HistoryWindow* w = a.open();
+    addCapture("lan1", at(7, 3, 10, 16), 5);
+    QTRY_COMPARE(shown(*w), QStringLiteral("07-03 10:16"));
+    QCOMPARE(pictureSize(*w, GraphPeriod::Monthly), graphSize(GraphPeriod::Monthly, 5));
+    QCOMPARE(w->Coverage->text(), QStringLiteral("4 de 33 días completos desde 03/02/2014"));
+    QCOMPARE(w->Calendar->colourOf(QDate(2014, 3, 7)), DayStateLook::colour(DayState::Complete));
+
+    // Looking at an older capture, the window stays there.
+    QTest::keyClick(w, Qt::Key_Home);
+    QTest::keyClick(w, Qt::Key_Right);
+    addCapture("lan1", at(7, 3, 10, 30), 6);
+    QTRY_COMPARE(w->Calendar->tooltipOf(QDate(2014, 3, 7)),
+                 QStringLiteral("07/03/2014: completo (2 capturas)"));
+    QCOMPARE(shown(*w), QStringLiteral("04-03 23:50"));
+}
+
+void TestHistoryWindow::saysWhenTheDirectoryGoes()
+{
+    Archive a;
+    HistoryWindow* w = a.open();
+    QVERIFY(QDir(QStringLiteral("history/lan1")).removeRecursively());
+    QTRY_VERIFY(w->Problem->isVisible());
+    QCOMPARE(w->Problem->text(),
+             QStringLiteral("No se puede leer el historial de lan1: la carpeta no existe"));
+    QVERIFY(!w->shownCapture());
+    QCOMPARE(a.f.notices.shown().size(), 0);
+}
+
+void TestHistoryWindow::neverChangesTheArchive()
+{
+    Archive a;
+    const QStringList before = filesHere();
+    QList<QDateTime> times;
+    for (const QString& file : before)
+        times << QFileInfo(file).lastModified();
+    HistoryWindow* w = a.open();
+    for (const int key : {Qt::Key_Home, Qt::Key_Right, Qt::Key_PageDown, Qt::Key_End})
+        QTest::keyClick(w, Qt::Key(key));
+    w->refresh();
+    w->close();
+    a.f.form->Historialdetodaslasqueues1->trigger();
+    QCOMPARE(filesHere(), before);
+    for (qsizetype i = 0; i < before.size(); ++i)
+        QCOMPARE(QFileInfo(before[i]).lastModified(), times[i]);
+}
+
+QTEST_MAIN(TestHistoryWindow)
+#include "tst_history_window.moc"

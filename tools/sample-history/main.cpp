@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+// Fills a working directory with an archive of a few months for people to try the history
+// windows: the four graphs of every queue once a day at the save time, drawn as the fake router
+// draws them, with days left out and a partial day where asked, and a capture journal that says
+// why. Existing files are never replaced.
+#include "../fake-router/TrafficGraph.h"
+#include "CatalogueFile.h"
+#include "GraphNames.h"
+#include "QueueEntry.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <cstdio>
+
+namespace {
+
+QSet<int> dayList(const QString& text)
+{
+    QSet<int> days;
+    for (const QString& item : text.split(u',', Qt::SkipEmptyParts))
+        days.insert(item.toInt());
+    return days;
+}
+
+bool writeNew(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    if (file.exists())
+        return true;
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray journalLine(const QDateTime& at, const QByteArray& queue, const QByteArray& result,
+                       const QByteArray& reason, int ms)
+{
+    return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() + '\t' + queue + '\t' +
+           result + '\t' + reason + '\t' + QByteArray::number(ms) + '\n';
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Fills DIRECTORY (default: the current one) with history/QUEUE/ archives of the last DAYS "
+        "days up to yesterday, a capture a day at 23:50, and the queues.qvx catalogue if there is "
+        "none. Days are counted back from yesterday (1 = yesterday)."));
+    parser.addHelpOption();
+    const QCommandLineOption daysOption(QStringLiteral("days"),
+                                        QStringLiteral("How many days (default 100)."),
+                                        QStringLiteral("DAYS"), QStringLiteral("100"));
+    const QCommandLineOption skipOption(QStringLiteral("skip"),
+                                        QStringLiteral("Days without a capture, e.g. 3,10,11."),
+                                        QStringLiteral("LIST"));
+    const QCommandLineOption partialOption(
+        QStringLiteral("partial"),
+        QStringLiteral("Days whose capture lacks the monthly and yearly graphs, e.g. 5."),
+        QStringLiteral("LIST"));
+    const QCommandLineOption queuesOption(
+        QStringLiteral("queues"),
+        QStringLiteral("Queue names, comma-separated (default oficina,bodega,wifi-invitados)."),
+        QStringLiteral("NAMES"), QStringLiteral("oficina,bodega,wifi-invitados"));
+    const QCommandLineOption onlyFirstOption(
+        QStringLiteral("gaps-in-first-only"),
+        QStringLiteral("Skipped and partial days only in the first queue; the others complete."));
+    parser.addOptions({daysOption, skipOption, partialOption, queuesOption, onlyFirstOption});
+    parser.addPositionalArgument(QStringLiteral("directory"), QStringLiteral("Where to fill."),
+                                 QStringLiteral("[directory]"));
+    parser.process(app);
+
+    const QDir dir(parser.positionalArguments().value(0, QStringLiteral(".")));
+    const int days = parser.value(daysOption).toInt();
+    const QSet<int> skipped = dayList(parser.value(skipOption));
+    const QSet<int> partial = dayList(parser.value(partialOption));
+    const QByteArrayList queues = parser.value(queuesOption).toLocal8Bit().split(',');
+    if (days <= 0 || !dir.mkpath(QStringLiteral(".")))
+        parser.showHelp(2);
+
+    QList<QueueEntry> catalogue;
+    QMap<QString, QByteArray> journals; // file name -> lines
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    for (const QByteArray& queue : queues) {
+        catalogue.append(QueueEntry{queue, 0, {}});
+        const QString history = dir.filePath(QFile::decodeName(HistoryDirectory(queue)));
+        if (!dir.mkpath(history)) {
+            std::fprintf(stderr, "Cannot make %s\n", qPrintable(history));
+            return 1;
+        }
+        const bool gaps = !parser.isSet(onlyFirstOption) || queue == queues.first();
+        for (int ago = days; ago >= 1; --ago) {
+            const QDateTime at(yesterday.addDays(1 - ago), QTime(23, 50));
+            const QString journal =
+                QStringLiteral("capturas-%1.log").arg(at.toString(QStringLiteral("yyyy-MM")));
+            if (gaps && skipped.contains(ago)) {
+                journals[journal] += journalLine(at.addSecs(15), queue, "falló diario",
+                                                 "sin respuesta del router", 15000);
+                continue;
+            }
+            const bool isPartial = gaps && partial.contains(ago);
+            for (const GraphPeriod period : AllGraphPeriods) {
+                if (isPartial && (period == GraphPeriod::Monthly || period == GraphPeriod::Yearly))
+                    continue;
+                const QDateTime stamp = at.addSecs(int(period));
+                const QString file =
+                    history + u'/' +
+                    QFile::decodeName(historyTimestamp(stamp) + historyFileSuffix(period) + ".gif");
+                if (!writeNew(file, drawTrafficGraph(queue, period, stamp))) {
+                    std::fprintf(stderr, "Cannot write %s\n", qPrintable(file));
+                    return 1;
+                }
+            }
+            journals[journal] += isPartial
+                                     ? journalLine(at.addSecs(17), queue, "falló mensual",
+                                                   "tiempo de espera agotado", 15000)
+                                     : journalLine(at.addSecs(4), queue, "completo", "", 3900);
+        }
+    }
+    for (auto it = journals.cbegin(); it != journals.cend(); ++it) {
+        if (!writeNew(dir.filePath(it.key()),
+                      "fecha\tqueue\tresultado\tmotivo\tduracion_ms\n" + it.value()))
+            std::fprintf(stderr, "Cannot write %s\n", qPrintable(it.key()));
+    }
+    const QString cataloguePath = dir.filePath(QString::fromLatin1(CatalogueFile::FileName));
+    QString error;
+    if (!QFile::exists(cataloguePath) && !CatalogueFile::write(cataloguePath, catalogue, &error)) {
+        std::fprintf(stderr, "Cannot write %s: %s\n", qPrintable(cataloguePath), qPrintable(error));
+        return 1;
+    }
+    std::printf("%lld queues, %d days up to %s, in %s\n", qint64(queues.size()), days,
+                qPrintable(yesterday.toString(QStringLiteral("dd/MM/yyyy"))),
+                qPrintable(dir.absolutePath()));
+    return 0;
+}
