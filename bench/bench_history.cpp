@@ -5,12 +5,13 @@
 //   bench_history [--vq_full] [benchmark options]     VQ_BENCH_DIR: where the archives are kept
 //
 // The archives are made once (empty files with the right names; the newest captures of the
-// single queue are real GIFs) and kept between runs, so that runs measure a warm cache. Without
+// single queue are real GIFs, drawn as the fake router draws a router's graphs) and kept between
+// runs, so that runs measure a warm cache. Without
 // --vq_full the sets are small, for CTest's short run; with it: 10 years for the window,
 // 300 queues x 365 days and 300 queues x 10 years for the overview.
+#include "../tools/fake-router/TrafficGraph.h"
 #include "ArchiveOverviewReader.h"
 #include "Clock.h"
-#include "FakeRouter.h"
 #include "GraphNames.h"
 #include "HistoryWindow.h"
 #include "StateField.h"
@@ -80,13 +81,15 @@ bool fillQueue(const QString& directory, int days, int withPictures)
     if (!QDir().mkpath(directory))
         return false;
     const QByteArray dir = QFile::encodeName(directory) + '/';
-    const QByteArray picture = FakeRouter::makeGif(QSize(500, 200));
     for (int i = 0; i < days; ++i) {
         const QDateTime at(LastDay.addDays(i - days + 1), QTime(23, 50));
         for (const GraphPeriod period : AllGraphPeriods) {
             const QByteArray name =
                 historyTimestamp(at.addSecs(int(period))) + historyFileSuffix(period) + ".gif";
-            if (!writeFile(dir + name, i >= days - withPictures ? picture : QByteArray()))
+            const QByteArray content = i >= days - withPictures
+                                           ? drawTrafficGraph("q", period, at.addSecs(int(period)))
+                                           : QByteArray();
+            if (!writeFile(dir + name, content))
                 return false;
         }
     }
