@@ -3,6 +3,8 @@
 
 #include "DayStateLook.h"
 
+#include <QLocale>
+
 void ArchiveOverviewModel::reset(const QByteArrayList& queues, QDate lastDay, int dayCount)
 {
     beginResetModel();
@@ -91,6 +93,10 @@ QVariant ArchiveOverviewModel::headerData(int section, Qt::Orientation orientati
         return {};
     }
     const QDate date = dateOf(section);
+    // The month's short name where a month starts, so that "1" is read as a new month.
+    if (role == Qt::DisplayRole && (section == 0 || date.day() == 1))
+        return QString::number(date.day()) + u'\n' +
+               QLocale(QLocale::Spanish).monthName(date.month(), QLocale::ShortFormat);
     if (role == Qt::DisplayRole)
         return QString::number(date.day());
     if (role == Qt::ToolTipRole)

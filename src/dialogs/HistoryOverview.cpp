@@ -23,7 +23,7 @@ HistoryOverview::HistoryOverview(const Clock& clock, const StateField& saveTime,
     Grid = new QTableView(this);
     Grid->setModel(Days);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->setSelectionMode(QAbstractItemView::NoSelection); // a selection would hide the colour
     Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Grid->horizontalHeader()->setDefaultSectionSize(23);
     Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

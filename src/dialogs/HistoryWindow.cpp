@@ -50,7 +50,7 @@ QString captureText(const Capture& capture)
 } // namespace
 
 HistoryWindow::HistoryWindow(const QByteArray& queue, const HistorySources& sources, QWidget* owner)
-    : SecondaryWindow(titleFor(queue), QSize(800, 370), owner), m_queue(queue), m_sources(sources),
+    : SecondaryWindow(titleFor(queue), QSize(880, 370), owner), m_queue(queue), m_sources(sources),
       m_directory(QDir::cleanPath(
           QDir::current().absoluteFilePath(QFile::decodeName(HistoryDirectory(queue)))))
 {
