@@ -100,13 +100,16 @@ QString shown(const HistoryWindow& window)
     return QStringLiteral("none ") + window.selectedDate().toString(QStringLiteral("dd-MM"));
 }
 
-QString tabText(const HistoryWindow& window, GraphPeriod period)
+// What the graph's tab shows once the user brings it to the front.
+QString tabText(HistoryWindow& window, GraphPeriod period)
 {
+    window.Graphs->setCurrentIndex(int(period));
     return window.Pictures[std::size_t(period)]->text();
 }
 
-QSize pictureSize(const HistoryWindow& window, GraphPeriod period)
+QSize pictureSize(HistoryWindow& window, GraphPeriod period)
 {
+    window.Graphs->setCurrentIndex(int(period));
     return window.Pictures[std::size_t(period)]->pixmap().size();
 }
 

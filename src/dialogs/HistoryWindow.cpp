@@ -24,7 +24,7 @@
 
 namespace {
 
-// The shown capture and its neighbours, so that stepping back and forth decodes nothing.
+// The shown capture and its neighbours, so that stepping back and forth decodes nothing again.
 constexpr std::size_t DecodedLimit = 3;
 // Files of a capture arrive one after the other: read the directory once they settle.
 constexpr int RescanDelayMs = 300;
@@ -124,6 +124,7 @@ void HistoryWindow::createControls()
             selectCapture(index);
     });
     connect(OpenFolder, &QPushButton::clicked, this, &HistoryWindow::openFolder);
+    connect(Graphs, &QTabWidget::currentChanged, this, &HistoryWindow::showPictures);
 }
 
 const Capture* HistoryWindow::shownCapture() const
@@ -245,45 +246,39 @@ void HistoryWindow::showCaptureList()
         Captures->setCurrentRow(int(*m_current - m_archive.firstIndexFrom(m_date)));
 }
 
+// Only the tab in front is filled: the others are read when they come to the front.
 void HistoryWindow::showPictures()
 {
-    const Capture* capture = shownCapture();
-    const Decoded* pictures = capture ? &decoded(*capture) : nullptr;
-    for (const GraphPeriod period : AllGraphPeriods) {
-        QLabel* label = Pictures[std::size_t(period)];
-        const QImage* image = pictures ? &pictures->images[std::size_t(period)] : nullptr;
-        if (image && !image->isNull()) {
-            label->setPixmap(QPixmap::fromImage(*image));
-            continue;
-        }
+    const auto front = GraphPeriod(Graphs->currentIndex());
+    for (QLabel* label : Pictures)
         label->clear();
-        if (!capture)
-            label->setText(QStringLiteral("Sin capturas el %1").arg(dayText(m_date)));
-        else if (!capture->has(period))
-            label->setText(QStringLiteral("Sin gráfico en esta captura"));
-        else
-            label->setText(damagedText());
-    }
+    QLabel* label = Pictures[std::size_t(front)];
+    const Capture* capture = shownCapture();
+    if (!capture)
+        label->setText(QStringLiteral("Sin capturas el %1").arg(dayText(m_date)));
+    else if (!capture->has(front))
+        label->setText(QStringLiteral("Sin gráfico en esta captura"));
+    else if (const QImage& image = picture(*capture, front); image.isNull())
+        label->setText(damagedText());
+    else
+        label->setPixmap(QPixmap::fromImage(image));
 }
 
-const HistoryWindow::Decoded& HistoryWindow::decoded(const Capture& capture)
+const QImage& HistoryWindow::picture(const Capture& capture, GraphPeriod period)
 {
-    const auto held =
-        std::find_if(m_decoded.begin(), m_decoded.end(),
-                     [&capture](const Decoded& d) { return d.stamp == capture.stamp; });
-    if (held != m_decoded.end()) {
+    auto held = std::find_if(m_decoded.begin(), m_decoded.end(),
+                             [&capture](const Decoded& d) { return d.stamp == capture.stamp; });
+    if (held == m_decoded.end()) {
+        m_decoded.push_front(Decoded{capture.stamp, {}});
+        if (m_decoded.size() > DecodedLimit)
+            m_decoded.pop_back();
+    } else {
         std::rotate(m_decoded.begin(), held, held + 1);
-        return m_decoded.front();
     }
-    Decoded fresh{capture.stamp, {}};
-    for (const GraphPeriod period : AllGraphPeriods) {
-        if (capture.has(period))
-            fresh.images[std::size_t(period)] = readGraph(capture, period);
-    }
-    m_decoded.push_front(std::move(fresh));
-    if (m_decoded.size() > DecodedLimit)
-        m_decoded.pop_back();
-    return m_decoded.front();
+    std::optional<QImage>& image = m_decoded.front().images[std::size_t(period)];
+    if (!image)
+        image = capture.has(period) ? readGraph(capture, period) : QImage();
+    return *image;
 }
 
 QImage HistoryWindow::readGraph(const Capture& capture, GraphPeriod period) const
@@ -331,7 +326,7 @@ void HistoryWindow::copyPicture()
     const Capture* capture = shownCapture();
     if (!capture)
         return;
-    const QImage& image = decoded(*capture).images[std::size_t(Graphs->currentIndex())];
+    const QImage& image = picture(*capture, GraphPeriod(Graphs->currentIndex()));
     if (!image.isNull())
         QApplication::clipboard()->setImage(image);
 }

@@ -67,10 +67,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // A capture's pictures, each read when its tab is first in front.
     struct Decoded
     {
         qint64 stamp = 0;
-        std::array<QImage, 4> images; // null: damaged or absent
+        std::array<std::optional<QImage>, 4> images; // not read yet; a null image: unusable
     };
 
     void createControls();
@@ -80,7 +81,7 @@ private:
     void showCalendar();
     void showCaptureList();
     void showPictures();
-    const Decoded& decoded(const Capture& capture);
+    const QImage& picture(const Capture& capture, GraphPeriod period);
     QImage readGraph(const Capture& capture, GraphPeriod period) const;
     void copyPicture();
     void openFolder();
