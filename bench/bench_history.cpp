@@ -22,10 +22,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +58,22 @@ double peakResidentKb()
             return line.mid(6).trimmed().split(' ').first().toDouble();
     }
     return 0;
+}
+
+// CPU time of every thread of this process, in ms: the overview reads on threads of its own,
+// which the benchmark's CPU column does not see.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Other work on the machine only ever adds time: with repetitions, the minimum is the figure.
+double minimum(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
 }
 
 QString baseDir()
@@ -209,6 +227,7 @@ void BM_Overview(benchmark::State& state)
     for (int q = 0; q < queues; ++q)
         names << "q" + QByteArray::number(q);
     qsizetype rows = 0;
+    const double cpuBefore = processCpuMs();
     for (auto _ : state) {
         ArchiveOverviewReader reader;
         QEventLoop loop;
@@ -222,6 +241,8 @@ void BM_Overview(benchmark::State& state)
     if (rows != queues)
         state.SkipWithError("rows lost");
     state.counters["files"] = double(queues) * days * 4;
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter((processCpuMs() - cpuBefore) / double(state.iterations()));
     state.counters["peak_rss_kB"] = peakResidentKb();
 }
 
@@ -246,10 +267,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("archives", baseDir().toStdString());
     benchmark::RegisterBenchmark("BM_HistoryWindowOpen", BM_HistoryWindowOpen)
+        ->ComputeStatistics("min", minimum)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_HistoryWindowNextCapture", BM_HistoryWindowNextCapture)
+        ->ComputeStatistics("min", minimum)
         ->Unit(benchmark::kMillisecond);
     auto* overview = benchmark::RegisterBenchmark("BM_Overview", BM_Overview)
+                         ->ComputeStatistics("min", minimum)
                          ->ArgNames({"queues", "days"})
                          ->Unit(benchmark::kMillisecond)
                          ->UseRealTime();

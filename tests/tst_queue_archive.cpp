@@ -55,6 +55,7 @@ private Q_SLOTS:
     void capturesOfADay();
     void scanReadsOnlyHistoryFiles();
     void scanReportsAnUnreadableDirectory();
+    void scanFromADay();
 };
 
 void TestQueueArchive::grouping_data()
@@ -141,6 +142,21 @@ void TestQueueArchive::scanReportsAnUnreadableDirectory()
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
     QVERIFY(archive.isEmpty());
+}
+
+// Reading only recent days still keeps a capture that began the evening before.
+void TestQueueArchive::scanFromADay()
+{
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    for (const char* name : {"10-12-2025_23-50-00_daily.gif", "13-12-2025_23-59-59_yearly.gif",
+                             "14-12-2025_23-59-50_daily.gif", "15-12-2025_00-00-05_weekly.gif",
+                             "16-12-2025_23-50-00_daily.gif"})
+        touch(d.filePath(QString::fromLatin1(name)));
+    QueueArchive archive;
+    QVERIFY(QueueArchive::scan(dir.path(), &archive, QDate(2025, 12, 15)).ok);
+    QCOMPARE(describe(archive), (QStringList{QStringLiteral("14-12 23:59:50 DW--"),
+                                             QStringLiteral("16-12 23:50:00 D---")}));
 }
 
 QTEST_APPLESS_MAIN(TestQueueArchive)

@@ -6,11 +6,35 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <thread>
+#include <vector>
 
 namespace {
 
 // Batches are handed over at least this often, so that the window shows progress.
 constexpr qint64 BatchMs = 40;
+// Rows read together, by as many threads as the machine has cores.
+constexpr qsizetype ChunkRows = 32;
+
+// Rows [first, end): listing a directory is mostly the kernel's work, and different
+// directories list in parallel.
+template <typename ReadRow>
+QList<QByteArray> readChunk(qsizetype first, qsizetype end, const ReadRow& readRow,
+                            const std::atomic_bool& cancelled)
+{
+    std::vector<QByteArray> rows(std::size_t(end - first));
+    std::atomic<qsizetype> next = first;
+    const auto work = [&] {
+        for (qsizetype row = next++; row < end && !cancelled; row = next++)
+            rows[std::size_t(row - first)] = readRow(row);
+    };
+    std::vector<std::jthread> helpers;
+    for (int i = 1; i < std::min<qsizetype>(QThread::idealThreadCount(), end - first); ++i)
+        helpers.emplace_back(work);
+    work();
+    helpers.clear(); // joins
+    return QList<QByteArray>(rows.begin(), rows.end());
+}
 
 } // namespace
 
@@ -46,13 +70,14 @@ QByteArray ArchiveOverviewReader::readQueue(const QString& directory, QDate firs
 {
     QueueArchive archive;
     if (!directory.isEmpty())
-        QueueArchive::scan(directory, &archive);
+        QueueArchive::scan(directory, &archive, firstDay);
     const ArchiveDays days(archive, today, saveTimePassed);
     QByteArray states(dayCount, char(DayState::Missing));
     for (int i = 0; i < dayCount; ++i) {
         const QDate date = firstDay.addDays(i);
         const DayState state = days.state(date);
-        // Before its first capture a queue's day is as missing as any other.
+        // Before its first capture (or the first day read) a queue's day is as missing as any
+        // other.
         if (state != DayState::Outside || date > today)
             states[i] = char(state);
     }
@@ -75,12 +100,23 @@ void ArchiveOverviewReader::run(const Request& request,
         },
         Qt::QueuedConnection);
 
-    const QDir root(request.historyRoot);
+    const QString root = request.historyRoot + u'/';
+    const auto readRow = [&](qsizetype row) {
+        const QByteArray& name = request.queues[row];
+        // A name that cannot be a directory has no archive.
+        const bool usable = !name.isEmpty() && staysInsideHistory(name);
+        return readQueue(usable ? root + QFile::decodeName(name) : QString(), firstDay,
+                         request.dayCount, request.lastDay, request.saveTimePassed);
+    };
     QList<QByteArray> batch;
     qsizetype batchStart = 0;
     QElapsedTimer sinceBatch;
     sinceBatch.start();
-    auto handOver = [&] {
+    for (qsizetype row = 0; row < request.queues.size() && !*cancelled; row += ChunkRows) {
+        const qsizetype end = std::min(row + ChunkRows, request.queues.size());
+        batch += readChunk(row, end, readRow, *cancelled);
+        if (sinceBatch.elapsed() < BatchMs && end < request.queues.size())
+            continue;
         QMetaObject::invokeMethod(
             this,
             [this, cancelled, batchStart, rows = std::move(batch)] {
@@ -89,22 +125,9 @@ void ArchiveOverviewReader::run(const Request& request,
             },
             Qt::QueuedConnection);
         batch = {};
+        batchStart = end;
         sinceBatch.restart();
-    };
-    for (qsizetype row = 0; row < request.queues.size() && !*cancelled; ++row) {
-        const QByteArray& name = request.queues[row];
-        if (batch.isEmpty())
-            batchStart = row;
-        // A name that cannot be a directory has no archive.
-        const bool usable = !name.isEmpty() && staysInsideHistory(name);
-        batch.append(readQueue(usable ? root.filePath(QFile::decodeName(name)) : QString(),
-                               firstDay, request.dayCount, request.lastDay,
-                               request.saveTimePassed));
-        if (sinceBatch.elapsed() >= BatchMs)
-            handOver();
     }
-    if (!batch.isEmpty())
-        handOver();
     QMetaObject::invokeMethod(
         this,
         [this, cancelled] {

@@ -15,16 +15,19 @@ int Capture::graphCount() const
     return int(std::count(present.begin(), present.end(), true));
 }
 
-QueueArchive::ScanResult QueueArchive::scan(const QString& directory, QueueArchive* archive)
+QueueArchive::ScanResult QueueArchive::scan(const QString& directory, QueueArchive* archive,
+                                            QDate from)
 {
+    const qint64 earliest =
+        from.isValid() ? from.addDays(-1).toJulianDay() * ArchivedGraph::SecondsPerDay : 0;
     std::vector<ArchivedGraph> graphs;
     std::optional<ArchivedGraph> named;
     ScanResult result;
     result.ok = DirectoryListing::forEachFile(
         directory,
-        [&named](std::string_view name) {
+        [&named, earliest](std::string_view name) {
             named = ArchivedGraph::fromFileName(name);
-            return named.has_value();
+            return named && named->stamp >= earliest;
         },
         [&named, &graphs](std::string_view) { graphs.push_back(*named); }, &result.error);
     *archive = result.ok ? fromGraphs(std::move(graphs)) : QueueArchive();

@@ -41,8 +41,9 @@ public:
     };
 
     // One listing of the directory; nothing is opened. Entries that are directories or whose
-    // names do not follow the history file rule are left out.
-    static ScanResult scan(const QString& directory, QueueArchive* archive);
+    // names do not follow the history file rule are left out, and so are graphs before `from`
+    // when it is given (from the day before it: a capture may run past midnight).
+    static ScanResult scan(const QString& directory, QueueArchive* archive, QDate from = {});
     // Groups the graphs into captures; the order of the input does not matter.
     static QueueArchive fromGraphs(std::vector<ArchivedGraph> graphs);
 
