@@ -106,6 +106,8 @@ void MonthCalendar::showMonth(QDate selected, const Describe& describe)
             QFont font = m_days->font();
             font.setBold(date == selected);
             font.setUnderline(date == selected);
+            // Not by colour alone: a missing day is also struck out.
+            font.setStrikeOut(look.state == DayState::Missing);
             item->setFont(font);
             item->setForeground(palette.color(QPalette::Text));
         }
