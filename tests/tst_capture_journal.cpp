@@ -105,18 +105,23 @@ void TestCaptureJournal::readsTheMonthsOfTheRange()
           Header + "2026-12-01 23:50:04\toficina\tfalló mensual\tx\t10\n"
                    "2026-12-01 23:59:00\toficina\tcompleto\t\t10\n"
                    "basura\n"
-                   "2026-12-02 23:50:04\tbodega\tfalló diario\tcorte\t10\n");
+                   "2026-12-02 23:50:04\tbodega\tfalló diario\tcorte\t10\n"
+                   "2026-12-03 23:50:04\tbodega\tfalló diario\tcorte\t10\n"
+                   "2026-12-03 23:55:00\tbodega\tfalló anual\t404\t10\n"
+                   "2026-12-04 23:50:04\tbodega\tcompleto\t\t10\n");
 
     const CaptureJournal journal =
         CaptureJournal::read(dir.path(), QDate(2026, 11, 21), QDate(2026, 12, 15));
     QVERIFY(!journal.find("oficina", QDate(2026, 11, 20))); // before the range
     QCOMPARE(CaptureJournal::describe(*journal.find("oficina", QDate(2026, 11, 30))),
              QStringLiteral("falló anual: 404"));
-    // The later line of a day wins.
-    QCOMPARE(CaptureJournal::describe(*journal.find("oficina", QDate(2026, 12, 1))),
-             QStringLiteral("completo"));
+    // The later line of a day wins: a capture that succeeded later clears the failure.
+    QVERIFY(!journal.find("oficina", QDate(2026, 12, 1)));
     QCOMPARE(journal.find("bodega", QDate(2026, 12, 2))->result, QStringLiteral("falló diario"));
-    QVERIFY(!journal.find("bodega", QDate(2026, 12, 3)));
+    QCOMPARE(CaptureJournal::describe(*journal.find("bodega", QDate(2026, 12, 3))),
+             QStringLiteral("falló anual: 404"));
+    QVERIFY(!journal.find("bodega", QDate(2026, 12, 4))); // only failures are kept
+    QVERIFY(!journal.find("bodega", QDate(2026, 12, 5)));
 
     QVERIFY(CaptureJournal::read(d.filePath(QStringLiteral("none")), QDate(2026, 1, 1),
                                  QDate(2026, 12, 31))

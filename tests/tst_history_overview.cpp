@@ -114,7 +114,8 @@ void TestHistoryOverview::journalReasonAsTooltip()
     writeFile(QStringLiteral("capturas-2014-03.log"),
               "fecha\tqueue\tresultado\tmotivo\tduracion_ms\n"
               "2014-03-05 23:50:15\tlan1\tfalló diario\tsin respuesta del router\t15000\n"
-              "2014-03-06 23:50:04\tlan\\t2\tcompleto\t\t4100\n");
+              "2014-03-06 23:50:04\tlan\\t2\tfalló anual\t\t4100\n"
+              "2014-03-04 23:50:04\tlan1\tcompleto\t\t4100\n");
     HistoryOverview* overview = openAndRead(*f.form);
     const ArchiveOverviewModel& days = *overview->Days;
     const auto tip = [&days](const QByteArray& queue, QDate date) {
@@ -128,7 +129,7 @@ void TestHistoryOverview::journalReasonAsTooltip()
                             "router"));
     QCOMPARE(tip("lan1", QDate(2014, 3, 4)), QStringLiteral("lan1, 04/03/2014: falta"));
     QCOMPARE(tip("lan\t2", QDate(2014, 3, 6)),
-             QStringLiteral("lan\t2, 06/03/2014: falta\nRegistro: completo"));
+             QStringLiteral("lan\t2, 06/03/2014: falta\nRegistro: falló anual"));
 }
 
 void TestHistoryOverview::clickOpensTheQueueAtThatDay()

@@ -96,7 +96,11 @@ void CaptureJournal::readFile(const QString& path, QDate from, QDate to)
         const QDate date = line->date;
         if (date < from || date > to)
             continue;
-        m_lines.insert({line->queue, date.toJulianDay()}, std::move(*line));
+        const QPair<QByteArray, qint64> key{line->queue, date.toJulianDay()};
+        if (isFailure(*line))
+            m_lines.insert(key, std::move(*line));
+        else
+            m_lines.remove(key);
     }
 }
 

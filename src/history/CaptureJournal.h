@@ -27,10 +27,12 @@ public:
     // "capturas-2026-12.log"
     static QString fileName(int year, int month);
     // Reads the months that hold [from, to] in the directory; missing files are no error.
-    // Later lines for the same queue and day replace earlier ones.
+    // Only failures are kept, so that a large catalogue's journal stays small in memory: a
+    // later line for the same queue and day replaces an earlier one, and a later "completo"
+    // clears it.
     static CaptureJournal read(const QString& directory, QDate from, QDate to);
 
-    // Null when the journal has no line for the queue on that day.
+    // Null when the journal holds no failure of the queue on that day.
     const Line* find(const QByteArray& queue, QDate date) const;
     bool isEmpty() const { return m_lines.isEmpty(); }
 
@@ -38,8 +40,9 @@ public:
     static std::optional<Line> parseLine(const QByteArray& line);
     static QByteArray unescape(const QByteArray& field);
 
-    // "falló diario: sin respuesta del router" / "completo"
+    // "falló diario: sin respuesta del router"
     static QString describe(const Line& line);
+    static bool isFailure(const Line& line) { return line.result != QLatin1String("completo"); }
 
 private:
     void readFile(const QString& path, QDate from, QDate to);

@@ -10,7 +10,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #else
+#include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #endif
 
 namespace DirectoryListing {
