@@ -30,6 +30,7 @@ private Q_SLOTS:
     void parseLine();
     void readsTheMonthsOfTheRange();
     void fileName();
+    void oneQueueOnly();
 };
 
 void TestCaptureJournal::unescape_data()
@@ -131,6 +132,20 @@ void TestCaptureJournal::readsTheMonthsOfTheRange()
 void TestCaptureJournal::fileName()
 {
     QCOMPARE(CaptureJournal::fileName(2026, 3), QStringLiteral("capturas-2026-03.log"));
+}
+
+void TestCaptureJournal::oneQueueOnly()
+{
+    QTemporaryDir dir;
+    write(QDir(dir.path()).filePath(QStringLiteral("capturas-2026-12.log")),
+          Header + "2026-12-01 23:50:04\tcaf\\xe9\tfalló diario\ta\t10\n"
+                   "2026-12-01 23:50:05\tcafe\tfalló diario\tb\t10\n"
+                   "2026-12-01 23:50:06\tcaf\tfalló diario\tc\t10\n");
+    const CaptureJournal journal = CaptureJournal::read(dir.path(), QDate(2026, 12, 1),
+                                                        QDate(2026, 12, 31), QByteArray("caf\xe9"));
+    QCOMPARE(journal.find("caf\xe9", QDate(2026, 12, 1))->reason, QStringLiteral("a"));
+    QVERIFY(!journal.find("cafe", QDate(2026, 12, 1)));
+    QVERIFY(!journal.find("caf", QDate(2026, 12, 1)));
 }
 
 QTEST_APPLESS_MAIN(TestCaptureJournal)

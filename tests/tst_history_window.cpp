@@ -142,6 +142,7 @@ private Q_SLOTS:
     void ctrlHOpensTheSelectedQueue();
     void showsTheNewestCapture();
     void coverageAndDayColours();
+    void journalSaysWhyADayIsMissing();
     void keys_data();
     void keys();
     void clickingADayShowsItsLastCapture();
@@ -242,6 +243,22 @@ void TestHistoryWindow::coverageAndDayColours()
     w->refresh();
     QCOMPARE(w->Coverage->text(), QStringLiteral("3 de 33 días completos desde 03/02/2014"));
     QCOMPARE(w->Calendar->colourOf(QDate(2014, 3, 7)), DayStateLook::colour(DayState::Missing));
+}
+
+void TestHistoryWindow::journalSaysWhyADayIsMissing()
+{
+    Archive a;
+    writeFile(QStringLiteral("capturas-2014-03.log"),
+              "fecha\tqueue\tresultado\tmotivo\tduracion_ms\n"
+              "2014-03-05 23:50:15\tlan1\tfalló diario\tsin respuesta del router\t15000\n"
+              "2014-03-05 23:50:15\tlan2\tfalló anual\t404\t15000\n");
+    HistoryWindow* w = a.open();
+    const QString note = QStringLiteral("\nRegistro: falló diario: sin respuesta del router");
+    QCOMPARE(w->Calendar->tooltipOf(QDate(2014, 3, 5)), QStringLiteral("05/03/2014: falta") + note);
+    QCOMPARE(w->Calendar->tooltipOf(QDate(2014, 3, 4)),
+             QStringLiteral("04/03/2014: completo (1 captura)"));
+    w->showDay(QDate(2014, 3, 5));
+    QCOMPARE(tabText(*w, GraphPeriod::Daily), QStringLiteral("Sin capturas el 05/03/2014") + note);
 }
 
 void TestHistoryWindow::keys_data()

@@ -52,7 +52,8 @@ QString captureText(const Capture& capture)
 HistoryWindow::HistoryWindow(const QByteArray& queue, const HistorySources& sources, QWidget* owner)
     : SecondaryWindow(titleFor(queue), QSize(880, 370), owner), m_queue(queue), m_sources(sources),
       m_directory(QDir::cleanPath(
-          QDir::current().absoluteFilePath(QFile::decodeName(HistoryDirectory(queue)))))
+          QDir::current().absoluteFilePath(QFile::decodeName(HistoryDirectory(queue))))),
+      m_journalDirectory(QDir::current().absolutePath())
 {
     setFocusPolicy(Qt::StrongFocus);
     createControls();
@@ -159,6 +160,7 @@ void HistoryWindow::refresh()
                    ArchiveDays::saveTimePassed(now.time(), m_sources.saveTime.text()));
     Coverage->setText(m_days->coverageText());
     m_decoded.clear(); // a capture's files may have changed
+    m_journalMonth = {};
     watch();
 
     const auto& captures = m_archive.captures();
@@ -185,6 +187,19 @@ void HistoryWindow::watch()
         if (!m_watcher.directories().contains(path) && QFileInfo(path).isDir())
             m_watcher.addPath(path);
     }
+}
+
+// The journal is read a month at a time, only this queue's lines, when that month is shown.
+QString HistoryWindow::journalNote(QDate date)
+{
+    const QDate month(date.year(), date.month(), 1);
+    if (month != m_journalMonth) {
+        m_journal = CaptureJournal::read(m_journalDirectory, month, month.addMonths(1).addDays(-1),
+                                         m_queue);
+        m_journalMonth = month;
+    }
+    const CaptureJournal::Line* line = m_journal.find(m_queue, date);
+    return line ? QStringLiteral("\nRegistro: ") + CaptureJournal::describe(*line) : QString();
 }
 
 void HistoryWindow::showDay(QDate date)
@@ -231,7 +246,8 @@ void HistoryWindow::showSelection()
 void HistoryWindow::showCalendar()
 {
     Calendar->showMonth(m_date, [this](QDate date) {
-        return MonthCalendar::DayLook{m_days->state(date), m_days->describe(date)};
+        return MonthCalendar::DayLook{m_days->state(date),
+                                      m_days->describe(date) + journalNote(date)};
     });
 }
 
@@ -255,7 +271,8 @@ void HistoryWindow::showPictures()
     QLabel* label = Pictures[std::size_t(front)];
     const Capture* capture = shownCapture();
     if (!capture)
-        label->setText(QStringLiteral("Sin capturas el %1").arg(dayText(m_date)));
+        label->setText(QStringLiteral("Sin capturas el %1").arg(dayText(m_date)) +
+                       journalNote(m_date));
     else if (!capture->has(front))
         label->setText(QStringLiteral("Sin gráfico en esta captura"));
     else if (const QImage& image = picture(*capture, front); image.isNull())

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ArchiveDays.h"
+#include "CaptureJournal.h"
 #include "QueueArchive.h"
 #include "SecondaryWindow.h"
 
@@ -86,10 +87,15 @@ private:
     void copyPicture();
     void openFolder();
     void watch();
+    // What the journal says of the day, or nothing.
+    QString journalNote(QDate date);
 
     QByteArray m_queue;
     HistorySources m_sources;
-    QString m_directory; // absolute, fixed when the window opens
+    QString m_directory;        // absolute, fixed when the window opens
+    QString m_journalDirectory; // beside the catalogue
+    CaptureJournal m_journal;   // this queue's failures in m_journalMonth
+    QDate m_journalMonth;
     QueueArchive m_archive;
     std::optional<ArchiveDays> m_days;
     QDate m_date;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
 
 namespace {
 
@@ -17,6 +18,17 @@ int hexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+// False when the line's queue field cannot be the queue: its bytes differ and hold no escape.
+bool mayBeOf(const QByteArray& line, const QByteArray& queue)
+{
+    const qsizetype start = line.indexOf('\t') + 1;
+    const qsizetype end = start > 0 ? line.indexOf('\t', start) : -1;
+    if (end < 0)
+        return false;
+    const QByteArrayView field(line.constData() + start, end - start);
+    return field == queue || std::memchr(field.data(), '\\', std::size_t(field.size()));
 }
 
 } // namespace
@@ -72,16 +84,18 @@ std::optional<CaptureJournal::Line> CaptureJournal::parseLine(const QByteArray& 
                 QString::fromUtf8(unescape(fields[3]))};
 }
 
-CaptureJournal CaptureJournal::read(const QString& directory, QDate from, QDate to)
+CaptureJournal CaptureJournal::read(const QString& directory, QDate from, QDate to,
+                                    const std::optional<QByteArray>& onlyQueue)
 {
     CaptureJournal journal;
     const QDir dir(directory);
     for (QDate month(from.year(), from.month(), 1); month <= to; month = month.addMonths(1))
-        journal.readFile(dir.filePath(fileName(month.year(), month.month())), from, to);
+        journal.readFile(dir.filePath(fileName(month.year(), month.month())), from, to, onlyQueue);
     return journal;
 }
 
-void CaptureJournal::readFile(const QString& path, QDate from, QDate to)
+void CaptureJournal::readFile(const QString& path, QDate from, QDate to,
+                              const std::optional<QByteArray>& onlyQueue)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -90,7 +104,11 @@ void CaptureJournal::readFile(const QString& path, QDate from, QDate to)
         QByteArray raw = file.readLine();
         if (raw.endsWith('\n'))
             raw.chop(1);
+        if (onlyQueue && !mayBeOf(raw, *onlyQueue))
+            continue;
         std::optional<Line> line = parseLine(raw);
+        if (line && onlyQueue && line->queue != *onlyQueue)
+            continue;
         if (!line)
             continue;
         const QDate date = line->date;

@@ -30,7 +30,9 @@ public:
     // Only failures are kept, so that a large catalogue's journal stays small in memory: a
     // later line for the same queue and day replaces an earlier one, and a later "completo"
     // clears it.
-    static CaptureJournal read(const QString& directory, QDate from, QDate to);
+    // With onlyQueue, other queues' lines are passed over without being parsed.
+    static CaptureJournal read(const QString& directory, QDate from, QDate to,
+                               const std::optional<QByteArray>& onlyQueue = std::nullopt);
 
     // Null when the journal holds no failure of the queue on that day.
     const Line* find(const QByteArray& queue, QDate date) const;
@@ -45,7 +47,8 @@ public:
     static bool isFailure(const Line& line) { return line.result != QLatin1String("completo"); }
 
 private:
-    void readFile(const QString& path, QDate from, QDate to);
+    void readFile(const QString& path, QDate from, QDate to,
+                  const std::optional<QByteArray>& onlyQueue);
 
     QHash<QPair<QByteArray, qint64>, Line> m_lines; // (queue, Julian day)
 };
