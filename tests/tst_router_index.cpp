@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "DownloadGraph.h"
+#include "FakeRouter.h"
 #include "GraphNames.h"
 #include "RouterIndex.h"
 
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -47,6 +52,8 @@ private Q_SLOTS:
     void reasons();
     void refusesEveryNameTheHistoryRefuses();
     void hugePageIsReadUpToTheLimit();
+    void discoveredNamesReachTheirGraphs_data();
+    void discoveredNamesReachTheirGraphs();
 };
 
 void TestRouterIndex::queues_data()
@@ -239,5 +246,45 @@ void TestRouterIndex::hugePageIsReadUpToTheLimit()
     QCOMPARE(namesOf(RouterIndex::queues(page + last, "text/html")), (Names{"first"}));
 }
 
-QTEST_APPLESS_MAIN(TestRouterIndex)
+void TestRouterIndex::discoveredNamesReachTheirGraphs_data()
+{
+    QTest::addColumn<FakeRouter::IndexLinks>("links");
+    QTest::newRow("percent codes") << FakeRouter::IndexLinks::PercentCodes;
+    QTest::newRow("escaped bytes") << FakeRouter::IndexLinks::HtmlEscaped;
+}
+
+// The stored name is the router's own, and the graph rule's address built from it, unchanged,
+// reaches that queue's graphs.
+void TestRouterIndex::discoveredNamesReachTheirGraphs()
+{
+    QFETCH(FakeRouter::IndexLinks, links);
+    const Names names = {"office",   "<pppoe-juan>", "Cliente Juan", "Oficina-Centro_2",
+                         "se\xF1or", "caf\xC3\xA9",  "50%",          "a&b\"c"};
+    FakeRouter router;
+    QVERIFY(router.listen());
+    for (const QByteArray& name : names)
+        router.addQueue(name);
+    router.setIndexLinks(links);
+
+    const QList<RouterIndex::Queue> found =
+        RouterIndex::queues(FakeRouter::indexPage(names, links), "text/html", false);
+    QCOMPARE(namesOf(found), names);
+    QCOMPARE(greyedOf(found), Names{});
+
+    QTemporaryDir dir;
+    DownloadGraph download;
+    QSignalSpy finished(&download, &DownloadGraph::finished);
+    for (const QByteArray& name : names) {
+        const QString file = dir.filePath(QStringLiteral("graph.gif"));
+        QVERIFY(download.start(GraphUrl(router.node(), name, GraphPeriod::Daily),
+                               QFile::encodeName(file)));
+        QVERIFY(finished.wait());
+        QVERIFY2(finished.takeFirst().at(0).toBool(), name.constData());
+        QFile stored(file);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), router.graph(name, GraphPeriod::Daily));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestRouterIndex)
 #include "tst_router_index.moc"
