@@ -15,6 +15,7 @@
 #include "QueueListModel.h"
 #include "QueueListView.h"
 #include "RegionalSettings.h"
+#include "RouterQueuesWindow.h"
 #include "StatusBar.h"
 #include "SystemTrayHost.h"
 #include "TForm2.h"
@@ -72,6 +73,8 @@ TForm1::TForm1(Services services, QWidget* parent)
     connect(Form2, &TForm2::queueAdded, this, &TForm1::RefreshQueueCount);
     Form3 = new TForm3(windowTitle(), FileVersionText(), m_urlOpener, this);
     Form4 = new TForm4(LabeledEdit1, Edit6, this);
+    routerQueues = new RouterQueuesWindow(*queues, m_services.notices, this);
+    connect(routerQueues, &RouterQueuesWindow::catalogueChanged, this, &TForm1::RefreshQueueCount);
 }
 
 TForm1::~TForm1()
@@ -95,6 +98,8 @@ void TForm1::createControls()
 
     PopupMenu1 = new QMenu(this);
     Eliminar1 = PopupMenu1->addAction(QStringLiteral("Eliminar"));
+    PopupMenu1->addSeparator();
+    BuscarQueues1 = PopupMenu1->addAction(QStringLiteral("Buscar queues en el router…"));
 
     createTabs();
 
@@ -163,6 +168,7 @@ void TForm1::connectHandlers()
     connect(AcercadeVelmora1, &QAction::triggered, this, &TForm1::AcercadeVelmora1Click);
     connect(&m_trayHost, &TrayHost::availableAgain, this, &TForm1::showTrayIconAgain);
     connect(Eliminar1, &QAction::triggered, this, &TForm1::Eliminar1Click);
+    connect(BuscarQueues1, &QAction::triggered, this, &TForm1::BuscarQueues1Click);
     connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at));
     });
@@ -332,6 +338,12 @@ void TForm1::Eliminar1Click()
         return;
     }
     RefreshQueueCount();
+}
+
+// The node address as the graph rule uses it.
+void TForm1::BuscarQueues1Click()
+{
+    routerQueues->search(LabeledEdit1.text().toLocal8Bit());
 }
 
 void TForm1::showIoError(const QString& text)

@@ -18,6 +18,7 @@ class QTabWidget;
 class QTimer;
 class QueueListModel;
 class QueueListView;
+class RouterQueuesWindow;
 class StatusBar;
 class TForm2;
 class TForm3;
@@ -63,6 +64,7 @@ public:
     StatusBar* StatusBar1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Eliminar1 = nullptr;
+    QAction* BuscarQueues1 = nullptr; // opens routerQueues
     QTimer* Timer2 = nullptr;
     HistoryCapture* historyCapture = nullptr; // the daily capture, started by Edit5Change
     // The notification-area icon's menu.
@@ -84,6 +86,7 @@ public:
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     TForm4* Form4 = nullptr;
+    RouterQueuesWindow* routerQueues = nullptr;
 
     static QString FileVersionText();
     QString ClockText() const;
@@ -103,6 +106,7 @@ public:
     void Mostrar1Click();
     void AcercadeVelmora1Click();
     void Eliminar1Click();
+    void BuscarQueues1Click();
 
     // False when the file exists but cannot be opened (already reported).
     bool LoadListViewToFile(QueueListModel& list);
