@@ -99,11 +99,11 @@ void BM_AddAllToEmptyCatalogue(benchmark::State& state)
             state.SkipWithError("not every queue was added");
         open.reset();
         QDir::setCurrent(previous);
-        dir.reset();
+        dir.reset(); // removing 10,000 directories can take far longer than making them
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AddAllToEmptyCatalogue)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddAllToEmptyCatalogue)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

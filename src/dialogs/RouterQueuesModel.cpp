@@ -151,9 +151,10 @@ QVariant RouterQueuesModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         return stateText(row);
     case Qt::CheckStateRole:
-        if (index.column() == NameColumn && checkable(row.kind))
-            return row.checked ? Qt::Checked : Qt::Unchecked;
-        return {};
+        // Every row shows a box, so names line up; a listed queue's box stays ticked.
+        if (index.column() != NameColumn)
+            return {};
+        return row.checked || row.kind == Kind::Listed ? Qt::Checked : Qt::Unchecked;
     default:
         return {};
     }

@@ -23,7 +23,7 @@
 using Kind = RouterQueuesModel::Kind;
 
 RouterQueuesWindow::RouterQueuesWindow(QueueListModel& catalogue, Notices& notices, QWidget* owner)
-    : SecondaryWindow(QStringLiteral("Queues del router"), QSize(440, 460), owner),
+    : SecondaryWindow(QStringLiteral("Queues del router"), QSize(480, 460), owner),
       m_catalogue(catalogue), m_notices(notices), m_model(new RouterQueuesModel(this)),
       m_shown(new QSortFilterProxyModel(this))
 {

@@ -439,27 +439,26 @@ QString unreachableReason(const QByteArray& name)
     }
     if (breaking.isEmpty())
         return {};
-    return QStringLiteral("la dirección de sus gráficos no la alcanza: el nombre tiene ") +
-           quoted(breaking);
+    return QStringLiteral("sus gráficos no se alcanzan: tiene ") + quoted(breaking);
 }
 
 QString unarchivableReason(const QByteArray& name, bool windowsNames)
 {
     if (name == "." || name == "..")
-        return archiveRefusal(QStringLiteral("el nombre es ") + quoted(name));
+        return archiveRefusal(QStringLiteral("es ") + quoted(name));
     for (const char c : {'/', '\\'}) {
         if (name.contains(c))
-            return archiveRefusal(QStringLiteral("el nombre tiene ") + quoted({&c, 1}));
+            return archiveRefusal(QStringLiteral("tiene ") + quoted({&c, 1}));
     }
     if (name.contains('\0'))
-        return archiveRefusal(QStringLiteral("el nombre tiene un carácter nulo"));
+        return archiveRefusal(QStringLiteral("tiene un carácter nulo"));
     if (name.size() > MaxNameBytes)
-        return archiveRefusal(QStringLiteral("el nombre tiene más de %1 bytes").arg(MaxNameBytes));
+        return archiveRefusal(QStringLiteral("más de %1 bytes").arg(MaxNameBytes));
     if (windowsNames) {
         for (const char c : QByteArrayView(":*?\"<>|")) {
             if (name.contains(c))
-                return archiveRefusal(QStringLiteral("Windows no admite ") + quoted({&c, 1}) +
-                                      QStringLiteral(" en un nombre de carpeta"));
+                return archiveRefusal(QStringLiteral("tiene ") + quoted({&c, 1}) +
+                                      QStringLiteral(", que Windows no admite"));
         }
     }
     return {};
