@@ -62,5 +62,5 @@ private:
     QSortFilterProxyModel* m_shown = nullptr;
     HttpGet m_get;
     QByteArray m_node;
-    int m_stallTimeoutMs = 15000;
+    int m_stallTimeoutMs = HttpTransfer::DefaultStallTimeoutMs;
 };

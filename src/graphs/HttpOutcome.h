@@ -1,32 +1,30 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Stand-in, with HttpGet.h/.cpp beside it, until the shared libcurl engine lands in src/graphs:
-// the same names and meaning, so that the switch is deleting these three files.
-
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
 
+// Why a request did not give what was asked for.
 enum class HttpFailure
 {
     None,
     InvalidAddress, // the address cannot be parsed
     Refused,        // could not connect: refused, unreachable, name not resolved
-    TimedOut,       // no progress within the bound
-    HttpStatus,     // an answer other than 200 (status in `status`)
-    NotGif,         // not used by a GET into memory
+    TimedOut,       // no progress within the bound (15 s by default)
+    HttpStatus,     // an answer other than 200 (status in `status`, first body line in `detail`)
+    NotGif,         // a 200 whose body is not a GIF (its text, cut to 200 chars, in `detail`)
     Incomplete,     // the body was cut (connection closed early)
-    WriteError,     // not used by a GET into memory
+    WriteError,     // the file could not be written (the system's text in `detail`)
     TooLarge,       // the body passed the caller's byte limit (not read further)
 };
 
 struct HttpOutcome
 {
     HttpFailure failure = HttpFailure::None;
-    int status = 0;
-    QByteArray contentType;
-    QString detail;
+    int status = 0;         // HTTP status when an answer came
+    QByteArray contentType; // Content-Type header as sent
+    QString detail;         // see HttpFailure
     bool ok() const { return failure == HttpFailure::None; }
 };
 
