@@ -263,6 +263,8 @@ void TestRouterQueuesWindow::failures_data()
                                     << "El router NODE no publica gráficos de queues.";
     QTest::newRow("too large") << "too large"
                                << "La respuesta del router es demasiado grande.";
+    QTest::newRow("cut short") << "cut"
+                               << "La respuesta del router NODE llegó incompleta.";
 }
 
 void TestRouterQueuesWindow::failures()
@@ -276,6 +278,8 @@ void TestRouterQueuesWindow::failures()
     } else if (failure == u"stall") {
         f.window.setStallTimeout(200);
         f.router.failPath(index, FakeRouter::Failure::Stall);
+    } else if (failure == u"cut") {
+        f.router.failPath(index, FakeRouter::Failure::CloseMidBody);
     } else if (failure == u"no queues") {
         f.router.setAnswer(index, 200, FakeRouter::indexPage({}), "text/html");
     } else if (failure == u"too large") {
