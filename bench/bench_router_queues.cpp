@@ -47,14 +47,20 @@ struct OpenWindow
     }
 };
 
+// Each time in a window that has listed nothing yet, as when it opens on a router.
 void BM_ShowRouterQueues(benchmark::State& state)
 {
-    OpenWindow open;
     for (auto _ : state) {
-        open.window.showIndex(routerPage(), "text/html");
-        settle(open.window);
+        state.PauseTiming();
+        auto open = std::make_unique<OpenWindow>();
+        state.ResumeTiming();
+        open->window.showIndex(routerPage(), "text/html");
+        settle(open->window);
+        state.PauseTiming();
+        state.counters["rows"] = open->window.model()->rowCount();
+        open.reset();
+        state.ResumeTiming();
     }
-    state.counters["rows"] = open.window.model()->rowCount();
 }
 BENCHMARK(BM_ShowRouterQueues)->Unit(benchmark::kMillisecond);
 
