@@ -64,6 +64,13 @@ int digitValue(char c)
     return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
 }
 
+// "%" and two hex digits at that place.
+bool percentCodeAt(QByteArrayView text, qsizetype at)
+{
+    return text[at] == '%' && at + 2 < text.size() && isHexDigit(text[at + 1]) &&
+           isHexDigit(text[at + 2]);
+}
+
 // A small HTML tokenizer: start tags with their attributes. Comments, end tags, doctypes and the
 // text of script and style elements are skipped, so a link in them counts for nothing.
 class TagReader
@@ -391,8 +398,7 @@ QByteArray percentDecoded(const QByteArray& text)
     QByteArray bytes;
     bytes.reserve(text.size());
     for (qsizetype at = 0; at < text.size(); ++at) {
-        if (text[at] == '%' && at + 2 < text.size() && isHexDigit(text[at + 1]) &&
-            isHexDigit(text[at + 2])) {
+        if (percentCodeAt(text, at)) {
             bytes.append(char(digitValue(text[at + 1]) * 16 + digitValue(text[at + 2])));
             at += 2;
         } else {
@@ -433,8 +439,7 @@ QString unreachableReason(const QByteArray& name)
     for (qsizetype at = 0; at < name.size() && breaking.isEmpty(); ++at) {
         if (name[at] == '#' || name[at] == '?')
             breaking = QByteArrayView(name).sliced(at, 1);
-        else if (name[at] == '%' && at + 2 < name.size() && isHexDigit(name[at + 1]) &&
-                 isHexDigit(name[at + 2]))
+        else if (percentCodeAt(name, at))
             breaking = QByteArrayView(name).sliced(at, 3);
     }
     if (breaking.isEmpty())
