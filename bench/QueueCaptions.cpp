@@ -18,6 +18,16 @@ QByteArrayList queueCaptions(int count, quint32 seed)
     return captions;
 }
 
+QByteArrayList routerQueueNames(int count, quint32 seed)
+{
+    QByteArrayList names = queueCaptions(count, seed);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray unique = names[i] + '-' + QByteArray::number(i);
+        names[i] = i % 2 == 0 ? "<pppoe-" + unique + '>' : "Cliente " + unique;
+    }
+    return names;
+}
+
 QList<QueueEntry> queueCatalogue(const QByteArrayList& captions)
 {
     QList<QueueEntry> entries;

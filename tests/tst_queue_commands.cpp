@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "CatalogueFile.h"
 #include "QueueCommands.h"
 #include "QueueListModel.h"
 
@@ -6,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -107,6 +109,34 @@ private Q_SLOTS:
         QueueCommands::addQueue(m_list, name);
         QCOMPARE(m_list.captions(), QList<QByteArray>{name});
         QCOMPARE(everything(), QStringList());
+    }
+
+    // The batch ends where one add after another would, with one sort instead of one per name.
+    void addManySortsOnceAndMakesEveryDirectory()
+    {
+        QueueCommands::addQueue(m_list, "wifi");
+        QSignalSpy sorts(&m_list, &QAbstractItemModel::layoutChanged);
+        QCOMPARE(QueueCommands::addQueues(m_list, {"<pppoe-juan>", "Cliente Juan", "lan1"}), 3);
+        QCOMPARE(sorts.count(), 1);
+
+        QueueListModel oneByOne;
+        for (const char* name : {"wifi", "<pppoe-juan>", "Cliente Juan", "lan1"})
+            QueueCommands::addQueue(oneByOne, name);
+        QCOMPARE(m_list.entries(), oneByOne.entries());
+        QCOMPARE(everything(),
+                 (QStringList{"history", "history/<pppoe-juan>", "history/Cliente Juan",
+                              "history/lan1", "history/wifi"}));
+    }
+
+    void addManyStopsAtTheFileLimit()
+    {
+        QList<QueueEntry> full(CatalogueFile::MaxEntries - 2, QueueEntry{"q", 0, {}});
+        m_list.replaceAll(full);
+        QCOMPARE(QueueCommands::addQueues(m_list, {"a", "b", "c"}), 2);
+        QCOMPARE(m_list.count(), CatalogueFile::MaxEntries);
+        QCOMPARE(everything(), (QStringList{"history", "history/a", "history/b"}));
+        QCOMPARE(QueueCommands::addQueues(m_list, {"c"}), 0);
+        QCOMPARE(m_list.count(), CatalogueFile::MaxEntries);
     }
 
     void remove_data()

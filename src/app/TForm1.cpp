@@ -16,6 +16,7 @@
 #include "QueueListModel.h"
 #include "QueueListView.h"
 #include "RegionalSettings.h"
+#include "RouterQueuesWindow.h"
 #include "StatusBar.h"
 #include "SystemTrayHost.h"
 #include "TForm2.h"
@@ -74,6 +75,8 @@ TForm1::TForm1(Services services, QWidget* parent)
     Form3 = new TForm3(windowTitle(), FileVersionText(), m_urlOpener, this);
     Form4 = new TForm4(LabeledEdit1, Edit6, this);
     historyBrowser = new HistoryBrowser(*queues, {m_services.clock, Edit6, m_urlOpener}, this);
+    routerQueues = new RouterQueuesWindow(*queues, m_services.notices, this);
+    connect(routerQueues, &RouterQueuesWindow::catalogueChanged, this, &TForm1::RefreshQueueCount);
 }
 
 TForm1::~TForm1()
@@ -103,6 +106,8 @@ void TForm1::createControls()
     addAction(Historial1); // the shortcut works with the menu closed
     Historialdetodaslasqueues1 =
         PopupMenu1->addAction(QStringLiteral("Historial de todas las queues"));
+    PopupMenu1->addSeparator();
+    BuscarQueues1 = PopupMenu1->addAction(QStringLiteral("Buscar queues en el router…"));
 
     createTabs();
 
@@ -174,6 +179,7 @@ void TForm1::connectHandlers()
     connect(Historial1, &QAction::triggered, this, &TForm1::Historial1Click);
     connect(Historialdetodaslasqueues1, &QAction::triggered, this,
             [this] { historyBrowser->showOverview(); });
+    connect(BuscarQueues1, &QAction::triggered, this, &TForm1::BuscarQueues1Click);
     connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at));
     });
@@ -350,6 +356,12 @@ void TForm1::Eliminar1Click()
         return;
     }
     RefreshQueueCount();
+}
+
+// The node address as the graph rule uses it.
+void TForm1::BuscarQueues1Click()
+{
+    routerQueues->search(LabeledEdit1.text().toLocal8Bit());
 }
 
 void TForm1::showIoError(const QString& text)

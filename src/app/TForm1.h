@@ -19,6 +19,7 @@ class QTabWidget;
 class QTimer;
 class QueueListModel;
 class QueueListView;
+class RouterQueuesWindow;
 class StatusBar;
 class TForm2;
 class TForm3;
@@ -66,6 +67,7 @@ public:
     QAction* Eliminar1 = nullptr;
     QAction* Historial1 = nullptr; // also Ctrl+H on the selected queue
     QAction* Historialdetodaslasqueues1 = nullptr;
+    QAction* BuscarQueues1 = nullptr; // opens routerQueues
     QTimer* Timer2 = nullptr;
     HistoryCapture* historyCapture = nullptr; // the daily capture, started by Edit5Change
     // The notification-area icon's menu.
@@ -88,6 +90,7 @@ public:
     TForm3* Form3 = nullptr;
     TForm4* Form4 = nullptr;
     HistoryBrowser* historyBrowser = nullptr; // the archive's windows
+    RouterQueuesWindow* routerQueues = nullptr;
 
     static QString FileVersionText();
     QString ClockText() const;
@@ -108,6 +111,7 @@ public:
     void AcercadeVelmora1Click();
     void Eliminar1Click();
     void Historial1Click();
+    void BuscarQueues1Click();
 
     // False when the file exists but cannot be opened (already reported).
     bool LoadListViewToFile(QueueListModel& list);

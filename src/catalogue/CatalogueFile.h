@@ -14,6 +14,8 @@
 namespace CatalogueFile {
 
 inline constexpr char FileName[] = "queues.qvx";
+// The entry count is 16 bits wide.
+inline constexpr int MaxEntries = 0xFFFF;
 
 enum class ReadStatus
 {

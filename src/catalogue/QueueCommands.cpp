@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "QueueCommands.h"
 
+#include "CatalogueFile.h"
 #include "DirectoryRemoval.h"
 #include "GraphNames.h"
 #include "IoError.h"
@@ -19,6 +20,13 @@ bool leavesHistory(const QByteArray& name)
            name.contains('\0');
 }
 
+// Every missing level from the top down; whether that worked is not reported.
+void makeHistoryDirectory(const QByteArray& name)
+{
+    if (!leavesHistory(name))
+        QDir().mkpath(QFile::decodeName(HistoryDirectory(name)));
+}
+
 } // namespace
 
 namespace QueueCommands {
@@ -26,9 +34,18 @@ namespace QueueCommands {
 int addQueue(QueueListModel& list, const QByteArray& name)
 {
     const int row = list.setCaption(list.appendEntry(), name);
-    if (!leavesHistory(name))
-        QDir().mkpath(QFile::decodeName(HistoryDirectory(name)));
+    makeHistoryDirectory(name);
     return row;
+}
+
+int addQueues(QueueListModel& list, const QList<QByteArray>& names)
+{
+    const int room = qMax(0, CatalogueFile::MaxEntries - list.count());
+    const QList<QByteArray> added = names.first(qMin<qsizetype>(names.size(), room));
+    list.appendCaptions(added);
+    for (const QByteArray& name : added)
+        makeHistoryDirectory(name);
+    return int(added.size());
 }
 
 bool removeQueue(QueueListModel& list, int row, QString* error)

@@ -15,6 +15,10 @@ namespace QueueCommands {
 // Returns the entry's row.
 int addQueue(QueueListModel& list, const QByteArray& name);
 
+// addQueue() for each name in turn, with one sort for all, as far as the catalogue file has
+// room (CatalogueFile::MaxEntries). Returns how many were added, from the first.
+int addQueues(QueueListModel& list, const QList<QByteArray>& names);
+
 // Removes the history directory of the entry at row, which works only while it is empty, and
 // then the entry. On failure the list is unchanged and error holds the text for the error box.
 bool removeQueue(QueueListModel& list, int row, QString* error);

@@ -36,6 +36,20 @@ int QueueListModel::setCaption(int row, const QByteArray& caption)
     return tracked.row();
 }
 
+void QueueListModel::appendCaptions(const QList<QByteArray>& captions)
+{
+    if (captions.isEmpty())
+        return;
+    beginInsertRows({}, count(), count() + int(captions.size()) - 1);
+    for (const QByteArray& caption : captions)
+        m_entries.append(QueueEntry{caption, 0, {}});
+    endInsertRows();
+    const bool anyNamed = std::any_of(captions.cbegin(), captions.cend(),
+                                      [](const QByteArray& c) { return !c.isEmpty(); });
+    if (anyNamed)
+        sortPrefix(count());
+}
+
 void QueueListModel::removeEntry(int row)
 {
     beginRemoveRows({}, row, row);

@@ -25,6 +25,9 @@ public:
     int appendEntry();
     // Returns the entry's row after the change (it moves when the list re-sorts).
     int setCaption(int row, const QByteArray& caption);
+    // New entries at the end, captioned in turn, ending as appendEntry() and setCaption() for
+    // each would, but with one sort for all.
+    void appendCaptions(const QList<QByteArray>& captions);
     void removeEntry(int row);
     void clear();
     // Entries in file order, ending as if each had been appended and captioned in turn, but

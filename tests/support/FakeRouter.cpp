@@ -125,6 +125,8 @@ QByteArray FakeRouter::node() const
 
 void FakeRouter::addQueue(const QByteArray& name)
 {
+    if (!m_queues.contains(name))
+        m_queueOrder.append(name);
     m_queues.insert(name);
 }
 
@@ -177,6 +179,31 @@ void FakeRouter::releaseStalled()
 QByteArray FakeRouter::graphPath(const QByteArray& name, GraphPeriod period)
 {
     return QueuePrefix + name + graphUrlFileName(period);
+}
+
+QByteArray FakeRouter::indexPage(const QList<QByteArray>& queues, IndexLinks links)
+{
+    const auto escaped = [](const QByteArray& text) {
+        QByteArray html = text;
+        return html.replace('&', "&amp;")
+            .replace('<', "&lt;")
+            .replace('>', "&gt;")
+            .replace('"', "&quot;");
+    };
+    QByteArray page = "<html><head><title>Graphs</title></head><body>\n"
+                      "<h1>Available Graphs</h1>\n<h2>Interfaces</h2>\n"
+                      "<a href=\"/graphs/iface/ether1/\">ether1</a><br>\n"
+                      "<a href=\"/graphs/iface/bridge/\">bridge</a><br>\n"
+                      "<h2>Simple Queues</h2>\n";
+    page.reserve(page.size() + queues.size() * 80);
+    for (const QByteArray& name : queues) {
+        const QByteArray link = links == IndexLinks::PercentCodes
+                                    ? name.toPercentEncoding(QByteArray(), QByteArray())
+                                    : escaped(name);
+        page += "<a href=\"/graphs/queue/" + link + "/\">" + escaped(name) + "</a><br>\n";
+    }
+    return page + "<h2>Resources</h2>\n<a href=\"/graphs/cpu/\">CPU usage</a><br>\n"
+                  "<a href=\"/graphs/mem/\">Memory usage</a><br>\n</body></html>\n";
 }
 
 QByteArray FakeRouter::makeGif(QSize size, int frames, const QByteArray& comment)
@@ -284,6 +311,8 @@ FakeRouter::Answer FakeRouter::answerFor(const QByteArray& path) const
     if (const auto fixed = m_answers.constFind(path); fixed != m_answers.constEnd())
         return *fixed;
     const Answer notFound{404, "Not Found", "text/plain"};
+    if (path == "/graphs/")
+        return Answer{200, indexPage(m_queueOrder, m_indexLinks), "text/html"};
     if (!path.startsWith(QueuePrefix))
         return notFound;
     const QByteArray rest = path.mid(QueuePrefix.size());
@@ -292,8 +321,10 @@ FakeRouter::Answer FakeRouter::answerFor(const QByteArray& path) const
     for (const GraphPeriod period : AllGraphPeriods) {
         if (file != graphUrlFileName(period))
             continue;
-        if (m_queues.contains(name))
-            return Answer{200, graph(name, period), "image/gif"};
+        const QByteArray decoded = QByteArray::fromPercentEncoding(name);
+        if (m_queues.contains(name) || m_queues.contains(decoded))
+            return Answer{200, graph(m_queues.contains(name) ? name : decoded, period),
+                          "image/gif"};
         if (m_unknownAnswer == UnknownQueueAnswer::InvalidId)
             return Answer{200, "ERROR: INVALID ID!", "text/plain"};
         return notFound;

@@ -57,8 +57,18 @@ public:
     // Connections accepted so far.
     int connectionCount() const { return m_accepted; }
 
-    // Known queues get a graph for every period: graph() unless set otherwise.
+    // How the index page writes a queue's name into its link.
+    enum class IndexLinks
+    {
+        PercentCodes, // every byte but letters, digits and "-._~" as %XX
+        HtmlEscaped,  // the name's own bytes, with &lt; &gt; &amp; &quot;
+    };
+
+    // Known queues get a graph for every period: graph() unless set otherwise. A request finds
+    // its queue by the name as it appears on the wire or by that name with percent codes decoded
+    // once, as a router does; "/graphs/" lists the queues in the order they were added.
     void addQueue(const QByteArray& name);
+    void setIndexLinks(IndexLinks links) { m_indexLinks = links; }
     void setGraph(const QByteArray& name, GraphPeriod period, const QByteArray& body);
     QByteArray graph(const QByteArray& name, GraphPeriod period) const;
     void setGraphSize(QSize size);
@@ -81,6 +91,9 @@ public:
 
     // "/graphs/queue/NAME/daily.gif" and so on; the name as it appears on the wire.
     static QByteArray graphPath(const QByteArray& name, GraphPeriod period);
+    // A router's "/graphs/" page: links to a few interface and resource graphs and to each queue.
+    static QByteArray indexPage(const QList<QByteArray>& queues,
+                                IndexLinks links = IndexLinks::PercentCodes);
     // A valid GIF89a of the given size; frames > 1 makes it animated; comment tells GIFs apart.
     static QByteArray makeGif(QSize size, int frames = 1, const QByteArray& comment = {});
 
@@ -122,6 +135,8 @@ private:
     QTcpServer m_server;
     QSize m_graphSize{400, 186};
     QSet<QByteArray> m_queues;
+    QList<QByteArray> m_queueOrder;
+    IndexLinks m_indexLinks = IndexLinks::PercentCodes;
     QHash<QByteArray, QByteArray> m_graphs; // set by a test, by path
     mutable QByteArray m_plainGraph;        // made once per size, told apart by a comment
     QHash<QTcpSocket*, Client> m_clients;

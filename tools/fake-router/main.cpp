@@ -15,6 +15,37 @@ namespace {
 
 const QByteArray QueuePrefix = QByteArrayLiteral("/graphs/queue/");
 
+// Names a router holds: a PPPoE client's dynamic queue, capitals, spaces, and one whose "#" no
+// graph address can carry.
+const QStringList DefaultQueues = {QStringLiteral("<pppoe-juan>"), QStringLiteral("<pppoe-maria>"),
+                                   QStringLiteral("Cliente Juan"), QStringLiteral("Oficina-Centro"),
+                                   QStringLiteral("Servidor WEB"), QStringLiteral("Señora Núñez"),
+                                   QStringLiteral("aula2"),        QStringLiteral("biblioteca"),
+                                   QStringLiteral("Depósito #3"),  QStringLiteral("recepcion")};
+
+QByteArray htmlEscaped(QByteArray text)
+{
+    return text.replace('&', "&amp;")
+        .replace('<', "&lt;")
+        .replace('>', "&gt;")
+        .replace('"', "&quot;");
+}
+
+// The router's /graphs/ page: its interfaces, then every queue, names percent-coded in links.
+QByteArray indexPage(const QList<QByteArray>& queues)
+{
+    QByteArray page = "<html><head><title>Graphs</title></head><body>\n"
+                      "<h1>Available Graphs</h1>\n<h2>Interfaces</h2>\n"
+                      "<a href=\"/graphs/iface/ether1/\">ether1</a><br>\n"
+                      "<h2>Simple Queues</h2>\n";
+    for (const QByteArray& name : queues) {
+        page += "<a href=\"/graphs/queue/" + name.toPercentEncoding(QByteArray(), QByteArray()) +
+                "/\">" + htmlEscaped(name) + "</a><br>\n";
+    }
+    return page + "<h2>Resources</h2>\n<a href=\"/graphs/cpu/\">CPU usage</a><br>\n"
+                  "</body></html>\n";
+}
+
 QByteArray response(const QByteArray& status, const QByteArray& type, const QByteArray& body)
 {
     return "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
@@ -22,9 +53,11 @@ QByteArray response(const QByteArray& status, const QByteArray& type, const QByt
            "\r\nConnection: close\r\n\r\n" + body;
 }
 
-QByteArray answer(const QByteArray& target)
+QByteArray answer(const QByteArray& target, const QList<QByteArray>& queues)
 {
     const QByteArray path = target.split('?').constFirst();
+    if (path == "/graphs/")
+        return response("200 OK", "text/html", indexPage(queues));
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray name =
         QByteArray::fromPercentEncoding(path.mid(QueuePrefix.size(), slash - QueuePrefix.size()));
@@ -41,9 +74,9 @@ QByteArray answer(const QByteArray& target)
     return response("404 Not Found", "text/plain", "Not Found");
 }
 
-void serve(QTcpSocket* socket)
+void serve(QTcpSocket* socket, const QList<QByteArray>& queues)
 {
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, queues] {
         if (socket->property("answered").toBool())
             return;
         QByteArray request = socket->property("request").toByteArray() + socket->readAll();
@@ -53,7 +86,7 @@ void serve(QTcpSocket* socket)
         }
         const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
         socket->setProperty("answered", true);
-        socket->write(answer(line.value(1)));
+        socket->write(answer(line.value(1), queues));
         socket->disconnectFromHost();
     });
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -68,8 +101,14 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Serves made-up traffic graphs at /graphs/queue/NAME/{daily,weekly,monthly,yearly}.gif "
         "for any queue NAME, as a router does; names starting with \"unknown\" get "
-        "\"ERROR: INVALID ID!\"."));
+        "\"ERROR: INVALID ID!\". /graphs/ lists the queues given with --queue, or a few "
+        "made-up ones."));
     parser.addHelpOption();
+    const QCommandLineOption queueOption(
+        {QStringLiteral("q"), QStringLiteral("queue")},
+        QStringLiteral("A simple queue that /graphs/ lists (repeat for more)."),
+        QStringLiteral("name"));
+    parser.addOption(queueOption);
     parser.addPositionalArgument(QStringLiteral("address"),
                                  QStringLiteral("Address to listen on (default 127.0.0.1)."),
                                  QStringLiteral("[address]"));
@@ -85,10 +124,16 @@ int main(int argc, char* argv[])
     if (args.size() > 2 || address.isNull() || !portOk || port > 65535)
         parser.showHelp(2);
 
+    const QStringList queueNames =
+        parser.isSet(queueOption) ? parser.values(queueOption) : DefaultQueues;
+    QList<QByteArray> queues;
+    for (const QString& name : queueNames)
+        queues.append(name.toLocal8Bit());
+
     QTcpServer server;
-    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, &queues] {
         while (QTcpSocket* socket = server.nextPendingConnection())
-            serve(socket);
+            serve(socket, queues);
     });
     if (!server.listen(address, quint16(port))) {
         std::fprintf(stderr, "Cannot listen on %s port %u: %s\n", qPrintable(address.toString()),
@@ -98,8 +143,10 @@ int main(int argc, char* argv[])
     const QString node =
         port == 80 ? address.toString() : address.toString() + u':' + QString::number(port);
     std::printf("Serving graphs at http://%s/graphs/queue/NAME/daily.gif\n"
+                "Index of %lld queues at http://%s/graphs/\n"
                 "Node address for the program: %s\n",
-                qPrintable(node), qPrintable(node));
+                qPrintable(node), static_cast<long long>(queues.size()), qPrintable(node),
+                qPrintable(node));
     std::fflush(stdout);
     return app.exec();
 }

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "HttpGet.h"
+#include "SecondaryWindow.h"
+
+class Notices;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTreeView;
+class QueueListModel;
+class RouterQueuesModel;
+
+// "Queues del router": reads the router's /graphs/ index without blocking, lists its simple
+// queues against the catalogue, adds the checked new ones as the add command does, and takes
+// out of the list the queues the router no longer has (their archive stays).
+class RouterQueuesWindow final : public SecondaryWindow
+{
+    Q_OBJECT
+
+public:
+    RouterQueuesWindow(QueueListModel& catalogue, Notices& notices, QWidget* owner);
+
+    // Shows the window and reads "http://" + node + "/graphs/" afresh.
+    void search(const QByteArray& node);
+    // The bound on time without progress, 15 s unless a test says otherwise.
+    void setStallTimeout(int ms) { m_stallTimeoutMs = ms; }
+    // Lists the queues of an index page that has arrived.
+    void showIndex(const QByteArray& page, const QByteArray& contentType);
+
+    RouterQueuesModel* model() const { return m_model; }
+
+    QLabel* statusLabel = nullptr;
+    QLineEdit* filterEdit = nullptr;
+    QCheckBox* allCheck = nullptr;
+    QTreeView* queueList = nullptr;
+    QPushButton* addButton = nullptr;
+    QPushButton* removeButton = nullptr;
+    QPushButton* retryButton = nullptr;
+
+    void fetch();
+    void addChecked();
+    void removeChecked();
+
+Q_SIGNALS:
+    // Entries were added to or taken out of the catalogue; the main window shows the new count.
+    void catalogueChanged();
+
+private:
+    void onFetched(const HttpOutcome& outcome);
+    void checkAllShown(bool checked);
+    void showSummary();
+    void updateButtons();
+    QString failureLine(const HttpOutcome& outcome) const;
+
+    QueueListModel& m_catalogue;
+    Notices& m_notices;
+    RouterQueuesModel* m_model = nullptr;
+    QSortFilterProxyModel* m_shown = nullptr;
+    HttpGet m_get;
+    QByteArray m_node;
+    int m_stallTimeoutMs = HttpTransfer::DefaultStallTimeoutMs;
+};

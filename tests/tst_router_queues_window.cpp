@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: MIT
+#include "CatalogueFile.h"
+#include "FakeRouter.h"
+#include "MainWindowFixture.h"
+#include "QueueListModel.h"
+#include "RouterIndex.h"
+#include "RouterQueuesModel.h"
+#include "RouterQueuesWindow.h"
+#include "StatusBar.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+using Kind = RouterQueuesModel::Kind;
+using Names = QList<QByteArray>;
+
+// The main window, a router that knows some queues, and the window opened on it.
+struct Fixture
+{
+    MainWindowFixture main;
+    FakeRouter router;
+    RouterQueuesWindow& window = *main.form->routerQueues;
+    RouterQueuesModel& model = *window.model();
+
+    explicit Fixture(const Names& routerQueues = {}, const Names& catalogue = {})
+    {
+        QVERIFY(router.listen());
+        for (const QByteArray& name : routerQueues)
+            router.addQueue(name);
+        for (const QByteArray& name : catalogue)
+            main.form->queues->setCaption(main.form->queues->appendEntry(), name);
+        main.form->LabeledEdit1.setText(QString::fromLatin1(router.node()));
+    }
+
+    // Opens the window from the list's menu and waits for the answer.
+    void search()
+    {
+        main.form->BuscarQueues1->trigger();
+        QTRY_VERIFY(window.retryButton->isEnabled());
+    }
+
+    int row(const QByteArray& name) const
+    {
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.data(model.index(row, 0), Qt::DisplayRole).toString() ==
+                QString::fromLocal8Bit(name))
+                return row;
+        }
+        return -1;
+    }
+
+    QList<Kind> kinds() const
+    {
+        QList<Kind> kinds;
+        for (int row = 0; row < model.rowCount(); ++row)
+            kinds.append(model.kind(row));
+        return kinds;
+    }
+
+    Names names() const
+    {
+        Names names;
+        for (int row = 0; row < model.rowCount(); ++row)
+            names.append(model.data(model.index(row, 0), Qt::DisplayRole).toString().toLocal8Bit());
+        return names;
+    }
+
+    // Checks a row through the list, as a click on its box does.
+    void check(const QByteArray& name)
+    {
+        const QModelIndex shown =
+            window.queueList->model()->index(0, 0).siblingAtRow(visibleRow(name));
+        QVERIFY(window.queueList->model()->setData(shown, Qt::Checked, Qt::CheckStateRole));
+    }
+
+    int visibleRow(const QByteArray& name) const
+    {
+        const QAbstractItemModel* shown = window.queueList->model();
+        for (int row = 0; row < shown->rowCount(); ++row) {
+            if (shown->index(row, 0).data().toString() == QString::fromLocal8Bit(name))
+                return row;
+        }
+        return -1;
+    }
+
+    QString count() const { return main.form->StatusBar1->panelText(1); }
+};
+
+void makeFile(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("GIF89a");
+}
+
+} // namespace
+
+class TestRouterQueuesWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void openedFromTheListsMenu();
+    void listsTheRoutersQueuesAgainstTheList();
+    void addsTheCheckedQueues();
+    void todasChecksTheNewQueuesShown();
+    void removesAVanishedEntryAndKeepsItsArchive();
+    void stopsAtTheFileLimit();
+    void failures_data();
+    void failures();
+    void retryFetchesAgain();
+};
+
+void TestRouterQueuesWindow::openedFromTheListsMenu()
+{
+    Fixture f({"office"});
+    const QList<QAction*> items = f.main.form->PopupMenu1->actions();
+    QVERIFY(items.size() >= 3);
+    QCOMPARE(items.first()->text(), QStringLiteral("Eliminar"));
+    QVERIFY(items.at(items.size() - 2)->isSeparator());
+    QCOMPARE(items.last(), f.main.form->BuscarQueues1);
+    QCOMPARE(items.last()->text(), QStringLiteral("Buscar queues en el router…"));
+
+    f.search();
+    QVERIFY(f.window.isVisible());
+    QVERIFY(f.window.isWindow());
+    QCOMPARE(f.window.parentWidget(), f.main.form.get());
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("Queues del router"));
+    QCOMPARE(f.router.requests(), Names{"/graphs/"});
+}
+
+void TestRouterQueuesWindow::listsTheRoutersQueuesAgainstTheList()
+{
+    Fixture f({"<pppoe-juan>", "Cliente Juan", "office", "Dep#3", "a/b"}, {"office", "gone"});
+    f.search();
+
+    QCOMPARE(f.names(), (Names{"<pppoe-juan>", "Cliente Juan", "office", "Dep#3", "a/b", "gone"}));
+    QCOMPARE(f.kinds(), (QList<Kind>{Kind::New, Kind::New, Kind::Listed, Kind::Refused,
+                                     Kind::Refused, Kind::Vanished}));
+    auto state = [&](const QByteArray& name) {
+        return f.model.index(f.row(name), RouterQueuesModel::StateColumn).data().toString();
+    };
+    QCOMPARE(state("Cliente Juan"), QStringLiteral("nueva"));
+    QCOMPARE(state("office"), QStringLiteral("ya en la lista"));
+    QCOMPARE(state("gone"), QStringLiteral("ya no existe en el router"));
+    QCOMPARE(state("Dep#3"), RouterIndex::unreachableReason("Dep#3"));
+    QCOMPARE(state("a/b"), RouterIndex::unarchivableReason("a/b"));
+
+    // Greyed and not checkable; a listed queue cannot be checked either.
+    for (const QByteArray& name : {QByteArray("Dep#3"), QByteArray("a/b")})
+        QVERIFY(!(f.model.flags(f.model.index(f.row(name), 0)) & Qt::ItemIsEnabled));
+    QVERIFY(!(f.model.flags(f.model.index(f.row("office"), 0)) & Qt::ItemIsUserCheckable));
+    QVERIFY(f.model.flags(f.model.index(f.row("<pppoe-juan>"), 0)) & Qt::ItemIsUserCheckable);
+    QVERIFY(!f.window.addButton->isEnabled());
+    QVERIFY(!f.window.removeButton->isEnabled());
+    QVERIFY(f.window.statusLabel->text().contains(QStringLiteral("2 nuevas")));
+    QCOMPARE(f.main.form->queues->captions(), (Names{"gone", "office"}));
+}
+
+void TestRouterQueuesWindow::addsTheCheckedQueues()
+{
+    Fixture f({"zeta", "<pppoe-juan>", "Cliente Juan", "office"}, {"office"});
+    f.search();
+    f.check("zeta");
+    f.check("<pppoe-juan>");
+    QVERIFY(f.window.addButton->isEnabled());
+    f.window.addButton->click();
+
+    QueueListModel oneByOne;
+    for (const char* name : {"office", "zeta", "<pppoe-juan>"})
+        oneByOne.setCaption(oneByOne.appendEntry(), name);
+    QCOMPARE(f.main.form->queues->captions(), oneByOne.captions());
+    QCOMPARE(f.count(), QStringLiteral("3 Queue(s)"));
+    QVERIFY(QFileInfo(QStringLiteral("history/<pppoe-juan>")).isDir());
+    QVERIFY(QFileInfo(QStringLiteral("history/zeta")).isDir());
+    QVERIFY(!QFileInfo::exists(QStringLiteral("history/Cliente Juan")));
+    QCOMPARE(f.kinds(), (QList<Kind>{Kind::Listed, Kind::Listed, Kind::New, Kind::Listed}));
+    QVERIFY(!f.window.addButton->isEnabled());
+    QVERIFY(f.main.notices.shown().isEmpty());
+}
+
+void TestRouterQueuesWindow::todasChecksTheNewQueuesShown()
+{
+    Fixture f({"<pppoe-juan>", "Cliente Juan", "juanita", "maria", "juan#2"}, {"juanita"});
+    f.search();
+    QTest::keyClicks(f.window.filterEdit, QStringLiteral("JUAN"));
+    QCOMPARE(f.window.queueList->model()->rowCount(), 4);
+    f.window.allCheck->click();
+    QCOMPARE(f.model.checkedNames(Kind::New), (Names{"<pppoe-juan>", "Cliente Juan"}));
+
+    f.window.filterEdit->clear();
+    QCOMPARE(f.window.queueList->model()->rowCount(), 5);
+    f.window.addButton->click();
+    QCOMPARE(f.main.form->queues->count(), 3);
+    QCOMPARE(f.model.kind(f.row("maria")), Kind::New);
+}
+
+void TestRouterQueuesWindow::removesAVanishedEntryAndKeepsItsArchive()
+{
+    Fixture f({"office"}, {"office", "gone", "old"});
+    QVERIFY(QDir().mkpath(QStringLiteral("history/gone")));
+    makeFile(QStringLiteral("history/gone/07-03-2014_23-50-05_daily.gif"));
+    f.search();
+    f.check("gone");
+    QVERIFY(f.window.removeButton->isEnabled());
+    QVERIFY(!f.window.addButton->isEnabled());
+    f.window.removeButton->click();
+
+    QCOMPARE(f.main.form->queues->captions(), (Names{"office", "old"}));
+    QCOMPARE(f.count(), QStringLiteral("2 Queue(s)"));
+    QVERIFY(QFileInfo::exists(QStringLiteral("history/gone/07-03-2014_23-50-05_daily.gif")));
+    QCOMPARE(f.names(), (Names{"office", "old"}));
+    QVERIFY(f.main.notices.shown().isEmpty());
+}
+
+void TestRouterQueuesWindow::stopsAtTheFileLimit()
+{
+    Fixture f({"a", "b", "c"});
+    f.main.form->queues->replaceAll(
+        QList<QueueEntry>(CatalogueFile::MaxEntries - 1, QueueEntry{"q", 0, {}}));
+    f.search();
+    f.window.allCheck->click();
+    f.window.addButton->click();
+
+    QCOMPARE(f.main.form->queues->count(), CatalogueFile::MaxEntries);
+    QCOMPARE(f.main.notices.texts(),
+             QStringList{QStringLiteral("La lista llegó al máximo del formato, 65535 queues: se "
+                                        "agregaron 1 de las 3 marcadas.")});
+    QCOMPARE(f.kinds(), (QList<Kind>{Kind::Listed, Kind::New, Kind::New, Kind::Vanished}));
+    QCOMPARE(f.model.checkedCount(Kind::New), 2);
+}
+
+void TestRouterQueuesWindow::failures_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("line"); // NODE stands for the node address
+
+    QTest::newRow("refused") << "refused"
+                             << "No se pudo conectar con el router NODE.";
+    QTest::newRow("stall") << "stall"
+                           << "El router NODE no respondió en 0.2 s.";
+    QTest::newRow("403") << "403"
+                         << "El router NODE rechazó el pedido (HTTP 403): revise en el router que "
+                            "los gráficos estén activos y que esta computadora esté en "
+                            "allow-address.";
+    QTest::newRow("404") << "404"
+                         << "El router NODE no publica gráficos (HTTP 404).";
+    QTest::newRow("500") << "500"
+                         << "El router NODE respondió HTTP 500.";
+    QTest::newRow("301") << "301"
+                         << "El router NODE respondió HTTP 301.";
+    QTest::newRow("no queue links") << "no queues"
+                                    << "El router NODE no publica gráficos de queues.";
+    QTest::newRow("too large") << "too large"
+                               << "La respuesta del router es demasiado grande.";
+    QTest::newRow("cut short") << "cut"
+                               << "La respuesta del router NODE llegó incompleta.";
+}
+
+void TestRouterQueuesWindow::failures()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, line);
+    Fixture f({"office"}, {"lan1"});
+    const QByteArray index = "/graphs/";
+    if (failure == u"refused") {
+        f.router.close();
+    } else if (failure == u"stall") {
+        f.window.setStallTimeout(200);
+        f.router.failPath(index, FakeRouter::Failure::Stall);
+    } else if (failure == u"cut") {
+        f.router.failPath(index, FakeRouter::Failure::CloseMidBody);
+    } else if (failure == u"no queues") {
+        f.router.setAnswer(index, 200, FakeRouter::indexPage({}), "text/html");
+    } else if (failure == u"too large") {
+        const QByteArray page = FakeRouter::indexPage({"office"});
+        f.router.setAnswer(index, 200, page + QByteArray(RouterIndex::MaxPageBytes, ' '),
+                           "text/html");
+    } else {
+        f.router.setAnswer(index, failure.toInt(), "Forbidden\nmore", "text/plain");
+    }
+    f.search();
+
+    QCOMPARE(f.window.statusLabel->text(),
+             QString(line).replace(QStringLiteral("NODE"), f.main.form->LabeledEdit1.text()));
+    QCOMPARE(f.model.rowCount(), 0);
+    QCOMPARE(f.main.form->queues->captions(), Names{"lan1"});
+    QVERIFY(f.window.retryButton->isEnabled());
+    QVERIFY(!f.window.addButton->isEnabled());
+}
+
+void TestRouterQueuesWindow::retryFetchesAgain()
+{
+    Fixture f({"office"});
+    f.router.setAnswer("/graphs/", 404, "Not Found");
+    f.search();
+    QCOMPARE(f.model.rowCount(), 0);
+    f.router.setAnswer("/graphs/", 200, FakeRouter::indexPage({"office", "lab"}), "text/html");
+    f.window.retryButton->click();
+    QVERIFY(!f.window.retryButton->isEnabled());
+    QTRY_VERIFY(f.window.retryButton->isEnabled());
+    QCOMPARE(f.names(), (Names{"office", "lab"}));
+    QCOMPARE(f.router.requests(), (Names{"/graphs/", "/graphs/"}));
+}
+
+QTEST_MAIN(TestRouterQueuesWindow)
+#include "tst_router_queues_window.moc"
