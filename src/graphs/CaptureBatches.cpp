@@ -1,26 +1,36 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureBatches.h"
 
-#include <QSet>
-#include <fcntl.h>
+#include <QHash>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-QByteArray directoryOf(const QByteArray& fileName)
+// One open file per file system that the batch writes to, and whether flushing it worked.
+struct FileSystem
 {
-    const qsizetype slash = fileName.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : fileName.left(slash);
+    int descriptor;
+    QString error;
+};
+
+// syncfs() writes back a file system's data and commits its journal once, with one flush of the
+// device: for a batch of small files far cheaper than fdatasync() on each, which flushes the
+// device every time. It reports write-back errors since the file was opened (Linux 5.8).
+void syncFileSystems(QHash<dev_t, FileSystem>& fileSystems)
+{
+    for (FileSystem& fileSystem : fileSystems) {
+        if (fileSystem.error.isEmpty() && ::syncfs(fileSystem.descriptor) != 0)
+            fileSystem.error = QString::fromLocal8Bit(std::strerror(errno));
+    }
 }
 
-// Makes the renames in a directory last.
-void flushDirectory(const QByteArray& directory)
+dev_t deviceOf(const PartFile& file)
 {
-    const int fd = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    struct stat status = {};
+    return ::fstat(file.descriptor(), &status) == 0 ? status.st_dev : dev_t(0);
 }
 
 } // namespace
@@ -119,42 +129,40 @@ void CaptureBatches::work()
 // failure; then the directories. A crash at any point leaves whole graphs and part files only.
 QList<CapturedQueue> CaptureBatches::commit(Batch& batch) const
 {
-    for (Queue& queue : batch) {
-        for (PartFile& file : queue.files)
-            file.startFlush();
+    QHash<dev_t, FileSystem> fileSystems;
+    for (const Queue& queue : batch) {
+        for (const PartFile& file : queue.files) {
+            const dev_t device = deviceOf(file);
+            if (!fileSystems.contains(device))
+                fileSystems.insert(device, {::dup(file.descriptor()), {}});
+        }
     }
-    std::vector<bool> flushed;
-    for (Queue& queue : batch) {
-        for (PartFile& file : queue.files)
-            flushed.push_back(file.flushData());
-    }
+    syncFileSystems(fileSystems);
     if (m_beforeRenames)
         m_beforeRenames();
 
     QList<CapturedQueue> results;
-    QSet<QByteArray> directories;
-    std::size_t at = 0;
     for (Queue& queue : batch) {
         CapturedQueue& result = queue.result;
-        for (std::size_t i = 0; i < queue.files.size(); ++i, ++at) {
+        for (std::size_t i = 0; i < queue.files.size(); ++i) {
             PartFile& file = queue.files[i];
-            const QByteArray directory = directoryOf(file.fileName());
+            const QString error = fileSystems.value(deviceOf(file)).error;
             if (result.stored != int(i)) {
                 file.discard();
-            } else if (flushed[at] && file.commit()) {
+            } else if (error.isEmpty() && file.commit()) {
                 ++result.stored;
-                directories.insert(directory);
             } else {
                 // The first graph missing is missing for this reason, not the download's.
                 result.outcome.failure = HttpFailure::WriteError;
-                result.outcome.detail = file.errorString();
+                result.outcome.detail = error.isEmpty() ? file.errorString() : error;
                 file.discard();
             }
         }
         results.append(result);
     }
-    for (const QByteArray& directory : std::as_const(directories))
-        flushDirectory(directory);
+    syncFileSystems(fileSystems); // the renames
+    for (const FileSystem& fileSystem : std::as_const(fileSystems))
+        ::close(fileSystem.descriptor);
     return results;
 }
 

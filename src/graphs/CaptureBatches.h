@@ -15,10 +15,10 @@
 #include <vector>
 
 // Puts the capture's graph files in place in batches: whole queues, at most MaxFiles files or
-// what came within MaxWaitMs. A worker thread writes a batch's data to disk (writeback started
-// for every file, then fdatasync() for each: one journal commit serves them all), then renames
-// the files into place in order and flushes each directory touched once. Downloading goes on
-// meanwhile; the event loop never waits on the disk except in finishNow().
+// what came within MaxWaitMs. A worker thread writes a batch's data to disk with one syncfs() per
+// file system, renames the files into place in order, and makes the renames last with one more
+// syncfs(). Downloading goes on meanwhile; the event loop never waits on the disk except in
+// finishNow().
 class CaptureBatches final : public QObject
 {
     Q_OBJECT

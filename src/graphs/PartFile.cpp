@@ -82,11 +82,6 @@ bool PartFile::write(const char* data, qsizetype size)
     return true;
 }
 
-void PartFile::startFlush()
-{
-    ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-}
-
 bool PartFile::flushData()
 {
     return ::fdatasync(m_fd) == 0 || fail();
@@ -94,11 +89,13 @@ bool PartFile::flushData()
 
 bool PartFile::commit()
 {
-    const bool renamed = ::rename(m_partName.constData(), m_fileName.constData()) == 0 || fail();
-    if (renamed)
-        m_partName.clear();
-    discard();
-    return renamed;
+    if (::rename(m_partName.constData(), m_fileName.constData()) != 0) {
+        fail();
+        discard();
+        return false;
+    }
+    m_partName.clear();
+    return true;
 }
 
 void PartFile::discard()

@@ -29,11 +29,12 @@ public:
     QString errorString() const { return m_error; }
     const QByteArray& fileName() const { return m_fileName; }
 
-    // Starts writing the data to disk without waiting, so that flushData() finds it on its way.
-    void startFlush();
+    // The open file, for flushing its file system as a whole.
+    int descriptor() const { return m_fd; }
     // Waits until the data is on disk.
     bool flushData();
-    // Puts the file in place under its name; the part file is gone either way afterwards.
+    // Puts the file in place under its name (it stays open until discarded); when that fails the
+    // part file is gone.
     bool commit();
     // Drops the part file.
     void discard();
