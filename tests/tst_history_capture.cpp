@@ -54,6 +54,7 @@ enum class DailyFailure
 } // namespace
 
 Q_DECLARE_METATYPE(DailyFailure)
+Q_DECLARE_METATYPE(HttpFailure)
 
 class TestHistoryCapture : public QObject
 {
@@ -70,7 +71,8 @@ private Q_SLOTS:
     void laterFailureEndsTheQueueSilently();
     void unsafeNameFailsLikeADailyFailure_data();
     void unsafeNameFailsLikeADailyFailure();
-    void filesOfAQueueAppearWhenItEnds();
+    void graphsAppearWholeWithTheirQueueOnceCommitted();
+    void queueResultsComeInListOrder();
     void dailyGraphThatCannotBeCommittedShowsTheMessage();
     void abortDropsTheCurrentDownload_data();
     void abortDropsTheCurrentDownload();
@@ -295,36 +297,89 @@ void TestHistoryCapture::unsafeNameFailsLikeADailyFailure()
     QCOMPARE(filesHere(), files);
 }
 
-void TestHistoryCapture::filesOfAQueueAppearWhenItEnds()
+// A queue's graphs appear together, each whole, when its batch is committed: never while its
+// own downloads run, and only under their history names (no part file is left at the end).
+void TestHistoryCapture::graphsAppearWholeWithTheirQueueOnceCommitted()
 {
-    addQueues({"a", "b"});
-    QList<QStringList> filesAtRequest;
-    connect(m_router.get(), &FakeRouter::requested, this,
-            [&filesAtRequest] { filesAtRequest.append(filesHere()); });
+    const QList<QByteArray> queues = {"a", "b", "c"};
+    addQueues(queues);
+    QStringList all;
+    for (const QByteArray& queue : queues) {
+        for (const GraphPeriod period : AllGraphPeriods)
+            all.append(historyFile(queue, Start, period));
+    }
+    all.sort();
+    const auto graphsOf = [](const QByteArray& queue) {
+        return QDir(QString::fromLocal8Bit(HistoryDirectory(queue)))
+            .entryList({QStringLiteral("*.gif")}, QDir::Files);
+    };
+    QStringList problems;
+    connect(m_router.get(), &FakeRouter::requested, this, [&](const QByteArray& path) {
+        for (const QByteArray& queue : queues) {
+            const qsizetype present = graphsOf(queue).size();
+            if (present != 0 && present != 4)
+                problems.append(QString::fromLatin1(queue + " partly in place"));
+            if (present != 0 && path.contains("/" + queue + "/"))
+                problems.append(QString::fromLatin1(queue + " in place while downloading"));
+        }
+    });
+    QList<CapturedQueue> committed;
+    connect(m_capture.get(), &HistoryCapture::queueCommitted, this,
+            [&](const CapturedQueue& queue) {
+                committed.append(queue);
+                if (graphsOf(queue.name).size() != 4)
+                    problems.append(QString::fromLatin1(queue.name + " told before in place"));
+            });
 
-    QVERIFY(capture(*m_capture, {"a", "b"}));
+    QVERIFY(capture(*m_capture, queues));
 
-    QStringList filesOfA;
-    for (const GraphPeriod period : AllGraphPeriods)
-        filesOfA.append(historyFile("a", Start, period));
-    filesOfA.sort();
-    QCOMPARE(filesAtRequest.size(), 8);
-    for (int i = 0; i < 4; ++i)
-        QCOMPARE(filesAtRequest.at(i), QStringList());
-    for (int i = 4; i < 8; ++i)
-        QCOMPARE(filesAtRequest.at(i), filesOfA);
-    QCOMPARE(filesHere().size(), 8);
+    QCOMPARE(problems, QStringList());
+    QCOMPARE(committed.size(), 3);
+    QCOMPARE(filesHere(), all);
+    for (const QString& file : all)
+        QVERIFY(readFile(file).startsWith("GIF89a"));
+}
+
+// Every queue's result is told once, in list order, with the cause of what is missing.
+void TestHistoryCapture::queueResultsComeInListOrder()
+{
+    addQueues({"a", "b", "d"});
+    m_router->failPath(FakeRouter::graphPath("b", GraphPeriod::Monthly),
+                       FakeRouter::Failure::ServerError);
+    QList<CapturedQueue> committed;
+    connect(m_capture.get(), &HistoryCapture::queueCommitted, this,
+            [&](const CapturedQueue& queue) { committed.append(queue); });
+
+    QVERIFY(capture(*m_capture, {"a", "b", "c", "../d", "d"}));
+
+    const QList<QByteArray> names = {"a", "b", "c", "../d", "d"};
+    QCOMPARE(committed.size(), names.size());
+    const QList<int> stored = {4, 2, 0, 0, 4};
+    const QList<HttpFailure> causes = {HttpFailure::None, HttpFailure::HttpStatus,
+                                       HttpFailure::NotGif, HttpFailure::WriteError,
+                                       HttpFailure::None};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QCOMPARE(committed.at(i).name, names.at(i));
+        QCOMPARE(committed.at(i).stored, stored.at(i));
+        QCOMPARE(committed.at(i).downloaded, stored.at(i));
+        QCOMPARE(committed.at(i).outcome.failure, causes.at(i));
+    }
+    QCOMPARE(committed.at(1).outcome.status, 500);
 }
 
 void TestHistoryCapture::dailyGraphThatCannotBeCommittedShowsTheMessage()
 {
     addQueues({"a", "b"});
     // The directory goes while the queue's last graph is on its way: none of its files can be
-    // put in place, the daily one first.
+    // put in place, the daily one first. That shows once the batch is committed, between
+    // queues or before the capture ends.
     connect(m_router.get(), &FakeRouter::requested, this, [](const QByteArray& path) {
         if (path == FakeRouter::graphPath("a", GraphPeriod::Yearly))
             QVERIFY(QDir(QString::fromLocal8Bit(HistoryDirectory("a"))).removeRecursively());
     });
+    QList<CapturedQueue> committed;
+    connect(m_capture.get(), &HistoryCapture::queueCommitted, this,
+            [&](const CapturedQueue& queue) { committed.append(queue); });
 
     QVERIFY(capture(*m_capture, {"a", "b"}));
 
@@ -332,14 +387,18 @@ void TestHistoryCapture::dailyGraphThatCannotBeCommittedShowsTheMessage()
     QStringList files;
     for (const GraphPeriod period : AllGraphPeriods)
         expected.append(get("a", period));
-    expected.append({"message", "closed"});
     for (const GraphPeriod period : AllGraphPeriods) {
         expected.append(get("b", period));
         files.append(historyFile("b", Start, period));
     }
+    expected.append({"message", "closed"});
     files.sort();
     QCOMPARE(m_log, expected);
     QCOMPARE(filesHere(), files);
+    QCOMPARE(committed.size(), 2);
+    QCOMPARE(committed.at(0).downloaded, 3);
+    QCOMPARE(committed.at(0).stored, 0);
+    QCOMPARE(committed.at(0).outcome.failure, HttpFailure::WriteError);
 }
 
 void TestHistoryCapture::abortDropsTheCurrentDownload_data()

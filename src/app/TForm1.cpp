@@ -11,6 +11,7 @@
 #include "HistoryBrowser.h"
 #include "HistoryCapture.h"
 #include "Notices.h"
+#include "PartFile.h"
 #include "ProgramLook.h"
 #include "QueueCommands.h"
 #include "QueueListModel.h"
@@ -26,11 +27,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -460,6 +463,18 @@ void TForm1::showCentred()
     const QRect screenArea = screen()->availableGeometry();
     move(screenArea.center() - rect().center());
     show();
+    removeStrayPartFiles();
+}
+
+// Part files that an interrupted capture left behind go once the window is up, on a thread of
+// their own; those of a capture started since are newer than this moment and stay.
+void TForm1::removeStrayPartFiles()
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    QThread* thread = QThread::create([root = QDir::current().absoluteFilePath(u"history"_qs),
+                                       before] { PartFile::removeStrays(root, before); });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::LowPriority);
 }
 
 // The title bar's minimize arrives as a change to the minimized state. The window is hidden

@@ -126,7 +126,8 @@ public:
     // the end is to be cancelled.
     bool sessionEnding(bool interactionAllowed);
 
-    // Centred on the screen, as the program first appears.
+    // Centred on the screen, as the program first appears; then what an interrupted capture
+    // left behind is removed.
     void showCentred();
 
 protected:
@@ -134,6 +135,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void removeStrayPartFiles();
     void createControls();
     void createTabs();
     void connectHandlers();

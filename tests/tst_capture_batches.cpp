@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+#include "CaptureBatches.h"
+#include "FilesHere.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestCaptureBatches : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void batchesHoldWholeQueuesUpTo64Files();
+    void aQueueStopsAtItsFirstFileThatCannotBePutInPlace();
+
+private:
+    // A queue's four graphs, written to their part files.
+    std::vector<PartFile> writeQueue(const QByteArray& name);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CaptureBatches> m_batches;
+    QList<QList<CapturedQueue>> m_committed; // one entry per batch
+};
+
+void TestCaptureBatches::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_committed.clear();
+    m_batches = std::make_unique<CaptureBatches>(
+        [this](const QList<CapturedQueue>& queues) { m_committed.append(queues); });
+}
+
+void TestCaptureBatches::cleanup()
+{
+    m_batches.reset();
+    QDir::setCurrent(QDir::tempPath());
+    m_dir.reset();
+}
+
+std::vector<PartFile> TestCaptureBatches::writeQueue(const QByteArray& name)
+{
+    QDir().mkpath(QString::fromLatin1(name));
+    std::vector<PartFile> files(4);
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray content = name + '/' + QByteArray::number(i);
+        if (!files[i].open(content + ".gif") || !files[i].write(content.data(), content.size()))
+            return {};
+    }
+    return files;
+}
+
+void TestCaptureBatches::batchesHoldWholeQueuesUpTo64Files()
+{
+    for (int i = 0; i < 17; ++i)
+        m_batches->add({"q" + QByteArray::number(i), 0, 0, {}},
+                       writeQueue("q" + QByteArray::number(i)));
+
+    // The 17th queue did not fit: the first 16 (64 files) went together, the 17th follows when
+    // its wait is over.
+    QTRY_COMPARE(m_committed.size(), 1);
+    QCOMPARE(m_committed.at(0).size(), 16);
+    QVERIFY(!QFile::exists(QStringLiteral("q16/0.gif")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_committed.size(), 2, CaptureBatches::MaxWaitMs * 20);
+    QCOMPARE(m_committed.at(1).size(), 1);
+    QVERIFY(m_batches->isIdle());
+
+    for (const QList<CapturedQueue>& batch : std::as_const(m_committed)) {
+        for (const CapturedQueue& queue : batch) {
+            QCOMPARE(queue.downloaded, 4);
+            QCOMPARE(queue.stored, 4);
+            QVERIFY(queue.outcome.ok());
+        }
+    }
+    QCOMPARE(m_committed.at(0).first().name, QByteArray("q0"));
+    QCOMPARE(filesHere().size(), 17 * 4);
+    for (const QString& file : filesHere())
+        QVERIFY(!file.endsWith(u".part"));
+}
+
+void TestCaptureBatches::aQueueStopsAtItsFirstFileThatCannotBePutInPlace()
+{
+    std::vector<PartFile> broken = writeQueue("a");
+    // The second graph's part file goes before the batch is committed.
+    QVERIFY(QFile::remove(QString::fromLatin1(PartFile::partName("a/1.gif"))));
+    m_batches->add({"a", 0, 0, {}}, std::move(broken));
+    m_batches->add({"b", 0, 0, {}}, writeQueue("b"));
+    m_batches->finishNow();
+
+    QCOMPARE(m_committed.size(), 1);
+    const QList<CapturedQueue>& queues = m_committed.first();
+    QCOMPARE(queues.size(), 2);
+    QCOMPARE(queues.at(0).stored, 1);
+    QCOMPARE(queues.at(0).outcome.failure, HttpFailure::WriteError);
+    QVERIFY(!queues.at(0).outcome.detail.isEmpty());
+    QCOMPARE(queues.at(1).stored, 4);
+    QCOMPARE(filesHere(),
+             (QStringList{"./a/0.gif", "./b/0.gif", "./b/1.gif", "./b/2.gif", "./b/3.gif"}));
+}
+
+QTEST_GUILESS_MAIN(TestCaptureBatches)
+#include "tst_capture_batches.moc"
