@@ -53,7 +53,9 @@ void GraphDisplay::navigate(const QString& address)
     }
     QNetworkRequest request(url);
     request.setTransferTimeout(m_transferTimeoutMs);
-    m_reply = m_network.get(request);
+    if (!m_network)
+        m_network = std::make_unique<QNetworkAccessManager>();
+    m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::finished, this, &GraphDisplay::onReplyFinished);
 }
 

@@ -53,7 +53,7 @@ private:
     void clear();
     void dropReply();
 
-    QNetworkAccessManager m_network;
+    std::unique_ptr<QNetworkAccessManager> m_network; // made at the first navigate()
     QLabel* m_view;
     QPointer<QNetworkReply> m_reply;
     QString m_address;
