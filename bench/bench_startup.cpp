@@ -6,7 +6,7 @@
 //
 // Uses the display in DISPLAY, or a private Xvfb when there is none. Without a window manager
 // a window is mapped as soon as the program asks.
-//   build/bench/bench_startup --vq_runs=15
+//   build/bench/bench_startup --vq_runs=15 [--vq_program=OTHER/velmora-quorvex]
 #include "CatalogueFile.h"
 #include "QueueCaptions.h"
 #include "XvfbServer.h"
@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <poll.h>
 #include <signal.h>
@@ -30,6 +31,7 @@
 namespace {
 
 int g_runs = 15;
+const char* g_program = VQ_PROGRAM; // --vq_program=PATH measures another build
 
 struct Launch
 {
@@ -53,6 +55,13 @@ public:
     }
     ~MapWatch() { xcb_disconnect(m_connection); }
     bool ok() const { return !xcb_connection_has_error(m_connection); }
+
+    // Forgets the maps of programs that have ended.
+    void drain()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+            free(event);
+    }
 
     // Waits for the next map of a managed (not override-redirect) top-level window.
     bool waitForMap(int timeoutMs)
@@ -80,12 +89,15 @@ private:
 std::optional<Launch> launchToMap(MapWatch& watch, const char* program, const QString& workDir)
 {
     const QByteArray dir = QFile::encodeName(workDir);
+    watch.drain();
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.constData()) != 0)
             _exit(127);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDERR_FILENO);
         execl(program, program, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -133,8 +145,8 @@ void BM_LaunchToMap(benchmark::State& state)
         std::vector<double> peakMb;
     };
     Kind kinds[] = {{"bare", VQ_BARE_WINDOW, emptyDir.path(), {}, {}},
-                    {"empty", VQ_PROGRAM, emptyDir.path(), {}, {}},
-                    {"full", VQ_PROGRAM, fullDir.path(), {}, {}}};
+                    {"empty", g_program, emptyDir.path(), {}, {}},
+                    {"full", g_program, fullDir.path(), {}, {}}};
     // One untimed round first: the files and libraries in the page cache, as at any later start.
     for (Kind& kind : kinds)
         launchToMap(watch, kind.program, kind.dir);
@@ -143,7 +155,7 @@ void BM_LaunchToMap(benchmark::State& state)
             for (Kind& kind : kinds) {
                 const auto launch = launchToMap(watch, kind.program, kind.dir);
                 if (!launch) {
-                    state.SkipWithError("a window was never mapped");
+                    state.SkipWithError((std::string(kind.name) + ": no window was mapped").c_str());
                     return;
                 }
                 kind.ms.push_back(launch->ms);
@@ -171,6 +183,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--vq_runs=", 10) == 0)
             g_runs = std::max(1, std::atoi(argv[i] + 10));
+        else if (std::strncmp(argv[i], "--vq_program=", 13) == 0)
+            g_program = argv[i] + 13;
         else
             args.push_back(argv[i]);
     }
