@@ -155,7 +155,8 @@ void BM_LaunchToMap(benchmark::State& state)
             for (Kind& kind : kinds) {
                 const auto launch = launchToMap(watch, kind.program, kind.dir);
                 if (!launch) {
-                    state.SkipWithError((std::string(kind.name) + ": no window was mapped").c_str());
+                    state.SkipWithError(
+                        (std::string(kind.name) + ": no window was mapped").c_str());
                     return;
                 }
                 kind.ms.push_back(launch->ms);
