@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogueFile.h"
 #include "QueueListModel.h"
+#include "WithoutAccessOverride.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -30,8 +31,8 @@ char* toString(const QueueEntry& entry)
 namespace CatalogueFile {
 char* toString(ReadStatus status)
 {
-    static constexpr const char* Names[] = {"Loaded", "Missing", "NotCatalogue", "Damaged",
-                                            "OpenFailed"};
+    static constexpr const char* Names[] = {"Loaded",  "Missing",    "NotCatalogue",
+                                            "Damaged", "ExtraBytes", "OpenFailed"};
     return qstrdup(Names[int(status)]);
 }
 } // namespace CatalogueFile
@@ -166,7 +167,7 @@ private Q_SLOTS:
     void cutAtEveryByteKeepsWholeEntriesOnly();
     void runsPastTheEnd_data();
     void runsPastTheEnd();
-    void trailingBytesAreDamage();
+    void bytesAfterTheLastRecord();
     void unreadableFileGivesOpenError_data();
     void unreadableFileGivesOpenError();
 
@@ -178,7 +179,9 @@ private Q_SLOTS:
 
     void backupOfMissingFileIsNothingToDo();
     void backupNeverOverwrites();
-    void backupFailsCleanly();
+    void uncopyableFileMovesAside();
+    void unreadableFileMovesAsideNeverOverAnother();
+    void unreadableFileThatCannotMoveNamesTheCause();
 
 private:
     std::optional<QTemporaryDir> m_dir;
@@ -377,14 +380,14 @@ void TestCatalogueFile::runsPastTheEnd()
     QCOMPARE(result.entries, kept);
 }
 
-// A file the program wrote ends right after its last record; more bytes mean the count was
-// damaged, and the entries behind it would be lost without a word by the next save.
-void TestCatalogueFile::trailingBytesAreDamage()
+// The count says how many records there are: bytes after them are no damage, but the next
+// save would drop them, so the reader tells them apart.
+void TestCatalogueFile::bytesAfterTheLastRecord()
 {
     const QList<QueueEntry> entries{entry("lan1"), entry("wifi")};
-    put(Path, fileOf(entries) + record(entry("lost")));
+    put(Path, fileOf(entries) + record(entry("beyond the count")));
     const ReadResult result = read(Path);
-    QCOMPARE(result.status, ReadStatus::Damaged);
+    QCOMPARE(result.status, ReadStatus::ExtraBytes);
     QCOMPARE(result.entries, entries);
 }
 
@@ -518,25 +521,61 @@ void TestCatalogueFile::backupNeverOverwrites()
     }
 }
 
-void TestCatalogueFile::backupFailsCleanly()
+// The copy fails part-way (a full disk); the bytes are kept by moving the file itself.
+void TestCatalogueFile::uncopyableFileMovesAside()
 {
 #ifdef Q_OS_UNIX
     const QByteArray old(64 * 1024, 'q');
     put(Path, old);
     QString error;
-    bool kept = true;
+    bool kept = false;
     {
         FileSizeLimit limit(16 * 1024);
         QVERIFY(limit.active());
         kept = keepBackup(Path, QDateTime::currentDateTime(), &error);
     }
-    QVERIFY(!kept);
-    verifyFileError(error, QStringLiteral("Cannot create file"), Path + QStringLiteral(".bak"));
-    QCOMPARE(listing(), QStringList{Path});
-    QCOMPARE(contents(Path), old);
+    QVERIFY2(kept, qPrintable(error));
+    QCOMPARE(listing(), QStringList{Path + QStringLiteral(".bak")});
+    QCOMPARE(contents(Path + QStringLiteral(".bak")), old);
 #else
     QSKIP("needs a file size limit");
 #endif
+}
+
+void TestCatalogueFile::unreadableFileMovesAsideNeverOverAnother()
+{
+    WithoutAccessOverride asUser;
+    if (!asUser.active())
+        QSKIP("file permissions cannot be made to hold here");
+    put(Path, "unreadable catalogue");
+    put(Path + QStringLiteral(".bak"), "older backup");
+    QVERIFY(QFile::setPermissions(Path, QFileDevice::WriteOwner));
+    QString error;
+    QVERIFY2(keepBackup(Path, QDateTime(QDate(2024, 3, 9), QTime(7, 5, 4)), &error),
+             qPrintable(error));
+    const QString moved = Path + QStringLiteral(".bak-20240309-070504");
+    QCOMPARE(listing(), (QStringList{Path + QStringLiteral(".bak"), moved}));
+    QCOMPARE(contents(Path + QStringLiteral(".bak")), QByteArray("older backup"));
+    QVERIFY(QFile::setPermissions(moved, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(contents(moved), QByteArray("unreadable catalogue"));
+}
+
+void TestCatalogueFile::unreadableFileThatCannotMoveNamesTheCause()
+{
+    WithoutAccessOverride asUser;
+    if (!asUser.active())
+        QSKIP("file permissions cannot be made to hold here");
+    put(Path, "unreadable catalogue");
+    QVERIFY(QFile::setPermissions(Path, QFileDevice::WriteOwner));
+    const QFileDevice::Permissions dirPermissions = QFile::permissions(QDir::currentPath());
+    QVERIFY(
+        QFile::setPermissions(QDir::currentPath(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QString error;
+    const bool kept = keepBackup(Path, QDateTime::currentDateTime(), &error);
+    QVERIFY(QFile::setPermissions(QDir::currentPath(), dirPermissions));
+    QVERIFY(!kept);
+    verifyFileError(error, QStringLiteral("Cannot open file"), Path);
+    QCOMPARE(listing(), QStringList{Path});
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueFile)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -55,6 +56,63 @@ private Q_SLOTS:
         const NoticeAnswer answer = showAndThen(
             question(), [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
         QCOMPARE(answer, NoticeAnswer::No);
+    }
+
+    // The question after a failed save: leaving it any way but Yes keeps the program open.
+    void closeAnywayQuestionDefaultsToNo_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
+    void closeAnywayQuestionDefaultsToNo()
+    {
+        QFETCH(int, key);
+        Notice notice = question();
+        notice.icon = NoticeIcon::Warning;
+        notice.buttons = NoticeButtons::YesNoDefaultNo;
+        const NoticeAnswer answer = showAndThen(notice, [key](QMessageBox& box) {
+            QCOMPARE(box.icon(), QMessageBox::Warning);
+            QCOMPARE(box.buttons().size(), 2);
+            QCOMPARE(box.defaultButton()->text(), QStringLiteral("&No"));
+            QCOMPARE(box.escapeButton()->text(), QStringLiteral("&No"));
+            QTest::keyClick(&box, Qt::Key(key));
+        });
+        QCOMPARE(answer, NoticeAnswer::No);
+    }
+
+    // Centred on the screen as the system's boxes are, not on an owner that was moved aside
+    // or is not placed yet.
+    void boxIsCentredOnTheScreen_data()
+    {
+        QTest::addColumn<bool>("ownerShown");
+        QTest::newRow("owner moved to a corner") << true;
+        QTest::newRow("owner not shown yet") << false;
+    }
+    void boxIsCentredOnTheScreen()
+    {
+        QFETCH(bool, ownerShown);
+        QWidget owner;
+        owner.setGeometry(0, 0, 785, 308);
+        if (ownerShown) {
+            owner.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        }
+        Notice notice = question();
+        notice.owner = &owner;
+        QPoint centre;
+        QPoint boxCentre;
+        showAndThen(notice, [&](QMessageBox& box) {
+            centre = box.screen()->availableGeometry().center();
+            boxCentre = box.frameGeometry().center();
+            box.done(QMessageBox::NoButton);
+        });
+        QVERIFY2((boxCentre - centre).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("box centre %1,%2; screen centre %3,%4")
+                                .arg(boxCentre.x())
+                                .arg(boxCentre.y())
+                                .arg(centre.x())
+                                .arg(centre.y())));
     }
 
     void errorBoxHasTheErrorIconAndOk()

@@ -74,6 +74,8 @@ private Q_SLOTS:
     void removeEntryDoesNotSort();
     void selectionFollowsItsEntry();
     void unchangedRenameKeepsUndecodableBytes();
+    void imageIndexSelectsThePicture_data();
+    void imageIndexSelectsThePicture();
 };
 
 void TestQueueListModel::sortRule_data()
@@ -277,6 +279,29 @@ void TestQueueListModel::unchangedRenameKeepsUndecodableBytes()
 
     QVERIFY(model.setData(index, QStringLiteral("añ"), Qt::EditRole));
     QCOMPARE(model.captions(), (QByteArrayList{"", "añ", "b"}));
+}
+
+void TestQueueListModel::imageIndexSelectsThePicture_data()
+{
+    QTest::addColumn<qint32>("imageIndex");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("0, the list's picture") << 0 << true;
+    QTest::newRow("1, none in the list") << 1 << false;
+    QTest::newRow("-1") << -1 << false;
+    QTest::newRow("7") << 7 << false;
+}
+
+void TestQueueListModel::imageIndexSelectsThePicture()
+{
+    QFETCH(qint32, imageIndex);
+    QFETCH(bool, picture);
+    QueueListModel model;
+    model.setDecoration(QStringLiteral("the picture"));
+    model.replaceAll({QueueEntry{"lan1", imageIndex, {}}});
+    const QVariant shown = model.data(model.index(0), Qt::DecorationRole);
+    QCOMPARE(shown.isValid(), picture);
+    if (picture)
+        QCOMPARE(shown.toString(), QStringLiteral("the picture"));
 }
 
 QTEST_GUILESS_MAIN(TestQueueListModel)

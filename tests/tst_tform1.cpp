@@ -9,9 +9,11 @@
 #include "TForm2.h"
 #include "TForm3.h"
 #include "TForm4.h"
+#include "WithoutAccessOverride.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -229,16 +231,19 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(QStringLiteral("queues.qvx")), TwoQueues);
     }
 
-    void failedSaveKeepsTheProgramOpen()
+    void failedSaveAsksWhetherToCloseAnyway()
     {
         auto form = makeForm();
         form->queues->setCaption(form->queues->appendEntry(), "lan1");
         QVERIFY(QDir().mkdir(QStringLiteral("queues.qvx"))); // cannot be replaced
         form->show();
         m_notices.clear();
-        closeWith(*form, NoticeAnswer::Yes);
-        QCOMPARE(m_notices.shown().size(), 2);
-        const Notice& error = m_notices.shown().last();
+        m_notices.answerNext(NoticeAnswer::Yes);
+        m_notices.answerNext(NoticeAnswer::Ok);
+        m_notices.answerNext(NoticeAnswer::No);
+        form->close();
+        QCOMPARE(m_notices.shown().size(), 3);
+        const Notice& error = m_notices.shown().at(1);
         QCOMPARE(error.caption, QStringLiteral("Velmora Quorvex"));
         QCOMPARE(error.icon, NoticeIcon::Error);
         const QString path =
@@ -247,6 +252,13 @@ private Q_SLOTS:
                  qPrintable(error.text));
         QVERIFY(error.text.endsWith(QLatin1Char('.')) &&
                 !error.text.endsWith(QStringLiteral("..")));
+        const Notice& question = m_notices.shown().at(2);
+        QCOMPARE(question.caption, QStringLiteral("Velmora Quorvex"));
+        QCOMPARE(question.text, QStringLiteral("No se pudo guardar la lista de queues. ¿Cerrar de "
+                                               "todos modos sin guardar los cambios?"));
+        QCOMPARE(question.icon, NoticeIcon::Warning);
+        QCOMPARE(question.buttons, NoticeButtons::YesNoDefaultNo);
+        // No: the program stays as it was.
         QVERIFY(form->isVisible());
         QCOMPARE(form->queues->count(), 1);
         QVERIFY(QFileInfo(QStringLiteral("queues.qvx")).isDir());
@@ -256,6 +268,70 @@ private Q_SLOTS:
         closeWith(*form, NoticeAnswer::Yes); // asked again, and now it works
         QVERIFY(!form->isVisible());
         QVERIFY(QFileInfo(QStringLiteral("queues.qvx")).isFile());
+    }
+
+    void closeAnywayWritesNothing()
+    {
+        writeFile(QStringLiteral("queues.qvx"), TwoQueues);
+        auto form = makeForm();
+        form->queues->removeEntry(0);
+        const QFileDevice::Permissions dirPermissions = QFile::permissions(m_dir.path());
+        WithoutAccessOverride asUser;
+        if (!asUser.active())
+            QSKIP("file permissions cannot be made to hold here");
+        QVERIFY(
+            QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        form->show();
+        m_notices.answerNext(NoticeAnswer::Yes);
+        m_notices.answerNext(NoticeAnswer::Ok);
+        m_notices.answerNext(NoticeAnswer::Yes);
+        form->close();
+        QVERIFY(QFile::setPermissions(m_dir.path(), dirPermissions));
+        QCOMPARE(m_notices.shown().size(), 3);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"queues.qvx"});
+        QCOMPARE(fileBytes(QStringLiteral("queues.qvx")), TwoQueues);
+    }
+
+    // As a user meets it: a catalogue without read permission. Its bytes are kept by moving the
+    // file aside, never over an older backup, and the list is saved.
+    void unreadableCatalogueIsMovedAsideAtClose()
+    {
+        writeFile(QStringLiteral("queues.qvx"), TwoQueues);
+        writeFile(QStringLiteral("queues.qvx.bak"), "older backup");
+        QVERIFY(QFile::setPermissions(QStringLiteral("queues.qvx"), QFileDevice::WriteOwner));
+        WithoutAccessOverride asUser;
+        if (!asUser.active())
+            QSKIP("file permissions cannot be made to hold here");
+        auto form = makeForm();
+        QCOMPARE(m_notices.shown().size(), 1);
+        QVERIFY(m_notices.shown().first().text.startsWith(QStringLiteral("Cannot open file")));
+        form->queues->setCaption(form->queues->appendEntry(), "lan1");
+        form->show();
+        closeWith(*form, NoticeAnswer::Yes);
+        QCOMPARE(m_notices.shown().size(), 2);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(fileBytes(QStringLiteral("queues.qvx.bak")), QByteArray("older backup"));
+        const QStringList moved = QDir().entryList({QStringLiteral("queues.qvx.bak-*")});
+        QCOMPARE(moved.size(), 1);
+        QVERIFY(QFile::setPermissions(moved.first(), QFileDevice::ReadOwner));
+        QCOMPARE(fileBytes(moved.first()), TwoQueues);
+        QCOMPARE(CatalogueFile::read(QStringLiteral("queues.qvx")).entries.size(), 1);
+    }
+
+    // Records past the count load without a word, and are kept aside before the save drops them.
+    void bytesAfterTheLastRecordAreKeptSilently()
+    {
+        const QByteArray withExtra = TwoQueues + QByteArray("\0\0\0\0\0\0\x04\0lan9", 12);
+        writeFile(QStringLiteral("queues.qvx"), withExtra);
+        auto form = makeForm();
+        QVERIFY(m_notices.shown().isEmpty());
+        QCOMPARE(form->queues->captions(), (QList<QByteArray>{"lan1", "wifi"}));
+        form->show();
+        closeWith(*form, NoticeAnswer::Yes);
+        QCOMPARE(m_notices.shown().size(), 1);
+        QCOMPARE(fileBytes(QStringLiteral("queues.qvx.bak")), withExtra);
+        QCOMPARE(fileBytes(QStringLiteral("queues.qvx")), TwoQueues);
     }
 
     void closingSecondaryWindowsKeepsTheProgram()
@@ -326,12 +402,53 @@ private Q_SLOTS:
         QCOMPARE(form->sessionEnding(interactive), proceeds);
         QCOMPARE(m_notices.shown().size(), interactive ? 1 : 0);
         QCOMPARE(CatalogueFile::read(QStringLiteral("queues.qvx")).entries.size(), saved ? 1 : 2);
-        if (proceeds) { // the session's close that follows asks nothing more
+        QCOMPARE(form->queues->count(), 1); // the end may still be cancelled
+        if (proceeds) { // the session's own close, the application's quit, asks nothing more
             form->show();
-            form->close();
+            QTimer::singleShot(0, qApp,
+                               [] { QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit)); });
+            QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+            QCOMPARE(QCoreApplication::exec(), 0);
             QVERIFY(!form->isVisible());
             QCOMPARE(m_notices.shown().size(), interactive ? 1 : 0);
         }
+    }
+
+    // Qt says nothing when a session end is cancelled: the next close the user makes asks.
+    void closeAfterCancelledSessionEndAsks()
+    {
+        auto form = makeForm();
+        m_notices.clear(); // the missing catalogue's notice
+        m_notices.answerNext(NoticeAnswer::Yes);
+        QVERIFY(form->sessionEnding(true));
+        form->show();
+        closeWith(*form, NoticeAnswer::No);
+        QCOMPARE(m_notices.shown().size(), 2);
+        QCOMPARE(m_notices.shown().last().text,
+                 QStringLiteral("¿Realmente desea cerrar la aplicación?"));
+        QVERIFY(form->isVisible());
+    }
+
+    void failedSaveAtSessionEndAsksWhetherToEndAnyway_data()
+    {
+        QTest::addColumn<NoticeAnswer>("answer");
+        QTest::addColumn<bool>("proceeds");
+        QTest::newRow("yes") << NoticeAnswer::Yes << true;
+        QTest::newRow("no") << NoticeAnswer::No << false;
+    }
+    void failedSaveAtSessionEndAsksWhetherToEndAnyway()
+    {
+        QFETCH(NoticeAnswer, answer);
+        QFETCH(bool, proceeds);
+        auto form = makeForm();
+        m_notices.clear(); // the missing catalogue's notice
+        QVERIFY(QDir().mkdir(QStringLiteral("queues.qvx")));
+        m_notices.answerNext(NoticeAnswer::Yes);
+        m_notices.answerNext(NoticeAnswer::Ok);
+        m_notices.answerNext(answer);
+        QCOMPARE(form->sessionEnding(true), proceeds);
+        QCOMPARE(m_notices.shown().size(), 3);
+        QCOMPARE(m_notices.shown().last().buttons, NoticeButtons::YesNoDefaultNo);
     }
 
     void errorBoxAddsTheFinalPeriod_data()

@@ -308,6 +308,7 @@ void TForm1::HandleSystemCommand()
         return;
     m_inTray = true;
     hide();
+    followMainWindow();
 }
 
 void TForm1::Mostrar1Click()
@@ -317,6 +318,15 @@ void TForm1::Mostrar1Click()
     activateWindow();
     m_trayHost.hideIcon();
     m_inTray = false;
+    followMainWindow();
+}
+
+void TForm1::followMainWindow()
+{
+    for (SecondaryWindow* window :
+         {static_cast<SecondaryWindow*>(Form2), static_cast<SecondaryWindow*>(Form3),
+          static_cast<SecondaryWindow*>(Form4)})
+        window->followOwner();
 }
 
 void TForm1::AcercadeVelmora1Click()
@@ -398,6 +408,7 @@ bool TForm1::LoadListViewToFile(QueueListModel& list)
                         .arg(fileName)
                         .arg(list.count()));
         return true;
+    case CatalogueFile::ReadStatus::ExtraBytes: // a whole catalogue: nothing to say
     case CatalogueFile::ReadStatus::Loaded:
         list.replaceAll(std::move(result.entries));
         return true;
@@ -425,13 +436,20 @@ bool TForm1::OnCloseQuery()
     return answer == NoticeAnswer::Yes;
 }
 
-bool TForm1::Form1OnClose()
+bool TForm1::saveForClose(bool askOnFailure)
 {
     QString error;
-    if (!SaveListViewToFile(&error)) {
-        reportError(error);
+    if (SaveListViewToFile(&error) || !askOnFailure)
+        return true;
+    reportError(error);
+    // A save that can never succeed must not leave a kill as the only way out.
+    return closeAnyway();
+}
+
+bool TForm1::Form1OnClose()
+{
+    if (!saveForClose(true))
         return false;
-    }
     historyCapture->abort(); // the download under way leaves no file
     queues->clear();
     return true;
@@ -447,15 +465,37 @@ bool TForm1::sessionEnding(bool interactionAllowed)
 {
     if (interactionAllowed && !OnCloseQuery())
         return false;
-    QString error;
-    if (!SaveListViewToFile(&error)) {
-        if (!interactionAllowed)
-            return true; // nobody to tell, and the session ends regardless
-        reportError(error);
+    // Nobody to tell without interaction, and the session ends regardless.
+    if (!saveForClose(interactionAllowed))
         return false;
-    }
-    m_sessionSaved = true;
+    // The session's own close follows as the application's quit; no other close is spared the
+    // question, since a session end can still be cancelled afterwards without a word.
+    m_sessionAnswered = true;
+    qApp->installEventFilter(this);
     return true;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == qApp && event->type() == QEvent::Quit && m_sessionAnswered)
+        m_closeAccepted = true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::forgetSessionAnswer()
+{
+    m_sessionAnswered = false;
+    qApp->removeEventFilter(this);
+}
+
+bool TForm1::closeAnyway()
+{
+    const NoticeAnswer answer = m_services.notices.show(
+        {ApplicationTitle(),
+         QStringLiteral("No se pudo guardar la lista de queues. ¿Cerrar de todos modos sin "
+                        "guardar los cambios?"),
+         NoticeIcon::Warning, NoticeButtons::YesNoDefaultNo, 0, this});
+    return answer == NoticeAnswer::Yes;
 }
 
 void TForm1::showCentred()
@@ -492,8 +532,8 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // After the session's own question, the window closes without asking again.
-    if ((!m_sessionSaved && !OnCloseQuery()) || !Form1OnClose()) {
+    forgetSessionAnswer();
+    if (!OnCloseQuery() || !Form1OnClose()) {
         event->ignore();
         return;
     }

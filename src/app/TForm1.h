@@ -117,6 +117,7 @@ public:
     bool LoadListViewToFile(QueueListModel& list);
     bool SaveListViewToFile(QString* error);
     bool OnCloseQuery();
+    // False when the close is abandoned.
     bool Form1OnClose();
 
     // The application error box: the message with its final ".", the title, the error icon.
@@ -132,6 +133,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -145,7 +147,13 @@ private:
     QString currentMinute() const;
     void createTrayMenu();
     void showTrayIconAgain();
+    // The secondary windows belong to the main window while it is shown.
+    void followMainWindow();
     void Form1OnDestroy();
+    // Saves the list; after a failure, the error box and whether to close all the same.
+    bool saveForClose(bool askOnFailure);
+    bool closeAnyway();
+    void forgetSessionAnswer();
 
     Services m_services;
     DesktopUrlOpener m_desktopOpener;
@@ -153,6 +161,6 @@ private:
     TrayHost& m_trayHost;
     bool m_inTray = false; // hidden, with the icon as the way back
     bool m_catalogueNeedsBackup = false;
-    bool m_sessionSaved = false;
+    bool m_sessionAnswered = false; // the session end's question was answered Yes
     bool m_closeAccepted = false;
 };

@@ -3,12 +3,11 @@
 
 #include <QString>
 
-CaptionOrder::CaptionOrder() : m_collator(QLocale())
-{
-    m_collator.setCaseSensitivity(Qt::CaseSensitive);
-}
-
 QCollatorSortKey CaptionOrder::sortKey(const QByteArray& caption) const
 {
-    return m_collator.sortKey(QString::fromLocal8Bit(caption));
+    if (!m_collator) {
+        m_collator.emplace(QLocale());
+        m_collator->setCaseSensitivity(Qt::CaseSensitive);
+    }
+    return m_collator->sortKey(QString::fromLocal8Bit(caption));
 }

@@ -3,14 +3,15 @@
 
 #include <QByteArray>
 #include <QCollator>
+#include <optional>
 
-// The list's order: captions compared as text in the user's locale, case-sensitive.
+// The list's order: captions compared as text in the user's locale, case-sensitive. The
+// collator is made at the first comparison: a list that never sorts never loads it.
 class CaptionOrder
 {
 public:
-    CaptionOrder();
     QCollatorSortKey sortKey(const QByteArray& caption) const;
 
 private:
-    QCollator m_collator;
+    mutable std::optional<QCollator> m_collator;
 };

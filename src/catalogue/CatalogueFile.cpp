@@ -2,6 +2,7 @@
 #include "CatalogueFile.h"
 
 #include "ErrorText.h"
+#include "NoReplaceRename.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -127,6 +128,17 @@ QString createError(const QString& path, const QString& description)
     return ErrorText::fileError(QStringLiteral("Cannot create file"), path, description);
 }
 
+// "queues.qvx.bak", then "queues.qvx.bak-STAMP", "queues.qvx.bak-STAMP-2", ...
+QString backupName(const QString& path, const QString& stamp, int n)
+{
+    if (n == 0)
+        return path + QStringLiteral(".bak");
+    QString name = QStringLiteral("%1.bak-%2").arg(path, stamp);
+    if (n > 1)
+        name += QStringLiteral("-%1").arg(n);
+    return name;
+}
+
 } // namespace
 
 Decoded decode(QByteArrayView bytes)
@@ -144,8 +156,8 @@ Decoded decode(QByteArrayView bytes)
             return result;
         result.entries.append(std::move(*entry));
     }
-    // The program's own files end right after the last record; more means a damaged count.
-    result.complete = reader.atEnd();
+    result.complete = true;
+    result.extraBytes = !reader.atEnd();
     return result;
 }
 
@@ -169,7 +181,9 @@ ReadResult read(const QString& path)
         return result;
     }
     Decoded decoded = decode(QByteArrayView(bytes).sliced(Signature.size()));
-    result.status = decoded.complete ? ReadStatus::Loaded : ReadStatus::Damaged;
+    result.status = !decoded.complete    ? ReadStatus::Damaged
+                    : decoded.extraBytes ? ReadStatus::ExtraBytes
+                                         : ReadStatus::Loaded;
     result.entries = std::move(decoded.entries);
     return result;
 }
@@ -213,20 +227,34 @@ bool keepBackup(const QString& path, const QDateTime& now, QString* error)
 {
     if (!QFileInfo(path).isFile())
         return true;
-    QString backup = path + QStringLiteral(".bak");
     const QString stamp = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    for (int n = 1; QFileInfo::exists(backup); ++n) {
-        backup = QStringLiteral("%1.bak-%2").arg(path, stamp);
-        if (n > 1)
-            backup += QStringLiteral("-%1").arg(n);
-    }
+    int n = 0;
+    const auto nextFreeName = [&] {
+        while (QFileInfo::exists(backupName(path, stamp, n)))
+            ++n;
+        return backupName(path, stamp, n);
+    };
     QFile source(path);
-    if (!source.copy(backup)) {
-        if (error)
-            *error = createError(backup, source.errorString());
-        return false;
+    const QString copyName = nextFreeName();
+    if (source.copy(copyName))
+        return true;
+    const QString copyFailure = source.errorString();
+    // Bytes that cannot be copied are still kept: the file itself moves aside.
+    NoReplaceRename::Result moved;
+    QString reason;
+    do {
+        moved = NoReplaceRename::rename(path, nextFreeName(), &reason);
+    } while (moved == NoReplaceRename::Result::TargetExists); // taken since the check
+    if (moved == NoReplaceRename::Result::Renamed)
+        return true;
+    if (error) {
+        QFile probe(path);
+        *error = probe.open(QIODevice::ReadOnly)
+                     ? createError(copyName, copyFailure)
+                     : ErrorText::fileError(QStringLiteral("Cannot open file"), path,
+                                            probe.errorString());
     }
-    return true;
+    return false;
 }
 
 } // namespace CatalogueFile

@@ -22,7 +22,8 @@ enum class ReadStatus
     Loaded,       // read whole
     Missing,      // no such file
     NotCatalogue, // shorter than 3 bytes, or not "QVX"
-    Damaged,      // ends before or after its counts and lengths say; entries holds those read whole
+    Damaged,      // ends before its counts and lengths say; entries holds those read whole
+    ExtraBytes,   // read whole, with bytes after the last record that a save would drop
     OpenFailed,   // exists but cannot be opened or read; error holds the open error
 };
 
@@ -36,11 +37,12 @@ struct ReadResult
 struct Decoded
 {
     QList<QueueEntry> entries;
-    bool complete = false;
+    bool complete = false;   // all the records the count announces
+    bool extraBytes = false; // bytes left after the last of them
 };
 
 // The count and the entry records after the signature; stops at the first record that runs past
-// the end. Complete only when the bytes end exactly after the last record.
+// the end.
 Decoded decode(QByteArrayView bytes);
 ReadResult read(const QString& path);
 
@@ -49,8 +51,9 @@ std::optional<QByteArray> encode(const QList<QueueEntry>& entries, QString* erro
 // Replaces the file whole or not at all. On failure error holds the text for the error box.
 bool write(const QString& path, const QList<QueueEntry>& entries, QString* error);
 
-// Copies the file beside itself ("queues.qvx.bak", or with a time stamp when that name is
-// taken), never over an existing file. True when there was nothing to keep or the copy is made.
+// Keeps the file beside itself ("queues.qvx.bak", or with a time stamp when that name is taken),
+// never over an existing file: a copy, or, when the file cannot be read, the file itself renamed.
+// True when there was nothing to keep or it is kept.
 bool keepBackup(const QString& path, const QDateTime& now, QString* error);
 
 } // namespace CatalogueFile

@@ -135,7 +135,8 @@ QVariant QueueListModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return QString::fromLocal8Bit(m_entries.at(index.row()).caption);
     case Qt::DecorationRole:
-        return m_decoration;
+        // The list holds one picture, index 0; any other index shows none.
+        return m_entries.at(index.row()).imageIndex == 0 ? m_decoration : QVariant();
     default:
         return {};
     }

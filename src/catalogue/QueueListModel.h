@@ -35,7 +35,7 @@ public:
     // it left at the end.
     void replaceAll(QList<QueueEntry> entries);
 
-    // The picture shown beside every caption (a QIcon, given by the window).
+    // The list's one picture (a QIcon, given by the window), shown for image index 0.
     void setDecoration(const QVariant& decoration);
 
     int rowCount(const QModelIndex& parent = {}) const override;

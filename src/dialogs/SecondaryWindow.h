@@ -15,6 +15,14 @@ public:
     // Shows the window, or brings it to the front when it is already shown.
     void showInFront();
 
+    // While the owner is shown this window belongs to it at the window system (no taskbar
+    // entry of its own); while the owner is hidden it stands alone, so it can still be reached.
+    void followOwner();
+
 private:
+    bool ownerShown() const;
+    void setOwnedType(bool owned);
+    void linkToOwner(bool owned);
+
     bool m_placed = false;
 };

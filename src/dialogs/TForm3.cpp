@@ -66,7 +66,6 @@ void TForm3::createControls()
     Image1 = new QLabel(this);
     Image1->setGeometry(8, 8, 353, 105);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(productPicture());
 
     Label1 = makeLabel(QString(), QPoint(16, 112), this);
     QFont bold = font();
@@ -95,6 +94,14 @@ void TForm3::FormCreate(const QString& versionText)
 {
     Label1->setText(QStringLiteral("Velmora® Quorvex ") + versionText);
     fitToText(Label1);
+}
+
+// The picture is decoded when the window is first shown, not while the program starts.
+void TForm3::showEvent(QShowEvent* event)
+{
+    if (Image1->pixmap().isNull())
+        Image1->setPixmap(productPicture());
+    SecondaryWindow::showEvent(event);
 }
 
 void TForm3::BitBtn1Click()

@@ -31,6 +31,9 @@ public:
     void BitBtn3Click();
     void BitBtn2Click();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void createControls();
     void FormCreate(const QString& versionText);

@@ -34,7 +34,7 @@ HttpFailure failureOf(CURLcode result)
 } // namespace
 
 HttpTransfer::HttpTransfer(BodySink body, Ended ended)
-    : m_body(std::move(body)), m_ended(std::move(ended)), m_easy(curl_easy_init())
+    : m_body(std::move(body)), m_ended(std::move(ended))
 {
     m_stall.setSingleShot(true);
     m_stall.setInterval(DefaultStallTimeoutMs);
@@ -44,7 +44,14 @@ HttpTransfer::HttpTransfer(BodySink body, Ended ended)
         m_outcome.failure = HttpFailure::TimedOut;
         end(CURLE_OK);
     });
+}
 
+// Made at the first request: libcurl's set-up (and its TLS library's) waits until then.
+CURL* HttpTransfer::easy()
+{
+    if (m_easy != nullptr)
+        return m_easy;
+    m_easy = curl_easy_init();
     curl_easy_setopt(m_easy, CURLOPT_PRIVATE, this);
     curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
     curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
@@ -58,6 +65,7 @@ HttpTransfer::HttpTransfer(BodySink body, Ended ended)
     curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, MaxRedirects);
     // Credentials are taken out of addresses, and never sent to where a redirect leads.
     curl_easy_setopt(m_easy, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
+    return m_easy;
 }
 
 HttpTransfer::~HttpTransfer()
@@ -106,7 +114,7 @@ bool HttpTransfer::start(const QByteArray& address, bool followRedirects)
         endLater(HttpFailure::InvalidAddress);
         return true;
     }
-    curl_easy_setopt(m_easy, CURLOPT_URL, url.toEncoded().constData());
+    curl_easy_setopt(easy(), CURLOPT_URL, url.toEncoded().constData());
     curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
     if (!HttpEngine::instance().add(m_easy, &HttpTransfer::onDone, this)) {
         endLater(HttpFailure::Refused);

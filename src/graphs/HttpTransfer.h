@@ -54,9 +54,11 @@ private:
     void end(CURLcode result);
     void endLater(HttpFailure failure);
 
+    CURL* easy();
+
     BodySink m_body;
     Ended m_ended;
-    CURL* m_easy;
+    CURL* m_easy = nullptr; // made at the first request
     QTimer m_stall;
     HttpOutcome m_outcome;
     qsizetype m_headSize = 0;

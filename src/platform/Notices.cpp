@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -12,6 +13,8 @@ QMessageBox::Icon messageBoxIcon(NoticeIcon icon)
     switch (icon) {
     case NoticeIcon::Information:
         return QMessageBox::Information;
+    case NoticeIcon::Warning:
+        return QMessageBox::Warning;
     case NoticeIcon::Error:
         return QMessageBox::Critical;
     case NoticeIcon::None:
@@ -20,20 +23,37 @@ QMessageBox::Icon messageBoxIcon(NoticeIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// A box placed where the system's boxes go: the middle of the screen, wherever its owner is
+// (or before its owner is placed at all).
+class CentredMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const QScreen* where = parentWidget() ? parentWidget()->screen() : screen();
+        const QRect frame = frameGeometry();
+        move(where->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
+};
+
 } // namespace
 
 NoticeAnswer MessageBoxNotices::show(const Notice& notice)
 {
-    QMessageBox box(messageBoxIcon(notice.icon), notice.caption, notice.text, QMessageBox::NoButton,
-                    notice.owner);
+    CentredMessageBox box(messageBoxIcon(notice.icon), notice.caption, notice.text,
+                          QMessageBox::NoButton, notice.owner);
     QPushButton* ok = nullptr;
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;
-    if (notice.buttons == NoticeButtons::YesNo) {
+    if (notice.buttons != NoticeButtons::Ok) {
         // English button texts with access keys, as the program has always shown them.
         yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
         no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        box.setDefaultButton(notice.buttons == NoticeButtons::YesNo ? yes : no);
         box.setEscapeButton(no);
     } else {
         ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);

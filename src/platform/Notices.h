@@ -9,12 +9,14 @@ enum class NoticeIcon
 {
     None,
     Information,
+    Warning,
     Error
 };
 enum class NoticeButtons
 {
     Ok,
-    YesNo
+    YesNo,         // Yes is the default (Enter), No answers Esc
+    YesNoDefaultNo // No answers both Enter and Esc
 };
 // Closed: the box was left by its close box (or Esc where no button is the cancel one).
 enum class NoticeAnswer
@@ -46,7 +48,7 @@ public:
     virtual NoticeAnswer show(const Notice& notice) = 0;
 };
 
-// The real boxes, with QMessageBox.
+// The real boxes, with QMessageBox, centred on the screen rather than on their owner.
 class MessageBoxNotices final : public Notices
 {
 public:

@@ -7,13 +7,23 @@ namespace {
 constexpr int WatchIntervalMs = 2000;
 }
 
-SystemTrayHost::SystemTrayHost(QObject* parent)
-    : TrayHost(parent), m_icon(new QSystemTrayIcon(this)), m_watch(new QTimer(this)),
-      m_wasAvailable(isAvailable())
+// Neither the icon nor the first look at the area is needed before the window is shown: both
+// wait until the program runs.
+SystemTrayHost::SystemTrayHost(QObject* parent) : TrayHost(parent), m_watch(new QTimer(this))
 {
-    connect(m_icon, &QSystemTrayIcon::activated, this, &TrayHost::activated);
     connect(m_watch, &QTimer::timeout, this, &SystemTrayHost::watch);
     m_watch->start(WatchIntervalMs);
+    QTimer::singleShot(0, this, [this] { m_wasAvailable = isAvailable(); });
+}
+
+QSystemTrayIcon& SystemTrayHost::icon()
+{
+    if (!m_icon) {
+        m_icon = new QSystemTrayIcon(this);
+        m_icon->setContextMenu(m_menu);
+        connect(m_icon, &QSystemTrayIcon::activated, this, &TrayHost::activated);
+    }
+    return *m_icon;
 }
 
 bool SystemTrayHost::isAvailable() const
@@ -25,22 +35,26 @@ bool SystemTrayHost::showIcon(const QIcon& icon, const QString& tip)
 {
     if (!isAvailable())
         return false;
-    m_icon->setIcon(icon);
-    m_icon->setToolTip(tip);
+    QSystemTrayIcon& shown = this->icon();
+    shown.setIcon(icon);
+    shown.setToolTip(tip);
     // A hide first makes Qt dock the icon afresh in an area that was re-created.
-    m_icon->hide();
-    m_icon->show();
-    return m_icon->isVisible();
+    shown.hide();
+    shown.show();
+    return shown.isVisible();
 }
 
 void SystemTrayHost::hideIcon()
 {
-    m_icon->hide();
+    if (m_icon)
+        m_icon->hide();
 }
 
 void SystemTrayHost::setContextMenu(QMenu* menu)
 {
-    m_icon->setContextMenu(menu);
+    m_menu = menu;
+    if (m_icon)
+        m_icon->setContextMenu(menu);
 }
 
 void SystemTrayHost::watch()

@@ -4,6 +4,7 @@
 #include "TrayHost.h"
 
 class QSystemTrayIcon;
+class QMenu;
 class QTimer;
 
 // The desktop's notification area through QSystemTrayIcon. Qt reports no return of the area,
@@ -22,8 +23,10 @@ public:
 
 private:
     void watch();
+    QSystemTrayIcon& icon();
 
-    QSystemTrayIcon* m_icon = nullptr;
+    QSystemTrayIcon* m_icon = nullptr; // made when first shown
+    QMenu* m_menu = nullptr;
     QTimer* m_watch = nullptr;
     bool m_wasAvailable = false;
 };

@@ -8,7 +8,7 @@ NoticeAnswer ScriptedNotices::show(const Notice& notice)
         m_onShow(notice);
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
-    return notice.buttons == NoticeButtons::YesNo ? NoticeAnswer::No : NoticeAnswer::Ok;
+    return notice.buttons == NoticeButtons::Ok ? NoticeAnswer::Ok : NoticeAnswer::No;
 }
 
 QStringList ScriptedNotices::texts() const

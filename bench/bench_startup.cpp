@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: MIT
+// Launch to map: the time from starting a program to its first window mapped on the X display,
+// and the program's peak memory by then. The program with an empty and with a full catalogue
+// runs interleaved with a bare Qt window of the same size, so that a change in the machine's load
+// falls on all three alike; the figures are medians.
+//
+// Uses the display in DISPLAY, or a private Xvfb when there is none. Without a window manager
+// a window is mapped as soon as the program asks.
+//   build/bench/bench_startup --vq_runs=15 [--vq_program=OTHER/velmora-quorvex]
+#include "CatalogueFile.h"
+#include "QueueCaptions.h"
+#include "XvfbServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace {
+
+int g_runs = 15;
+const char* g_program = VQ_PROGRAM; // --vq_program=PATH measures another build
+
+struct Launch
+{
+    double ms = 0;
+    double peakMb = 0;
+};
+
+// Watches the root window for maps of top-level windows.
+class MapWatch
+{
+public:
+    MapWatch()
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
+    }
+    ~MapWatch() { xcb_disconnect(m_connection); }
+    bool ok() const { return !xcb_connection_has_error(m_connection); }
+
+    // Forgets the maps of programs that have ended.
+    void drain()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+            free(event);
+    }
+
+    // Waits for the next map of a managed (not override-redirect) top-level window.
+    bool waitForMap(int timeoutMs)
+    {
+        pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        for (;;) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                const bool mapped =
+                    (event->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+                    !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect;
+                free(event);
+                if (mapped)
+                    return true;
+            }
+            if (poll(&fd, 1, timeoutMs) <= 0)
+                return false;
+        }
+    }
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = 0;
+};
+
+std::optional<Launch> launchToMap(MapWatch& watch, const char* program, const QString& workDir)
+{
+    const QByteArray dir = QFile::encodeName(workDir);
+    watch.drain();
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.constData()) != 0)
+            _exit(127);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDERR_FILENO);
+        execl(program, program, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const bool mapped = watch.waitForMap(20000);
+    const auto end = std::chrono::steady_clock::now();
+    kill(pid, SIGKILL);
+    rusage usage{};
+    int status = 0;
+    wait4(pid, &status, 0, &usage);
+    if (!mapped)
+        return std::nullopt;
+    return Launch{std::chrono::duration<double, std::milli>(end - start).count(),
+                  usage.ru_maxrss / 1024.0};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+bool writeCatalogue(const QString& dir, int entries)
+{
+    return CatalogueFile::write(dir + QStringLiteral("/queues.qvx"),
+                                queueCatalogue(queueCaptions(entries)), nullptr);
+}
+
+void BM_LaunchToMap(benchmark::State& state)
+{
+    MapWatch watch;
+    QTemporaryDir emptyDir;
+    QTemporaryDir fullDir;
+    if (!watch.ok() || !writeCatalogue(emptyDir.path(), 0) ||
+        !writeCatalogue(fullDir.path(), 65535)) {
+        state.SkipWithError("no X display or no catalogue");
+        return;
+    }
+    struct Kind
+    {
+        const char* name;
+        const char* program;
+        QString dir;
+        std::vector<double> ms;
+        std::vector<double> peakMb;
+    };
+    Kind kinds[] = {{"bare", VQ_BARE_WINDOW, emptyDir.path(), {}, {}},
+                    {"empty", g_program, emptyDir.path(), {}, {}},
+                    {"full", g_program, fullDir.path(), {}, {}}};
+    // One untimed round first: the files and libraries in the page cache, as at any later start.
+    for (Kind& kind : kinds)
+        launchToMap(watch, kind.program, kind.dir);
+    for (auto _ : state) {
+        for (int run = 0; run < g_runs; ++run) {
+            for (Kind& kind : kinds) {
+                const auto launch = launchToMap(watch, kind.program, kind.dir);
+                if (!launch) {
+                    state.SkipWithError(
+                        (std::string(kind.name) + ": no window was mapped").c_str());
+                    return;
+                }
+                kind.ms.push_back(launch->ms);
+                kind.peakMb.push_back(launch->peakMb);
+            }
+        }
+        state.SetIterationTime(median(kinds[1].ms) / 1000);
+    }
+    for (const Kind& kind : kinds) {
+        state.counters[std::string(kind.name) + "_ms"] = median(kind.ms);
+        state.counters[std::string(kind.name) + "_peak_MB"] = median(kind.peakMb);
+    }
+    state.counters["empty_per_bare"] = median(kinds[1].ms) / median(kinds[0].ms);
+    state.counters["full_minus_empty_ms"] = median(kinds[2].ms) - median(kinds[1].ms);
+    state.counters["peak_empty_minus_bare_MB"] = median(kinds[1].peakMb) - median(kinds[0].peakMb);
+    state.counters["runs"] = g_runs;
+}
+BENCHMARK(BM_LaunchToMap)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--vq_runs=", 10) == 0)
+            g_runs = std::max(1, std::atoi(argv[i] + 10));
+        else if (std::strncmp(argv[i], "--vq_program=", 13) == 0)
+            g_program = argv[i] + 13;
+        else
+            args.push_back(argv[i]);
+    }
+    int count = int(args.size());
+    std::optional<XvfbServer> server;
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        server.emplace("1024x768x24");
+        qputenv("DISPLAY", server->display());
+    }
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+#include "FakeTrayHost.h"
+#include "ManualClock.h"
+#include "ScriptedNotices.h"
+#include "TForm1.h"
+#include "TForm2.h"
+#include "TForm3.h"
+#include "TForm4.h"
+#include "TemporaryWorkDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+#include <optional>
+
+#ifdef VQ_HAVE_XCB
+#include "XvfbServer.h"
+#include <xcb/xcb.h>
+#endif
+
+namespace {
+
+// What the window system holds: the window this one is transient for, if any (0: none).
+// Where the platform is not X, only Qt's own link can be read.
+std::optional<WId> windowSystemOwner(QWidget* window)
+{
+#ifdef VQ_HAVE_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr)
+        return std::nullopt;
+    xcb_connection_t* connection = x11->connection();
+    const auto cookie = xcb_get_property(connection, 0, xcb_window_t(window->winId()),
+                                         XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    WId owner = 0;
+    if (reply != nullptr && xcb_get_property_value_length(reply) == 4)
+        owner = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    free(reply);
+    return owner;
+#else
+    Q_UNUSED(window);
+    return std::nullopt;
+#endif
+}
+
+} // namespace
+
+// The add, configuration and About windows: owned by the main window at the window system
+// (no taskbar entry of their own) while it is shown, on their own while it is hidden in the
+// notification area.
+class TestSecondaryWindows : public QObject
+{
+    Q_OBJECT
+
+    TemporaryWorkDir m_dir;
+    ScriptedNotices m_notices;
+    ManualClock m_clock{QDateTime(QDate(2024, 5, 6), QTime(10, 15))};
+    FakeTrayHost m_tray;
+    std::unique_ptr<TForm1> m_form;
+
+    QList<SecondaryWindow*> windows() const
+    {
+        return {m_form->Form2, m_form->Form3, m_form->Form4};
+    }
+
+    void verifyOwned(SecondaryWindow* window, bool owned)
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->windowHandle()->transientParent(),
+                 owned ? m_form->windowHandle() : nullptr);
+        if (const auto owner = windowSystemOwner(window))
+            QCOMPARE(*owner, owned ? m_form->winId() : WId(0));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { qInfo("platform: %s", qPrintable(QGuiApplication::platformName())); }
+    void init()
+    {
+        m_form = std::make_unique<TForm1>(
+            Services{.notices = m_notices, .clock = m_clock, .trayHost = &m_tray});
+        m_form->showCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+    void cleanup() { m_form.reset(); }
+
+    void ownedWhileMainWindowShown()
+    {
+        m_form->BitBtn1Click();
+        m_form->BitBtn2Click();
+        m_form->BitBtn3Click();
+        for (SecondaryWindow* window : windows())
+            verifyOwned(window, true);
+    }
+
+    void standAloneWhileMainWindowInTray()
+    {
+        m_form->BitBtn3Click(); // shown before the main window goes away
+        verifyOwned(m_form->Form3, true);
+        m_form->setWindowState(m_form->windowState() | Qt::WindowMinimized);
+        QTRY_VERIFY(!m_form->isVisible());
+        QVERIFY(m_form->Form3->isVisible());
+        verifyOwned(m_form->Form3, false);
+
+        m_form->Form3->close();
+        m_form->AcercadeVelmora1->trigger();
+        verifyOwned(m_form->Form3, false);
+
+        m_form->Mostrar1->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        verifyOwned(m_form->Form3, true);
+        m_form->BitBtn1Click();
+        verifyOwned(m_form->Form2, true);
+    }
+
+    void keepTheirPlaceAndTitleBar()
+    {
+        m_form->BitBtn3Click();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form->Form3));
+        const QPoint place = m_form->Form3->pos();
+        const Qt::WindowFlags hints = m_form->Form3->windowFlags() & ~Qt::WindowType_Mask;
+        m_form->setWindowState(m_form->windowState() | Qt::WindowMinimized);
+        QTRY_VERIFY(!m_form->isVisible());
+        QCOMPARE(m_form->Form3->windowFlags() & ~Qt::WindowType_Mask, hints);
+        QTRY_COMPARE(m_form->Form3->pos(), place);
+        QVERIFY(m_form->Form3->isVisible());
+    }
+};
+
+// Runs on X when an X server can be started here, so that the window system's own property is
+// checked; otherwise offscreen, with Qt's link alone.
+int main(int argc, char** argv)
+{
+#ifdef VQ_HAVE_XCB
+    XvfbServer server;
+    if (!server.display().isEmpty()) {
+        qputenv("DISPLAY", server.display());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+#endif
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    TestSecondaryWindows test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_secondary_windows.moc"
