@@ -14,6 +14,7 @@
 #include "Clock.h"
 #include "GraphNames.h"
 #include "HistoryWindow.h"
+#include "PeakMemory.h"
 #include "StateField.h"
 #include "UrlOpener.h"
 
@@ -47,18 +48,6 @@ class NoOpener final : public UrlOpener
 public:
     void open(const QUrl&) override {}
 };
-
-double peakResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble();
-    }
-    return 0;
-}
 
 // CPU time of every thread of this process, in ms: the overview reads on threads of its own,
 // which the benchmark's CPU column does not see.

@@ -2,6 +2,7 @@
 // Peak memory of the main window holding a full catalogue against one holding none.
 #include "CatalogueFile.h"
 #include "Clock.h"
+#include "PeakMemory.h"
 #include "QueueCaptions.h"
 #include "QueueListModel.h"
 #include "ScriptedNotices.h"
@@ -14,19 +15,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Peak resident set of this process so far, in kB.
-double peakResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble();
-    }
-    return 0;
-}
 
 // Opens a main window on a catalogue of the given size, shows it and lets the list lay out.
 void openMainWindow(int entries)
