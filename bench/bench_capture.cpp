@@ -123,7 +123,7 @@ void BM_Capture(benchmark::State& state)
     SystemClock clock;
     HistoryCapture capture(clock);
     int failures = 0;
-    capture.setDailyFailureHandler([&failures] { ++failures; });
+    capture.setDailyFailureHandler([&failures](const QByteArray&) { ++failures; });
     resetPeakRss();
     for (auto _ : state) {
         state.PauseTiming();

@@ -104,7 +104,7 @@ void TestHistoryCapture::init()
     connect(m_router.get(), &FakeRouter::requested, this,
             [this](const QByteArray& path) { m_log.append("GET " + path); });
     // The user reads the message for a while before closing it.
-    m_capture->setDailyFailureHandler([this] {
+    m_capture->setDailyFailureHandler([this](const QByteArray&) {
         m_log.append("message");
         QTest::qWait(30);
         m_log.append("closed");
@@ -384,7 +384,7 @@ void TestHistoryCapture::abortWhileTheMessageIsOpenEndsTheCapture()
 {
     addQueues({"b"});
     QVERIFY(QDir().mkpath(QStringLiteral("history/a")));
-    m_capture->setDailyFailureHandler([this] {
+    m_capture->setDailyFailureHandler([this](const QByteArray&) {
         m_log.append("message");
         m_capture->abort(); // the program is being closed
     });

@@ -12,7 +12,7 @@ HistoryCapture::HistoryCapture(const Clock& clock, QObject* parent)
     connect(&m_download, &DownloadGraph::finished, this, &HistoryCapture::onDownloadFinished);
 }
 
-void HistoryCapture::setDailyFailureHandler(std::function<void()> handler)
+void HistoryCapture::setDailyFailureHandler(std::function<void(const QByteArray&)> handler)
 {
     m_dailyFailure = std::move(handler);
 }
@@ -59,6 +59,7 @@ HistoryCapture::QueueGraphs HistoryCapture::queueGraphs(const QByteArray& name) 
 void HistoryCapture::nextQueue()
 {
     while (++m_queue < m_queues.size()) {
+        Q_EMIT queueStarted(m_queue + 1, m_queues.size());
         const QByteArray& name = m_queues.at(m_queue);
         if (staysInsideHistory(name)) {
             m_graphs = queueGraphs(name);
@@ -105,7 +106,7 @@ bool HistoryCapture::reportDailyFailure()
         return true;
     const QPointer<HistoryCapture> self(this);
     const quint64 run = m_run;
-    m_dailyFailure();
+    m_dailyFailure(m_queues.at(m_queue));
     return self && run == m_run;
 }
 

@@ -21,9 +21,8 @@ class HistoryCapture final : public QObject
 public:
     explicit HistoryCapture(const Clock& clock, QObject* parent = nullptr);
 
-    // Called when a queue's daily graph could not be stored. It shows the message and returns
-    // once the user has closed it; only then does the next queue start.
-    void setDailyFailureHandler(std::function<void()> handler);
+    // Called with the queue's name when its daily graph could not be stored.
+    void setDailyFailureHandler(std::function<void(const QByteArray& queue)> handler);
     void setTransferTimeout(int ms) { m_download.setTransferTimeout(ms); }
 
     // Captures the queues in list order from the node, both taken as they stand now. False, and
@@ -35,6 +34,8 @@ public:
     void abort();
 
 Q_SIGNALS:
+    // The queue at this 1-based position of the list is being captured.
+    void queueStarted(qsizetype position, qsizetype count);
     void finished();
 
 private:
@@ -55,7 +56,7 @@ private:
     const Clock& m_clock;
     DownloadGraph m_download;
     PendingGraphFiles m_pending; // the current queue's graphs, committed when the queue ends
-    std::function<void()> m_dailyFailure;
+    std::function<void(const QByteArray&)> m_dailyFailure;
 
     QList<QByteArray> m_queues;
     QByteArray m_node;

@@ -20,13 +20,25 @@ QMessageBox::Icon messageBoxIcon(NoticeIcon icon)
     return QMessageBox::NoIcon;
 }
 
+void addOk(QMessageBox& box)
+{
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+}
+
 } // namespace
+
+MessageBoxNotices::~MessageBoxNotices()
+{
+    for (const QPointer<QMessageBox>& box : std::as_const(m_modeless))
+        delete box.data();
+}
 
 NoticeAnswer MessageBoxNotices::show(const Notice& notice)
 {
     QMessageBox box(messageBoxIcon(notice.icon), notice.caption, notice.text, QMessageBox::NoButton,
                     notice.owner);
-    QPushButton* ok = nullptr;
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;
     if (notice.buttons == NoticeButtons::YesNo) {
@@ -36,9 +48,7 @@ NoticeAnswer MessageBoxNotices::show(const Notice& notice)
         box.setDefaultButton(yes);
         box.setEscapeButton(no);
     } else {
-        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.setDefaultButton(ok);
-        box.setEscapeButton(ok);
+        addOk(box);
     }
     bool timedOut = false;
     if (notice.timeoutMs > 0) {
@@ -58,4 +68,16 @@ NoticeAnswer MessageBoxNotices::show(const Notice& notice)
     if (clicked == no)
         return NoticeAnswer::No;
     return NoticeAnswer::Ok;
+}
+
+void MessageBoxNotices::showModeless(const Notice& notice, const QString& topic)
+{
+    delete m_modeless.value(topic).data();
+    auto* box = new QMessageBox(messageBoxIcon(notice.icon), notice.caption, notice.text,
+                                QMessageBox::NoButton, notice.owner);
+    addOk(*box);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    m_modeless.insert(topic, box);
+    box->show();
 }

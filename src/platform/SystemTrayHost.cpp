@@ -38,6 +38,11 @@ void SystemTrayHost::hideIcon()
     m_icon->hide();
 }
 
+void SystemTrayHost::setTip(const QString& tip)
+{
+    m_icon->setToolTip(tip);
+}
+
 void SystemTrayHost::setContextMenu(QMenu* menu)
 {
     m_icon->setContextMenu(menu);
