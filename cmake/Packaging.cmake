@@ -20,10 +20,11 @@ set(qt_platform_plugins "qt6-qpa-plugins")
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${qt_platform_plugins}")
+    # libcurl4 named as well, so the package says what the transfers need whatever the scan finds.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85), ${qt_platform_plugins}")
 else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS
-        "libqt6widgets6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6network6 (>= 6.2), \
-libqt6core6 (>= 6.2), libjpeg62-turbo (>= 1.5), libstdc++6, libc6, ${qt_platform_plugins}")
+        "libqt6widgets6 (>= 6.2), libqt6gui6 (>= 6.2), \
+libqt6core6 (>= 6.2), libcurl4 (>= 7.85), libjpeg62-turbo (>= 1.5), libstdc++6, libc6, ${qt_platform_plugins}")
 endif()
 include(CPack)

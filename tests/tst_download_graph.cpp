@@ -3,6 +3,7 @@
 #include "FakeRouter.h"
 #include "FilesHere.h"
 #include "GraphNames.h"
+#include "HttpOutcome.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,7 @@ enum class Setup
     BrokenChunkSize,
     OversizeHead,
     ShortOfItsLength,
+    Redirect,
 };
 
 const QByteArray Office = QByteArrayLiteral("office");
@@ -51,6 +53,7 @@ bool writeFile(const QByteArray& name, const QByteArray& content)
 } // namespace
 
 Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(HttpFailure)
 
 class TestDownloadGraph : public QObject
 {
@@ -74,6 +77,7 @@ private Q_SLOTS:
     void keptConnectionClosedByTheRouter();
     void addressIsReadAsABrowserDoes_data();
     void addressIsReadAsABrowserDoes();
+    void credentialsInTheAddressAreNotSent();
 
 private:
     QByteArray address(const QByteArray& name = Office) const
@@ -137,6 +141,9 @@ void TestDownloadGraph::storesAWholeGif()
     QCOMPARE(run(address(), m_file), std::optional<bool>(true));
     QCOMPARE(readFile(m_file), gif);
     QCOMPARE(filesHere(), QStringList{QStringLiteral("./") + QString::fromLatin1(m_file)});
+    QVERIFY(m_download->outcome().ok());
+    QCOMPARE(m_download->outcome().status, 200);
+    QCOMPARE(m_download->outcome().contentType, QByteArray("image/gif"));
     QCOMPARE(m_router->requests(), QList<QByteArray>{"/graphs/queue/office/daily.gif"});
 }
 
@@ -178,28 +185,44 @@ void TestDownloadGraph::storesAWholeGifHoweverFramed()
 void TestDownloadGraph::storesNothingOnFailure_data()
 {
     QTest::addColumn<Setup>("setup");
-    QTest::newRow("403, graphs switched off") << Setup::Forbidden;
-    QTest::newRow("200 ERROR: INVALID ID!") << Setup::InvalidId;
-    QTest::newRow("200 ERROR: NO ACCESS!") << Setup::NoAccess;
-    QTest::newRow("404") << Setup::NotFound;
-    QTest::newRow("500") << Setup::ServerError;
-    QTest::newRow("connection closed in the body") << Setup::InterruptedBody;
-    QTest::newRow("silent in the body") << Setup::StalledBody;
-    QTest::newRow("silent router") << Setup::Stall;
-    QTest::newRow("200 empty") << Setup::EmptyBody;
-    QTest::newRow("200 shorter than a signature") << Setup::ShortBody;
-    QTest::newRow("200 PNG") << Setup::NotAGif;
-    QTest::newRow("connection refused") << Setup::Refused;
-    QTest::newRow("unparsable address") << Setup::Unparsable;
-    QTest::newRow("history directory missing") << Setup::MissingDirectory;
-    QTest::newRow("chunk size not hexadecimal") << Setup::BrokenChunkSize;
-    QTest::newRow("head over 64 KiB") << Setup::OversizeHead;
-    QTest::newRow("closed short of its Content-Length") << Setup::ShortOfItsLength;
+    // The cause that outcome() gives, with its status and the start of its detail.
+    QTest::addColumn<HttpFailure>("cause");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("detail");
+    using F = HttpFailure;
+    const QString any;
+    QTest::newRow("403, graphs switched off") << Setup::Forbidden << F::HttpStatus << 403 << "";
+    QTest::newRow("200 ERROR: INVALID ID!")
+        << Setup::InvalidId << F::NotGif << 200 << "ERROR: INVALID ID!";
+    QTest::newRow("200 ERROR: NO ACCESS!")
+        << Setup::NoAccess << F::NotGif << 200 << "ERROR: NO ACCESS!";
+    QTest::newRow("404") << Setup::NotFound << F::HttpStatus << 404 << "Not Found";
+    QTest::newRow("500") << Setup::ServerError << F::HttpStatus << 500 << any;
+    QTest::newRow("connection closed in the body")
+        << Setup::InterruptedBody << F::Incomplete << 200 << any;
+    QTest::newRow("silent in the body") << Setup::StalledBody << F::TimedOut << 200 << any;
+    QTest::newRow("silent router") << Setup::Stall << F::TimedOut << 0 << any;
+    QTest::newRow("200 empty") << Setup::EmptyBody << F::NotGif << 200 << "";
+    QTest::newRow("200 shorter than a signature") << Setup::ShortBody << F::NotGif << 200 << "GIF8";
+    QTest::newRow("200 PNG") << Setup::NotAGif << F::NotGif << 200 << any;
+    QTest::newRow("connection refused") << Setup::Refused << F::Refused << 0 << any;
+    QTest::newRow("unparsable address") << Setup::Unparsable << F::InvalidAddress << 0 << any;
+    QTest::newRow("history directory missing")
+        << Setup::MissingDirectory << F::WriteError << 200 << "No such file or directory";
+    QTest::newRow("chunk size not hexadecimal")
+        << Setup::BrokenChunkSize << F::Incomplete << 200 << any;
+    QTest::newRow("head over 64 KiB") << Setup::OversizeHead << F::Incomplete << 0 << any;
+    QTest::newRow("closed short of its Content-Length")
+        << Setup::ShortOfItsLength << F::Incomplete << 200 << any;
+    QTest::newRow("redirect, not followed") << Setup::Redirect << F::HttpStatus << 302 << "moved";
 }
 
 void TestDownloadGraph::storesNothingOnFailure()
 {
     QFETCH(Setup, setup);
+    QFETCH(HttpFailure, cause);
+    QFETCH(int, status);
+    QFETCH(QString, detail);
     const QByteArray path = FakeRouter::graphPath(Office, GraphPeriod::Daily);
     const QByteArray gif = m_router->graph(Office, GraphPeriod::Daily);
     QByteArray url = address();
@@ -263,11 +286,24 @@ void TestDownloadGraph::storesNothingOnFailure()
         m_router->setRawAnswer(path, "HTTP/1.1 200 OK\r\nContent-Length: " +
                                          QByteArray::number(gif.size() + 1) + "\r\n\r\n" + gif);
         break;
+    case Setup::Redirect:
+        m_router->addQueue("moved");
+        m_router->setRawAnswer(path, "HTTP/1.1 302 Found\r\nLocation: " +
+                                         FakeRouter::graphPath("moved", GraphPeriod::Daily) +
+                                         "\r\nContent-Length: 6\r\n\r\nmoved\n");
+        break;
     }
 
     QCOMPARE(run(url, file), std::optional<bool>(false));
     QCOMPARE(filesHere(), QStringList());
     QVERIFY(!QDir(QStringLiteral("history/elsewhere")).exists());
+    const HttpOutcome& outcome = m_download->outcome();
+    QCOMPARE(outcome.failure, cause);
+    QCOMPARE(outcome.status, status);
+    if (!detail.isNull())
+        QVERIFY2(detail.isEmpty() ? outcome.detail.isEmpty() : outcome.detail.startsWith(detail),
+                 qPrintable(outcome.detail));
+    QVERIFY(!m_router->requests().contains(FakeRouter::graphPath("moved", GraphPeriod::Daily)));
 }
 
 void TestDownloadGraph::failureKeepsAnEarlierFileWhole()
@@ -390,6 +426,16 @@ void TestDownloadGraph::addressIsReadAsABrowserDoes()
     QCOMPARE(run(address(name), m_file), std::optional<bool>(true));
     QCOMPARE(m_router->requests(),
              QList<QByteArray>{FakeRouter::graphPath(sent, GraphPeriod::Daily)});
+}
+
+void TestDownloadGraph::credentialsInTheAddressAreNotSent()
+{
+    const QByteArray url = "http://admin:secret@" + address().mid(int(strlen("http://")));
+    QCOMPARE(run(url, m_file), std::optional<bool>(true));
+    QVERIFY(m_download->outcome().ok());
+    QCOMPARE(m_router->requestHeads().size(), 1);
+    QVERIFY(!m_router->requestHeads().first().contains("Authorization"));
+    QVERIFY(!m_router->requestHeads().first().contains("admin"));
 }
 
 QTEST_GUILESS_MAIN(TestDownloadGraph)

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void showsItsOwnTextWhenNothingCameBack_data();
     void showsItsOwnTextWhenNothingCameBack();
     void newerAddressReplacesAPendingOne();
+    void followsRedirectsWithoutCredentials();
 
 private:
     QString address(const QByteArray& queue, GraphPeriod period = GraphPeriod::Daily) const
@@ -175,6 +176,26 @@ void TestGraphDisplay::newerAddressReplacesAPendingOne()
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(m_display->pictureSize(), QSize(200, 80));
     QCOMPARE(m_display->address(), address("b"));
+}
+
+// As a browser: the picture where the redirect leads, and no user name or password on the way.
+void TestGraphDisplay::followsRedirectsWithoutCredentials()
+{
+    m_router->addQueue("new");
+    m_router->setGraph("new", GraphPeriod::Daily, FakeRouter::makeGif(QSize(120, 60)));
+    m_router->setRawAnswer(FakeRouter::graphPath("old", GraphPeriod::Daily),
+                           "HTTP/1.1 301 Moved Permanently\r\nLocation: " +
+                               FakeRouter::graphPath("new", GraphPeriod::Daily) +
+                               "\r\nContent-Length: 0\r\n\r\n");
+
+    QVERIFY(show(address("old").replace(u"http://"_qs, u"http://admin:secret@"_qs)));
+    QVERIFY(m_display->hasPicture());
+    QCOMPARE(m_display->pictureSize(), QSize(120, 60));
+    QCOMPARE(m_router->requests(),
+             (QList<QByteArray>{FakeRouter::graphPath("old", GraphPeriod::Daily),
+                                FakeRouter::graphPath("new", GraphPeriod::Daily)}));
+    for (const QByteArray& head : m_router->requestHeads())
+        QVERIFY(!head.contains("Authorization") && !head.contains("admin"));
 }
 
 QTEST_MAIN(TestGraphDisplay)

@@ -4,35 +4,20 @@
 namespace {
 
 constexpr qsizetype SignatureSize = 6;
+constexpr qsizetype MaxDetailSize = 200; // what is kept of a body that is not a picture
 
-bool isGifSignature(const QByteArray& head)
+bool isGifSignature(QByteArrayView head)
 {
     return head.startsWith("GIF87a") || head.startsWith("GIF89a");
 }
 
 } // namespace
 
-DownloadGraph::DownloadGraph(QObject* parent) : QObject(parent)
+DownloadGraph::DownloadGraph(QObject* parent)
+    : QObject(parent),
+      m_http([this](const char* data, qsizetype size) { return receive(data, size); },
+             [this](const HttpOutcome& outcome) { onEnded(outcome); })
 {
-    connect(&m_http, &HttpGetConnection::responseStarted, this, &DownloadGraph::onResponseStarted);
-    connect(&m_http, &HttpGetConnection::bodyReceived, this, &DownloadGraph::onBodyReceived);
-    connect(&m_http, &HttpGetConnection::finished, this, &DownloadGraph::onHttpFinished);
-}
-
-QUrl DownloadGraph::addressUrl(const QByteArray& address)
-{
-    QByteArray ascii;
-    ascii.reserve(address.size());
-    for (const char c : address) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            ascii.append(c);
-        } else {
-            ascii.append('%');
-            ascii.append(QByteArray::number(byte, 16).toUpper());
-        }
-    }
-    return QUrl::fromEncoded(ascii, QUrl::TolerantMode);
 }
 
 bool DownloadGraph::start(const QByteArray& address, const QByteArray& fileName)
@@ -44,10 +29,8 @@ bool DownloadGraph::start(const QByteArray& address, const QByteArray& fileName)
     m_fileName = fileName;
     m_head.clear();
     m_completed.reset();
-
-    const QUrl url = addressUrl(address);
-    if (!url.isValid() || !m_http.get(url))
-        end(false);
+    m_outcome = HttpOutcome();
+    m_http.start(address, false);
     return true;
 }
 
@@ -62,63 +45,99 @@ void DownloadGraph::abort()
     ++m_run;
 }
 
-void DownloadGraph::onResponseStarted(int status)
-{
-    if (status != 200)
-        end(false);
-}
-
-void DownloadGraph::onBodyReceived(const QByteArray& data)
-{
-    // A 200 that is not a GIF is dropped as soon as that shows, not read to its end.
-    if (!store(data))
-        end(false);
-}
-
-// Passes what has arrived to the file, opening it once the signature is seen.
-bool DownloadGraph::store(const QByteArray& data)
+// Passes what arrives to the file, opened once the signature is seen. Anything else is kept
+// only as far as the failure's text needs, and not read further.
+bool DownloadGraph::receive(const char* data, qsizetype size)
 {
     if (m_file)
-        return m_file->write(data) == data.size();
-    m_head += data;
-    if (m_head.size() < SignatureSize)
-        return true;
-    if (!isGifSignature(m_head))
-        return false;
-    m_file = std::make_unique<QSaveFile>(QString::fromLocal8Bit(m_fileName));
-    if (!m_file->open(QIODevice::WriteOnly))
-        return false;
-    const bool written = m_file->write(m_head) == m_head.size();
-    m_head.clear();
-    return written;
+        return write(data, size);
+    if (m_http.outcome().status != 200)
+        return keepText(data, size, HttpFailure::HttpStatus);
+    if (m_head.size() < SignatureSize) {
+        const qsizetype taken = std::min(size, SignatureSize - m_head.size());
+        m_head.append(data, taken);
+        if (m_head.size() < SignatureSize)
+            return true;
+        if (isGifSignature(m_head))
+            return openFile() && write(data + taken, size - taken);
+        data += taken;
+        size -= taken;
+    }
+    return keepText(data, size, HttpFailure::NotGif);
 }
 
-void DownloadGraph::onHttpFinished(bool complete)
+// False, with the failure set, once the text says enough: its first line for an HTTP status,
+// MaxDetailSize bytes of a body that is not a picture.
+bool DownloadGraph::keepText(const char* data, qsizetype size, HttpFailure failure)
 {
-    if (!complete || !m_file) {
-        end(false);
-    } else if (m_commitDeferred) {
-        m_completed = std::move(m_file);
-        end(true);
-    } else {
-        end(m_file->commit());
+    m_head.append(data, std::min(size, MaxDetailSize + 1 - m_head.size()));
+    if (failure == HttpFailure::HttpStatus && m_head.contains('\n')) {
+        m_http.fail(failure, detailFor(failure));
+        return false;
     }
+    if (m_head.size() > MaxDetailSize) {
+        m_http.fail(failure, detailFor(failure));
+        return false;
+    }
+    return true;
+}
+
+QString DownloadGraph::detailFor(HttpFailure failure) const
+{
+    if (failure == HttpFailure::HttpStatus)
+        return HttpTransfer::firstLine(m_head);
+    return QString::fromUtf8(m_head.left(MaxDetailSize));
+}
+
+bool DownloadGraph::openFile()
+{
+    m_file = std::make_unique<QSaveFile>(QString::fromLocal8Bit(m_fileName));
+    if (m_file->open(QIODevice::WriteOnly))
+        return write(m_head.constData(), m_head.size());
+    m_http.fail(HttpFailure::WriteError, m_file->errorString());
+    return false;
+}
+
+bool DownloadGraph::write(const char* data, qsizetype size)
+{
+    if (size == 0 || m_file->write(data, size) == size)
+        return true;
+    m_http.fail(HttpFailure::WriteError, m_file->errorString());
+    return false;
+}
+
+// A finished transfer is judged here: an HTTP status or a body without the signature fails even
+// when it came whole.
+void DownloadGraph::onEnded(HttpOutcome outcome)
+{
+    if (outcome.ok() && outcome.status != 200) {
+        outcome.failure = HttpFailure::HttpStatus;
+        outcome.detail = detailFor(outcome.failure);
+    } else if (outcome.ok() && !m_file) {
+        outcome.failure = HttpFailure::NotGif;
+        outcome.detail = detailFor(outcome.failure);
+    } else if (outcome.ok() && m_commitDeferred) {
+        m_completed = std::move(m_file);
+    } else if (outcome.ok() && !m_file->commit()) {
+        outcome.failure = HttpFailure::WriteError;
+        outcome.detail = m_file->errorString();
+    }
+    end(std::move(outcome));
 }
 
 // The outcome is reported from the event loop, so that a receiver may run a modal loop or
-// start the next download without standing inside this object's network callbacks.
-void DownloadGraph::end(bool stored)
+// start the next download without standing inside the network's callbacks.
+void DownloadGraph::end(HttpOutcome outcome)
 {
-    if (m_http.isBusy())
-        m_http.abort();
     dropFile();
+    m_outcome = std::move(outcome);
     QMetaObject::invokeMethod(
         this,
-        [this, run = m_run, stored] {
+        [this, run = m_run] {
             if (!m_running || run != m_run)
                 return;
             m_running = false;
-            Q_EMIT finished(stored);
+            Q_EMIT finished(m_outcome.ok());
         },
         Qt::QueuedConnection);
 }

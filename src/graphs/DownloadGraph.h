@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "HttpGetConnection.h"
+#include "HttpOutcome.h"
+#include "HttpTransfer.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -11,19 +12,19 @@
 
 // Downloads one graph address into one file without blocking the event loop. The file appears
 // only when the router answered HTTP 200 with a body that starts like a GIF picture and the whole
-// body was stored; otherwise nothing is left behind, not even a temporary file. Consecutive
-// downloads from one router share its connection while the router keeps it open.
+// body was stored; otherwise nothing is left behind, not even a temporary file. No redirect is
+// followed. Consecutive downloads share the connection while the router keeps it open.
 class DownloadGraph final : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int DefaultTransferTimeoutMs = HttpGetConnection::DefaultTransferTimeoutMs;
+    static constexpr int DefaultTransferTimeoutMs = HttpTransfer::DefaultStallTimeoutMs;
 
     explicit DownloadGraph(QObject* parent = nullptr);
 
     // A transfer that makes no progress for this long fails.
-    void setTransferTimeout(int ms) { m_http.setTransferTimeout(ms); }
+    void setTransferTimeout(int ms) { m_http.setStallTimeout(ms); }
     // With deferred commits, a download that succeeds leaves its file written whole but not yet
     // in place; the receiver of finished(true) takes it with takeCompletedFile() and commits it.
     void setCommitDeferred(bool deferred) { m_commitDeferred = deferred; }
@@ -38,27 +39,30 @@ public:
     // emitted for it.
     void abort();
     bool isRunning() const { return m_running; }
+    // Why the last download ended as it did.
+    const HttpOutcome& outcome() const { return m_outcome; }
 
-    // The address as a browser reads it: bytes outside ASCII percent-encoded, then QUrl in
-    // tolerant mode (a space becomes %20, percent codes stay). Invalid when it cannot be parsed.
-    static QUrl addressUrl(const QByteArray& address);
+    static QUrl addressUrl(const QByteArray& address) { return HttpTransfer::addressUrl(address); }
 
 Q_SIGNALS:
     void finished(bool stored);
 
 private:
-    void onResponseStarted(int status);
-    void onBodyReceived(const QByteArray& data);
-    void onHttpFinished(bool complete);
-    bool store(const QByteArray& data);
-    void end(bool stored);
+    bool receive(const char* data, qsizetype size);
+    bool keepText(const char* data, qsizetype size, HttpFailure failure);
+    QString detailFor(HttpFailure failure) const;
+    bool openFile();
+    bool write(const char* data, qsizetype size);
+    void onEnded(HttpOutcome outcome);
+    void end(HttpOutcome outcome);
     void dropFile();
 
-    HttpGetConnection m_http;
+    HttpTransfer m_http;
     std::unique_ptr<QSaveFile> m_file;
     std::unique_ptr<QSaveFile> m_completed;
     QByteArray m_fileName;
-    QByteArray m_head; // the first bytes, held until they show a GIF signature
+    QByteArray m_head; // the first bytes, held until they show a GIF signature or the failure
+    HttpOutcome m_outcome;
     bool m_running = false;
     bool m_commitDeferred = false;
     quint64 m_run = 0; // tells a queued finished() of an aborted download from the current one

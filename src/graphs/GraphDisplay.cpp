@@ -3,13 +3,12 @@
 
 #include <QLabel>
 #include <QMovie>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 GraphDisplay::GraphDisplay(QWidget* parent) : QWidget(parent), m_view(new QLabel)
 {
+    connect(&m_get, &HttpGet::finished, this, &GraphDisplay::onLoaded);
     m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_view->setBackgroundRole(QPalette::Base);
     m_view->setAutoFillBackground(true);
@@ -23,10 +22,7 @@ GraphDisplay::GraphDisplay(QWidget* parent) : QWidget(parent), m_view(new QLabel
     layout->addWidget(scroll);
 }
 
-GraphDisplay::~GraphDisplay()
-{
-    dropReply();
-}
+GraphDisplay::~GraphDisplay() = default;
 
 QString GraphDisplay::failureText()
 {
@@ -35,42 +31,24 @@ QString GraphDisplay::failureText()
 
 void GraphDisplay::navigate(const QString& address)
 {
-    dropReply();
+    m_get.abort();
     m_address = address;
-    const quint64 navigation = ++m_navigation;
     Q_EMIT navigated(address);
-    const QUrl url(address, QUrl::TolerantMode);
-    if (!url.isValid()) {
-        showText(failureText(), Qt::PlainText);
-        QMetaObject::invokeMethod(
-            this,
-            [this, navigation] {
-                if (navigation == m_navigation)
-                    Q_EMIT loaded();
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(m_transferTimeoutMs);
-    m_reply = m_network.get(request);
-    connect(m_reply, &QNetworkReply::finished, this, &GraphDisplay::onReplyFinished);
+    HttpGet::Options options;
+    options.followRedirects = true;
+    options.stallTimeoutMs = m_transferTimeoutMs;
+    m_get.start(address.toUtf8(), options);
 }
 
-void GraphDisplay::onReplyFinished()
+void GraphDisplay::onLoaded(const HttpOutcome& outcome)
 {
-    QNetworkReply* reply = m_reply;
-    m_reply = nullptr;
-    reply->deleteLater();
-
     // An HTTP error with a page of its own is shown like any other page, as browsers do.
-    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    const QByteArray body = answered ? reply->readAll() : QByteArray();
+    const bool answered = outcome.ok() || outcome.failure == HttpFailure::HttpStatus;
+    const QByteArray body = answered ? m_get.body() : QByteArray();
     showPicture(body);
     if (!m_movie) {
-        if (answered && !body.isEmpty()) {
-            const bool html =
-                reply->header(QNetworkRequest::ContentTypeHeader).toString().contains(u"html");
+        if (!body.isEmpty()) {
+            const bool html = outcome.contentType.contains("html");
             showText(QString::fromUtf8(body), html ? Qt::RichText : Qt::PlainText);
         } else {
             showText(failureText(), Qt::PlainText);
@@ -107,16 +85,6 @@ void GraphDisplay::clear()
     m_movie.reset();
     m_pictureData.close();
     m_pictureData.setData(QByteArray());
-}
-
-void GraphDisplay::dropReply()
-{
-    if (!m_reply)
-        return;
-    m_reply->disconnect(this);
-    m_reply->abort();
-    m_reply->deleteLater();
-    m_reply = nullptr;
 }
 
 bool GraphDisplay::hasPicture() const

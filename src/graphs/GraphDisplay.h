@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "HttpGet.h"
+
 #include <QBuffer>
 #include <QByteArray>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -32,7 +31,7 @@ public:
     void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
 
     QString address() const { return m_address; }
-    bool isLoading() const { return m_reply != nullptr; }
+    bool isLoading() const { return m_get.isRunning(); }
     bool hasPicture() const;
     QSize pictureSize() const;
     int pictureFrameCount() const;
@@ -47,18 +46,15 @@ Q_SIGNALS:
     void loaded();
 
 private:
-    void onReplyFinished();
+    void onLoaded(const HttpOutcome& outcome);
     void showPicture(const QByteArray& body);
     void showText(const QString& text, Qt::TextFormat format);
     void clear();
-    void dropReply();
 
-    QNetworkAccessManager m_network;
+    HttpGet m_get;
     QLabel* m_view;
-    QPointer<QNetworkReply> m_reply;
     QString m_address;
     QBuffer m_pictureData;
     std::unique_ptr<QMovie> m_movie;
     int m_transferTimeoutMs = DefaultTransferTimeoutMs;
-    quint64 m_navigation = 0; // tells a queued loaded() of an older navigate() from the latest
 };

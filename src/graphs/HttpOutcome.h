@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QString>
+
+// Why a request did not give what was asked for.
+enum class HttpFailure
+{
+    None,
+    InvalidAddress, // the address cannot be parsed
+    Refused,        // could not connect: refused, unreachable, name not resolved
+    TimedOut,       // no progress within the bound (15 s by default)
+    HttpStatus,     // an answer other than 200 (status in `status`, first body line in `detail`)
+    NotGif,         // a 200 whose body is not a GIF (its text, cut to 200 chars, in `detail`)
+    Incomplete,     // the body was cut (connection closed early)
+    WriteError,     // the file could not be written (the system's text in `detail`)
+    TooLarge,       // the body passed the caller's byte limit (not read further)
+};
+
+struct HttpOutcome
+{
+    HttpFailure failure = HttpFailure::None;
+    int status = 0;         // HTTP status when an answer came
+    QByteArray contentType; // Content-Type header as sent
+    QString detail;         // see HttpFailure
+    bool ok() const { return failure == HttpFailure::None; }
+};
+
+Q_DECLARE_METATYPE(HttpOutcome)

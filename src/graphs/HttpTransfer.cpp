@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: MIT
+#include "HttpTransfer.h"
+
+#include "HttpEngine.h"
+
+namespace {
+
+constexpr long MaxRedirects = 20; // as browsers allow
+
+HttpFailure failureOf(CURLcode result)
+{
+    switch (result) {
+    case CURLE_OK:
+        return HttpFailure::None;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return HttpFailure::InvalidAddress;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        return HttpFailure::Refused;
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpFailure::TimedOut;
+    case CURLE_WRITE_ERROR:
+        return HttpFailure::WriteError;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return HttpFailure::HttpStatus;
+    default:
+        // A cut, garbled or refused answer after the connection was made.
+        return HttpFailure::Incomplete;
+    }
+}
+
+} // namespace
+
+HttpTransfer::HttpTransfer(BodySink body, Ended ended)
+    : m_body(std::move(body)), m_ended(std::move(ended)), m_easy(curl_easy_init())
+{
+    m_stall.setSingleShot(true);
+    m_stall.setInterval(DefaultStallTimeoutMs);
+    QObject::connect(&m_stall, &QTimer::timeout, [this] {
+        if (HttpEngine* engine = HttpEngine::existing())
+            engine->remove(m_easy);
+        m_outcome.failure = HttpFailure::TimedOut;
+        end(CURLE_OK);
+    });
+
+    curl_easy_setopt(m_easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
+    curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_error);
+    curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_TCP_NODELAY, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, MaxRedirects);
+    // Credentials are taken out of addresses, and never sent to where a redirect leads.
+    curl_easy_setopt(m_easy, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
+}
+
+HttpTransfer::~HttpTransfer()
+{
+    abort();
+    curl_easy_cleanup(m_easy);
+}
+
+QUrl HttpTransfer::addressUrl(const QByteArray& address)
+{
+    QByteArray ascii;
+    ascii.reserve(address.size());
+    for (const char c : address) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            ascii.append(c);
+        } else {
+            ascii.append('%');
+            ascii.append(QByteArray::number(byte, 16).toUpper());
+        }
+    }
+    return QUrl::fromEncoded(ascii, QUrl::TolerantMode);
+}
+
+QString HttpTransfer::firstLine(const QByteArray& body)
+{
+    const qsizetype end = body.indexOf('\n');
+    return QString::fromUtf8(body.left(end < 0 ? body.size() : end)).trimmed();
+}
+
+bool HttpTransfer::start(const QByteArray& address, bool followRedirects)
+{
+    if (m_running)
+        return false;
+    m_running = true;
+    ++m_run;
+    m_outcome = HttpOutcome();
+    m_headSize = 0;
+    m_error[0] = '\0';
+
+    QUrl url = addressUrl(address);
+    url.setUserInfo(QString());
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        endLater(HttpFailure::InvalidAddress);
+        return true;
+    }
+    curl_easy_setopt(m_easy, CURLOPT_URL, url.toEncoded().constData());
+    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
+    if (!HttpEngine::instance().add(m_easy, &HttpTransfer::onDone, this)) {
+        endLater(HttpFailure::Refused);
+        return true;
+    }
+    m_stall.start();
+    return true;
+}
+
+void HttpTransfer::abort()
+{
+    if (!m_running)
+        return;
+    if (HttpEngine* engine = HttpEngine::existing())
+        engine->remove(m_easy);
+    m_stall.stop();
+    m_running = false;
+    ++m_run;
+}
+
+void HttpTransfer::fail(HttpFailure failure, const QString& detail)
+{
+    m_outcome.failure = failure;
+    m_outcome.detail = detail;
+}
+
+size_t HttpTransfer::onHeader(char* data, size_t size, size_t count, void* transfer)
+{
+    return static_cast<HttpTransfer*>(transfer)->readHeader(data, size * count) ? size * count : 0;
+}
+
+// Header lines come one by one, those of interim answers and followed redirects included.
+bool HttpTransfer::readHeader(const char* data, size_t size)
+{
+    m_stall.start();
+    const QByteArrayView line(data, qsizetype(size));
+    if (line.startsWith("HTTP/")) {
+        m_headSize = 0;
+        m_outcome.status = 0;
+        m_outcome.contentType.clear();
+    }
+    m_headSize += qsizetype(size);
+    if (m_headSize > MaxHeadSize) {
+        fail(HttpFailure::Incomplete, QStringLiteral("Cabecera de más de 64 KiB"));
+        return false;
+    }
+    if (line != "\r\n" && line != "\n")
+        return true;
+    long status = 0;
+    curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+    const char* type = nullptr;
+    curl_easy_getinfo(m_easy, CURLINFO_CONTENT_TYPE, &type);
+    m_outcome.status = int(status);
+    m_outcome.contentType = QByteArray(type);
+    return true;
+}
+
+size_t HttpTransfer::onBody(char* data, size_t size, size_t count, void* transfer)
+{
+    auto* self = static_cast<HttpTransfer*>(transfer);
+    self->m_stall.start();
+    return self->m_body(data, qsizetype(size * count)) ? size * count : 0;
+}
+
+void HttpTransfer::onDone(void* transfer, CURLcode result)
+{
+    static_cast<HttpTransfer*>(transfer)->end(result);
+}
+
+void HttpTransfer::end(CURLcode result)
+{
+    m_stall.stop();
+    m_running = false;
+    ++m_run;
+    if (m_outcome.failure == HttpFailure::None && result != CURLE_OK) {
+        m_outcome.failure = failureOf(result);
+        m_outcome.detail =
+            QString::fromLocal8Bit(m_error[0] ? m_error : curl_easy_strerror(result));
+    }
+    m_ended(m_outcome);
+}
+
+// For a transfer that could not start: the owner hears of it from the event loop.
+void HttpTransfer::endLater(HttpFailure failure)
+{
+    m_outcome.failure = failure;
+    QMetaObject::invokeMethod(
+        &m_stall,
+        [this, run = m_run] {
+            if (run != m_run)
+                return;
+            m_running = false;
+            ++m_run;
+            m_ended(m_outcome);
+        },
+        Qt::QueuedConnection);
+}
