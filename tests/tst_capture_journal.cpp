@@ -18,6 +18,8 @@ QByteArray readFile(const QString& path)
 
 } // namespace
 
+Q_DECLARE_METATYPE(HttpFailure)
+
 class TestCaptureJournal : public QObject
 {
     Q_OBJECT
@@ -78,6 +80,43 @@ private Q_SLOTS:
         QCOMPARE(line.count('\n'), 1);
         QCOMPARE(line.count('\t'), 4);
         QVERIFY(QUtf8StringView(line).isValidUtf8());
+    }
+
+    void reasonOfEachFailure_data()
+    {
+        QTest::addColumn<HttpFailure>("failure");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("reason");
+        using F = HttpFailure;
+        QTest::newRow("stored") << F::None << 200 << ""
+                                << "";
+        QTest::newRow("refused") << F::Refused << 0 << ""
+                                 << "conexión rechazada";
+        QTest::newRow("stall") << F::TimedOut << 200 << ""
+                               << "sin respuesta en 15 s";
+        QTest::newRow("404") << F::HttpStatus << 404 << "Not Found"
+                             << "HTTP 404: Not Found";
+        QTest::newRow("200 with text") << F::NotGif << 200 << "ERROR: INVALID ID!"
+                                       << "no es una imagen GIF: ERROR: INVALID ID!";
+        QTest::newRow("long text") << F::NotGif << 200 << QString(300, u'e')
+                                   << "no es una imagen GIF: " + QString(200, u'e');
+        QTest::newRow("cut body") << F::Incomplete << 200 << ""
+                                  << "respuesta incompleta";
+        QTest::newRow("write failure") << F::WriteError << 200 << "No space left on device"
+                                       << "no se pudo escribir: No space left on device";
+    }
+    void reasonOfEachFailure()
+    {
+        QFETCH(HttpFailure, failure);
+        QFETCH(int, status);
+        QFETCH(QString, detail);
+        QFETCH(QString, reason);
+        HttpOutcome outcome;
+        outcome.failure = failure;
+        outcome.status = status;
+        outcome.detail = detail;
+        QCOMPARE(CaptureJournal::reason(outcome), reason);
     }
 
     void routerTextsAreCut()

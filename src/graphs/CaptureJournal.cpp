@@ -95,6 +95,31 @@ QString CaptureJournal::routerText(const QString& text)
     return text.left(RouterTextLength);
 }
 
+QString CaptureJournal::reason(const HttpOutcome& outcome)
+{
+    switch (outcome.failure) {
+    case HttpFailure::None:
+        return {};
+    case HttpFailure::InvalidAddress:
+        return QStringLiteral("dirección no válida");
+    case HttpFailure::Refused:
+        return QStringLiteral("conexión rechazada");
+    case HttpFailure::TimedOut:
+        return QStringLiteral("sin respuesta en 15 s");
+    case HttpFailure::HttpStatus:
+        return QStringLiteral("HTTP %1: %2").arg(outcome.status).arg(routerText(outcome.detail));
+    case HttpFailure::NotGif:
+        return QStringLiteral("no es una imagen GIF: ") + routerText(outcome.detail);
+    case HttpFailure::Incomplete:
+        return QStringLiteral("respuesta incompleta");
+    case HttpFailure::WriteError:
+        return QStringLiteral("no se pudo escribir: ") + outcome.detail;
+    case HttpFailure::TooLarge:
+        return QStringLiteral("respuesta demasiado grande");
+    }
+    return {};
+}
+
 QByteArray CaptureJournal::format(const Line& line)
 {
     const QString result = line.storedGraphs >= 4 ? QStringLiteral("completo")

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "HttpOutcome.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -34,6 +36,8 @@ public:
     static QByteArray escape(QByteArrayView bytes);
     // A text from the router, cut to 200 characters.
     static QString routerText(const QString& text);
+    // Why a download failed, as the journal tells it; empty for a success.
+    static QString reason(const HttpOutcome& outcome);
 
     explicit CaptureJournal(QString directory = QStringLiteral("."));
 
