@@ -3,7 +3,7 @@
 
 #include <QByteArray>
 
-// The queue names that the bench router knows and the capture benchmark asks for.
+// The queue names that the capture benchmark serves and asks for.
 inline QByteArray benchQueueName(int index)
 {
     return "q" + QByteArray::number(index).rightJustified(4, '0');

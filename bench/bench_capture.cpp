@@ -1,19 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The daily capture of N queues x 4 graphs from a fake router on loopback (in a process of its
-// own), against curl fetching the same addresses into files in one process.
+// The daily capture of N queues x 4 graphs of 20 KB served by nginx on loopback (started here,
+// in a directory of its own, on a free unprivileged port), against curl fetching the same
+// addresses into files in one process.
 //
-// Durability: QSaveFile fdatasync()s every file before renaming it into place, so the fair curl
+// Durability: the capture puts a graph in place only once its data is on disk, so the fair curl
 // figure is curl followed by `sync -d` on the files it wrote (one fdatasync per file). Plain curl,
-// which leaves the files in the page cache, is measured too, and so is storing the same files
-// through QSaveFile without any network, committed file by file and per queue: what the file
-// system alone asks of the capture.
+// which leaves the files in the page cache, is measured too.
 //
 //   bench_capture [--vq_queues=N] [benchmark options]     VQ_BENCH_DIR: where files are written
-//   e.g. --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//   e.g. --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+// Without nginx (Debian's nginx-light, which tools/install-deps installs) it skips, exit code 77.
 #include "BenchQueues.h"
 #include "GraphNames.h"
 #include "HistoryCapture.h"
-#include "PendingGraphFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,9 +22,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -34,6 +35,8 @@ namespace {
 
 QByteArray g_node;
 bool g_failed = false;
+constexpr int SkipExitCode = 77;
+constexpr qsizetype GraphBytes = 20 * 1024;
 
 void fail(benchmark::State& state, const char* why)
 {
@@ -141,48 +144,6 @@ void BM_Capture(benchmark::State& state)
     QDir::setCurrent(QDir::tempPath());
 }
 
-// The capture's files with bytes the size of a router's graph, and no network: committed one by
-// one as each is written, or, as the capture does, a queue's four written first and then
-// committed together.
-void saveFiles(benchmark::State& state, bool perQueue)
-{
-    HistoryDir dir(int(state.range(0)));
-    QDir::setCurrent(dir.path());
-    const QByteArray graph(6400, 'g');
-    for (auto _ : state) {
-        state.PauseTiming();
-        dir.empty();
-        state.ResumeTiming();
-        const QDateTime now = QDateTime::currentDateTime();
-        for (const QByteArray& queue : dir.queues()) {
-            PendingGraphFiles pending;
-            for (const GraphPeriod period : AllGraphPeriods) {
-                auto file = std::make_unique<QSaveFile>(
-                    QString::fromLocal8Bit(HistoryFileName(queue, now, period)));
-                if (!file->open(QIODevice::WriteOnly) || file->write(graph) != graph.size())
-                    fail(state, "a file could not be written");
-                pending.add(std::move(file));
-                if (!perQueue && pending.commit() != 1)
-                    fail(state, "a file could not be stored");
-            }
-            if (perQueue && pending.commit() != AllGraphPeriods.size())
-                fail(state, "a file could not be stored");
-        }
-    }
-    setCounters(state, dir);
-    QDir::setCurrent(QDir::tempPath());
-}
-
-void BM_SaveFilesOnly(benchmark::State& state)
-{
-    saveFiles(state, false);
-}
-
-void BM_SaveFilesPerQueue(benchmark::State& state)
-{
-    saveFiles(state, true);
-}
-
 // curl with one url/output pair per graph, in one process; then, when asked, sync -d on the files.
 void curlCapture(benchmark::State& state, bool flush)
 {
@@ -235,10 +196,102 @@ void BM_CurlNoFlush(benchmark::State& state)
     curlCapture(state, false);
 }
 
-// Takes --vq_queues=N out of the arguments: N queues instead of 250 and 1000.
+// nginx serving a 20 KB GIF for every graph of the queues, as a router's web server would.
+class Nginx
+{
+public:
+    bool start(int queues)
+    {
+        const QString program = QStandardPaths::findExecutable(
+            QStringLiteral("nginx"),
+            {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+        if (program.isEmpty() || !m_dir.isValid())
+            return false;
+        const quint16 port = freePort();
+        const QByteArray gif = "GIF89a" + QByteArray(GraphBytes - 6, 'g');
+        for (int i = 0; i < queues; ++i) {
+            const QString queueDir = m_dir.path() + QStringLiteral("/www/graphs/queue/") +
+                                     QString::fromLatin1(benchQueueName(i));
+            QDir().mkpath(queueDir);
+            for (const char* name : {"daily", "weekly", "monthly", "yearly"}) {
+                QFile file(queueDir + u'/' + QLatin1String(name) + QStringLiteral(".gif"));
+                if (!file.open(QIODevice::WriteOnly) || file.write(gif) != gif.size())
+                    return false;
+            }
+        }
+        const QByteArray prefix = m_dir.path().toLocal8Bit();
+        QFile config(m_dir.path() + QStringLiteral("/nginx.conf"));
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write("daemon off;\nmaster_process off;\nworker_processes 1;\n"
+                     "pid " +
+                     prefix + "/nginx.pid;\nerror_log " + prefix +
+                     "/error.log;\n"
+                     "events { worker_connections 64; }\n"
+                     "http {\n access_log off;\n sendfile on;\n tcp_nodelay on;\n"
+                     " keepalive_requests 1000000;\n"
+                     " client_body_temp_path " +
+                     prefix +
+                     "/tmp;\n"
+                     " proxy_temp_path " +
+                     prefix +
+                     "/tmp;\n"
+                     " fastcgi_temp_path " +
+                     prefix +
+                     "/tmp;\n"
+                     " types { image/gif gif; }\n"
+                     " server { listen 127.0.0.1:" +
+                     QByteArray::number(port) +
+                     ";\n"
+                     "  root " +
+                     prefix + "/www; }\n}\n");
+        config.close();
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(program, {QStringLiteral("-p"), m_dir.path(), QStringLiteral("-c"),
+                                  config.fileName(), QStringLiteral("-e"),
+                                  m_dir.path() + QStringLiteral("/error.log")});
+        m_node = "127.0.0.1:" + QByteArray::number(port);
+        return m_process.waitForStarted() && waitForPort(port);
+    }
+    QByteArray node() const { return m_node; }
+    ~Nginx()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    static quint16 freePort()
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        return server.serverPort();
+    }
+    bool waitForPort(quint16 port)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            if (socket.waitForConnected(100))
+                return true;
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QByteArray m_node;
+};
+
+// Takes --vq_queues=N out of the arguments: N queues instead of 1000.
 QList<int> queueCounts(int& argc, char** argv)
 {
-    QList<int> counts = {250, 1000};
+    QList<int> counts = {1000};
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (!arg.startsWith("--vq_queues="))
@@ -262,28 +315,24 @@ int main(int argc, char** argv)
     benchmark::AddCustomContext(
         "history_base", qEnvironmentVariable("VQ_BENCH_DIR", QDir::tempPath()).toStdString());
 
-    QProcess router;
-    router.start(QStringLiteral(VQ_BENCH_ROUTER),
-                 {QString::number(*std::max_element(counts.begin(), counts.end()))});
-    if (!router.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "The bench router did not start.\n");
-        return 1;
+    Nginx nginx;
+    if (!nginx.start(*std::max_element(counts.begin(), counts.end()))) {
+        std::fprintf(stderr, "bench_capture skipped: nginx is not installed or did not start "
+                             "(tools/install-deps installs nginx-light).\n");
+        return SkipExitCode;
     }
-    g_node = "127.0.0.1:" + router.readLine().trimmed();
+    g_node = nginx.node();
 
     using Function = void (*)(benchmark::State&);
     const std::pair<const char*, Function> benchmarks[] = {
         {"BM_Capture", BM_Capture},
         {"BM_CurlThenFdatasync", BM_CurlThenFdatasync},
-        {"BM_CurlNoFlush", BM_CurlNoFlush},
-        {"BM_SaveFilesOnly", BM_SaveFilesOnly},
-        {"BM_SaveFilesPerQueue", BM_SaveFilesPerQueue}};
+        {"BM_CurlNoFlush", BM_CurlNoFlush}};
     for (const auto& [name, function] : benchmarks) {
         auto* bench = benchmark::RegisterBenchmark(name, function);
         for (const int count : counts)
             bench->Arg(count);
-        // Other work on the machine only ever adds time: the least of the repetitions is the
-        // figure to compare (run with --benchmark_repetitions=N).
+        // Compare medians of interleaved repetitions; the least shows what other work added.
         bench->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->ComputeStatistics("min", [](const std::vector<double>& v) {
@@ -292,7 +341,5 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    router.kill();
-    router.waitForFinished();
     return g_failed ? 1 : 0;
 }

@@ -367,18 +367,20 @@ void TestDownloadGraph::deferredCommitHandsOverTheWrittenFile()
 {
     m_download->setCommitDeferred(true);
     QCOMPARE(run(address(), m_file), std::optional<bool>(true));
-    QCOMPARE(filesHere(), QStringList());
-    std::unique_ptr<QSaveFile> file = m_download->takeCompletedFile();
-    QVERIFY(file);
-    QVERIFY(!m_download->takeCompletedFile());
-    QVERIFY(file->commit());
+    // Only the part file, which no history file name can match.
+    QCOMPARE(filesHere(), QStringList{"./" + QString::fromLocal8Bit(PartFile::partName(m_file))});
+    PartFile file = m_download->takeCompletedFile();
+    QVERIFY(file.isOpen());
+    QVERIFY(!m_download->takeCompletedFile().isOpen());
+    QVERIFY(file.flushData());
+    QVERIFY(file.commit());
     QCOMPARE(readFile(m_file), m_router->graph(Office, GraphPeriod::Daily));
 
     // A failure hands over nothing, and a file that is not taken never appears.
     const QByteArray untaken = "history/office/untaken.gif";
     QCOMPARE(run(address(), untaken), std::optional<bool>(true));
     QCOMPARE(run(address("unknown"), "history/office/unknown.gif"), std::optional<bool>(false));
-    QVERIFY(!m_download->takeCompletedFile());
+    QVERIFY(!m_download->takeCompletedFile().isOpen());
     QCOMPARE(filesHere(), QStringList{QStringLiteral("./") + QString::fromLocal8Bit(m_file)});
 }
 

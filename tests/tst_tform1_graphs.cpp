@@ -205,6 +205,14 @@ private Q_SLOTS:
         QVERIFY(storedFiles("gone").isEmpty());
         QCOMPARE(storedFiles("lan1").size(), 4);
         QCOMPARE(storedFiles("wifi").size(), 4);
+        // The journal beside the catalogue tells each queue.
+        QFile journal(QStringLiteral("capturas-2014-03.log"));
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = journal.readAll().split('\n');
+        QCOMPARE(lines.size(), 1 + 3 + 1);
+        QVERIFY(lines.at(1).startsWith("2014-03-07 10:16:00\tgone\tfalló diario\t"
+                                       "no es una imagen GIF: ERROR: INVALID ID!\t"));
+        QVERIFY(lines.at(2).startsWith("2014-03-07 10:16:00\tlan1\tcompleto\t\t"));
     }
 
     void aNewerBoxReplacesOneNobodyAnswered()

@@ -11,6 +11,7 @@
 #include "GroupBox.h"
 #include "HistoryCapture.h"
 #include "Notices.h"
+#include "PartFile.h"
 #include "ProgramLook.h"
 #include "QueueCommands.h"
 #include "QueueListModel.h"
@@ -25,11 +26,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -81,6 +84,7 @@ TForm1::TForm1(Services services, QWidget* parent)
 TForm1::~TForm1()
 {
     Form4->disconnect(this); // its hiding as it is destroyed stores nothing
+    historyCapture->abort(); // its last lines go to the journal while the journal is there
     Form1OnDestroy();
 }
 
@@ -115,6 +119,7 @@ void TForm1::createControls()
     Timer2 = new QTimer(this);
     Timer2->setInterval(1500);
     historyCapture = new HistoryCapture(m_services.clock, this);
+    historyCapture->setJournal(&m_journal);
     historyCapture->setDailyFailureHandler(
         [this](const QByteArray& queue) { m_dailyFailures.append(queue); });
 
@@ -531,6 +536,18 @@ void TForm1::showCentred()
     const QRect screenArea = screen()->availableGeometry();
     move(screenArea.center() - rect().center());
     show();
+    removeStrayPartFiles();
+}
+
+// Part files that an interrupted capture left behind go once the window is up, on a thread of
+// their own; those of a capture started since are newer than this moment and stay.
+void TForm1::removeStrayPartFiles()
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    QThread* thread = QThread::create([root = QDir::current().absoluteFilePath(u"history"_qs),
+                                       before] { PartFile::removeStrays(root, before); });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::LowPriority);
 }
 
 // The title bar's minimize arrives as a change to the minimized state. The window is hidden

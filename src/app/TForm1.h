@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CaptureJournal.h"
 #include "CaptureSchedule.h"
 #include "SettingsFile.h"
 #include "StateField.h"
@@ -126,7 +127,8 @@ public:
     // the end is to be cancelled.
     bool sessionEnding(bool interactionAllowed);
 
-    // Centred on the screen, as the program first appears.
+    // Centred on the screen, as the program first appears; then what an interrupted capture
+    // left behind is removed.
     void showCentred();
 
 protected:
@@ -134,6 +136,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void removeStrayPartFiles();
     void createControls();
     void createTabs();
     void connectHandlers();
@@ -160,6 +163,7 @@ private:
     SettingsFile::Settings m_storedSettings; // as the settings file holds them
     bool m_settingsErrorShown = false;
     CaptureSchedule m_schedule;
+    CaptureJournal m_journal;          // beside the catalogue
     bool m_captureWaiting = false;     // a save minute came while a capture ran
     QList<QByteArray> m_dailyFailures; // of the running capture, told after it
     QDateTime m_captureStarted;

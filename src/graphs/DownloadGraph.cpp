@@ -28,7 +28,7 @@ bool DownloadGraph::start(const QByteArray& address, const QByteArray& fileName)
     ++m_run;
     m_fileName = fileName;
     m_head.clear();
-    m_completed.reset();
+    m_completed.discard();
     m_outcome = HttpOutcome();
     m_http.start(address, false);
     return true;
@@ -39,8 +39,8 @@ void DownloadGraph::abort()
     if (!m_running)
         return;
     m_http.abort();
-    dropFile();
-    m_completed.reset();
+    m_file.discard();
+    m_completed.discard();
     m_running = false;
     ++m_run;
 }
@@ -49,7 +49,7 @@ void DownloadGraph::abort()
 // only as far as the failure's text needs, and not read further.
 bool DownloadGraph::receive(const char* data, qsizetype size)
 {
-    if (m_file)
+    if (m_file.isOpen())
         return write(data, size);
     if (m_http.outcome().status != 200)
         return keepText(data, size, HttpFailure::HttpStatus);
@@ -91,18 +91,17 @@ QString DownloadGraph::detailFor(HttpFailure failure) const
 
 bool DownloadGraph::openFile()
 {
-    m_file = std::make_unique<QSaveFile>(QString::fromLocal8Bit(m_fileName));
-    if (m_file->open(QIODevice::WriteOnly))
+    if (m_file.open(m_fileName))
         return write(m_head.constData(), m_head.size());
-    m_http.fail(HttpFailure::WriteError, m_file->errorString());
+    m_http.fail(HttpFailure::WriteError, m_file.errorString());
     return false;
 }
 
 bool DownloadGraph::write(const char* data, qsizetype size)
 {
-    if (size == 0 || m_file->write(data, size) == size)
+    if (m_file.write(data, size))
         return true;
-    m_http.fail(HttpFailure::WriteError, m_file->errorString());
+    m_http.fail(HttpFailure::WriteError, m_file.errorString());
     return false;
 }
 
@@ -113,14 +112,14 @@ void DownloadGraph::onEnded(HttpOutcome outcome)
     if (outcome.ok() && outcome.status != 200) {
         outcome.failure = HttpFailure::HttpStatus;
         outcome.detail = detailFor(outcome.failure);
-    } else if (outcome.ok() && !m_file) {
+    } else if (outcome.ok() && !m_file.isOpen()) {
         outcome.failure = HttpFailure::NotGif;
         outcome.detail = detailFor(outcome.failure);
     } else if (outcome.ok() && m_commitDeferred) {
         m_completed = std::move(m_file);
-    } else if (outcome.ok() && !m_file->commit()) {
+    } else if (outcome.ok() && !(m_file.flushData() && m_file.commit())) {
         outcome.failure = HttpFailure::WriteError;
-        outcome.detail = m_file->errorString();
+        outcome.detail = m_file.errorString();
     }
     end(std::move(outcome));
 }
@@ -129,7 +128,7 @@ void DownloadGraph::onEnded(HttpOutcome outcome)
 // start the next download without standing inside the network's callbacks.
 void DownloadGraph::end(HttpOutcome outcome)
 {
-    dropFile();
+    m_file.discard();
     m_outcome = std::move(outcome);
     QMetaObject::invokeMethod(
         this,
@@ -140,12 +139,4 @@ void DownloadGraph::end(HttpOutcome outcome)
             Q_EMIT finished(m_outcome.ok());
         },
         Qt::QueuedConnection);
-}
-
-// A QSaveFile that was not committed removes its temporary file when it goes.
-void DownloadGraph::dropFile()
-{
-    if (m_file)
-        m_file->cancelWriting();
-    m_file.reset();
 }

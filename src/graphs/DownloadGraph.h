@@ -3,16 +3,16 @@
 
 #include "HttpOutcome.h"
 #include "HttpTransfer.h"
+#include "PartFile.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <QSaveFile>
 #include <QUrl>
-#include <memory>
 
 // Downloads one graph address into one file without blocking the event loop. The file appears
 // only when the router answered HTTP 200 with a body that starts like a GIF picture and the whole
-// body was stored; otherwise nothing is left behind, not even a temporary file. No redirect is
+// body was stored and flushed to disk; otherwise nothing is left behind, not even its part file
+// (see PartFile). No redirect is
 // followed. Consecutive downloads share the connection while the router keeps it open.
 class DownloadGraph final : public QObject
 {
@@ -25,12 +25,13 @@ public:
 
     // A transfer that makes no progress for this long fails.
     void setTransferTimeout(int ms) { m_http.setStallTimeout(ms); }
-    // With deferred commits, a download that succeeds leaves its file written whole but not yet
-    // in place; the receiver of finished(true) takes it with takeCompletedFile() and commits it.
+    // With deferred commits, a download that succeeds leaves its part file written whole but
+    // neither flushed nor in place; the receiver of finished(true) takes it with
+    // takeCompletedFile() and commits it.
     void setCommitDeferred(bool deferred) { m_commitDeferred = deferred; }
-    // The file of the download that has just succeeded, once; null otherwise. It is dropped if
-    // not taken before the next start().
-    std::unique_ptr<QSaveFile> takeCompletedFile() { return std::move(m_completed); }
+    // The part file of the download that has just succeeded, once; not open otherwise. It is
+    // dropped if not taken before the next start().
+    PartFile takeCompletedFile() { return std::move(m_completed); }
 
     // Starts a download; false (and nothing started) while one is running. finished() follows
     // exactly once, from the event loop, never from inside start().
@@ -55,11 +56,10 @@ private:
     bool write(const char* data, qsizetype size);
     void onEnded(HttpOutcome outcome);
     void end(HttpOutcome outcome);
-    void dropFile();
 
     HttpTransfer m_http;
-    std::unique_ptr<QSaveFile> m_file;
-    std::unique_ptr<QSaveFile> m_completed;
+    PartFile m_file;
+    PartFile m_completed;
     QByteArray m_fileName;
     QByteArray m_head; // the first bytes, held until they show a GIF signature or the failure
     HttpOutcome m_outcome;

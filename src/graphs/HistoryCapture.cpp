@@ -1,13 +1,41 @@
 // SPDX-License-Identifier: MIT
 #include "HistoryCapture.h"
 
+#include "CaptureJournal.h"
 #include "GraphNames.h"
 
-#include <QPointer>
+namespace {
+
+// The router itself did not answer, whatever the queue.
+bool foundNoRouter(const HttpOutcome& outcome)
+{
+    return outcome.failure == HttpFailure::Refused || outcome.failure == HttpFailure::TimedOut;
+}
+
+CaptureJournal::Line journalLine(const CapturedQueue& queue)
+{
+    QString reason;
+    switch (queue.skipped) {
+    case CapturedQueue::Skipped::UnsafeName:
+        reason = CaptureJournal::UnsafeName;
+        break;
+    case CapturedQueue::Skipped::RouterSilent:
+        reason = CaptureJournal::RouterSilent;
+        break;
+    case CapturedQueue::Skipped::No:
+        reason = CaptureJournal::reason(queue.outcome);
+        break;
+    }
+    return {queue.stamp, queue.name, queue.stored, reason, queue.durationMs};
+}
+
+} // namespace
 
 HistoryCapture::HistoryCapture(const Clock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock)
+    : QObject(parent), m_clock(clock),
+      m_batches([this](const QList<CapturedQueue>& queues) { onCommitted(queues); })
 {
+    qRegisterMetaType<CapturedQueue>();
     m_download.setCommitDeferred(true);
     connect(&m_download, &DownloadGraph::finished, this, &HistoryCapture::onDownloadFinished);
 }
@@ -22,10 +50,12 @@ bool HistoryCapture::start(const QList<QByteArray>& queueNames, const QByteArray
     if (m_running)
         return false;
     m_running = true;
+    m_waiting = false;
     const quint64 run = ++m_run;
     m_queues = queueNames;
     m_node = nodeAddress;
     m_queue = -1;
+    m_silentInRow = 0;
     QMetaObject::invokeMethod(
         this,
         [this, run] {
@@ -41,8 +71,19 @@ void HistoryCapture::abort()
     if (!m_running)
         return;
     m_download.abort();
-    m_pending.commit();
-    end();
+    m_running = false;
+    ++m_run;
+    if (std::exchange(m_queueOpen, false)) {
+        CapturedQueue interrupted{m_queues.at(m_queue), 0, 0, {}};
+        interrupted.outcome.failure = HttpFailure::Incomplete;
+        interrupted.outcome.detail = QStringLiteral("Captura interrumpida");
+        interrupted.stamp = m_graphs.dailyStamp;
+        interrupted.durationMs = m_queueTime.elapsed();
+        m_batches.add(interrupted, std::move(m_files));
+    }
+    m_files.clear();
+    m_batches.finishNow();
+    Q_EMIT finished();
 }
 
 // Addresses and file names in period order, each file name with the clock read anew.
@@ -50,27 +91,47 @@ HistoryCapture::QueueGraphs HistoryCapture::queueGraphs(const QByteArray& name) 
 {
     QueueGraphs graphs;
     for (std::size_t i = 0; i < AllGraphPeriods.size(); ++i) {
+        const QDateTime now = m_clock.now();
+        if (i == 0)
+            graphs.dailyStamp = now;
         graphs.addresses[i] = GraphUrl(m_node, name, AllGraphPeriods[i]);
-        graphs.files[i] = HistoryFileName(name, m_clock.now(), AllGraphPeriods[i]);
+        graphs.files[i] = HistoryFileName(name, now, AllGraphPeriods[i]);
     }
     return graphs;
 }
 
 void HistoryCapture::nextQueue()
 {
+    // Holding back keeps the files waiting for the disk, and so the memory, bounded.
+    m_waiting = m_batches.isFull();
+    if (m_waiting)
+        return;
     while (++m_queue < m_queues.size()) {
         Q_EMIT queueStarted(m_queue + 1, m_queues.size());
         const QByteArray& name = m_queues.at(m_queue);
-        if (staysInsideHistory(name)) {
+        // Against a dead router every queue would wait out its own time.
+        if (m_silentInRow >= SilentQueuesBeforeGivingUp) {
+            skipQueue(name, CapturedQueue::Skipped::RouterSilent);
+        } else if (!staysInsideHistory(name)) {
+            skipQueue(name, CapturedQueue::Skipped::UnsafeName);
+        } else {
             m_graphs = queueGraphs(name);
             m_period = 0;
+            m_queueOpen = true;
+            m_queueTime.start();
             downloadCurrent();
             return;
         }
-        if (!reportDailyFailure())
-            return;
     }
-    end();
+    finishWhenCommitted();
+}
+
+void HistoryCapture::skipQueue(const QByteArray& name, CapturedQueue::Skipped why)
+{
+    CapturedQueue skipped{name, 0, 0, {}};
+    skipped.skipped = why;
+    skipped.stamp = m_clock.now();
+    m_batches.add(skipped, {});
 }
 
 void HistoryCapture::downloadCurrent()
@@ -80,34 +141,55 @@ void HistoryCapture::downloadCurrent()
 
 void HistoryCapture::onDownloadFinished(bool stored)
 {
-    if (stored) {
-        m_pending.add(m_download.takeCompletedFile());
-        if (++m_period < AllGraphPeriods.size()) {
-            downloadCurrent();
-            return;
-        }
+    if (!stored) {
+        endQueue(m_download.outcome());
+        return;
     }
-    endQueue();
+    m_files.push_back(m_download.takeCompletedFile());
+    if (++m_period < AllGraphPeriods.size())
+        downloadCurrent();
+    else
+        endQueue(HttpOutcome());
 }
 
-// The queue's files are committed in period order; one that cannot be committed fails like its
-// download would have, so a daily graph that is not in place shows the message.
-void HistoryCapture::endQueue()
+void HistoryCapture::endQueue(const HttpOutcome& outcome)
 {
-    if (m_pending.commit() == 0 && !reportDailyFailure())
-        return;
+    const bool dailyFailed = m_files.empty();
+    m_silentInRow = dailyFailed && foundNoRouter(outcome) ? m_silentInRow + 1 : 0;
+    m_queueOpen = false;
+    CapturedQueue queue{m_queues.at(m_queue), 0, 0, outcome};
+    queue.stamp = m_graphs.dailyStamp;
+    queue.durationMs = m_queueTime.elapsed();
+    m_batches.add(queue, std::move(m_files));
+    m_files.clear();
     nextQueue();
 }
 
-// False when the capture was ended or replaced while the message was open.
-bool HistoryCapture::reportDailyFailure()
+// A queue's daily failure is told once it is final, so a daily graph downloaded but not put in
+// place is told like one that could not be downloaded. Its journal line follows its files.
+void HistoryCapture::onCommitted(const QList<CapturedQueue>& queues)
 {
-    if (!m_dailyFailure)
-        return true;
-    const QPointer<HistoryCapture> self(this);
-    const quint64 run = m_run;
-    m_dailyFailure(m_queues.at(m_queue));
-    return self && run == m_run;
+    for (const CapturedQueue& queue : queues) {
+        if (m_journal)
+            m_journal->add(journalLine(queue));
+        if (m_running && queue.stored == 0 && m_dailyFailure)
+            m_dailyFailure(queue.name);
+        Q_EMIT queueCommitted(queue);
+    }
+    if (m_journal)
+        m_journal->flush();
+    if (m_running && std::exchange(m_waiting, false))
+        nextQueue();
+}
+
+// The capture ends once the last batch is in place and its failures told.
+void HistoryCapture::finishWhenCommitted()
+{
+    m_queue = m_queues.size();
+    m_batches.flush();
+    m_waiting = !m_batches.isIdle();
+    if (!m_waiting)
+        end();
 }
 
 void HistoryCapture::end()

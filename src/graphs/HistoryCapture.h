@@ -1,41 +1,61 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CaptureBatches.h"
+#include "CapturedQueue.h"
 #include "Clock.h"
 #include "DownloadGraph.h"
-#include "PendingGraphFiles.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <array>
 #include <functional>
+#include <vector>
+
+class CaptureJournal;
 
 // The daily capture: the four graphs of every queue into its history directory, one download
-// after the other, without blocking the event loop. A queue's files appear together when the
-// queue ends, each whole and flushed to disk.
+// after the other, without blocking the event loop. Each graph is written to a part file and
+// put in place with the other graphs of its batch once their data is on disk (CaptureBatches),
+// so a graph file appears only whole and lasts. Nothing waits on a person: failures are told as
+// they become final, and the capture goes on.
 class HistoryCapture final : public QObject
 {
     Q_OBJECT
 
 public:
+    // Queues in a row whose daily graph found no router before the rest are given up at once.
+    static constexpr int SilentQueuesBeforeGivingUp = 3;
+
     explicit HistoryCapture(const Clock& clock, QObject* parent = nullptr);
 
-    // Called with the queue's name when its daily graph could not be stored.
+    // Called with a queue's name, in list order, once it is final that its daily graph was not
+    // stored.
     void setDailyFailureHandler(std::function<void(const QByteArray& queue)> handler);
+    // Each queue's line goes to the journal when its graphs are in place; the journal is flushed
+    // with each batch. None by default.
+    void setJournal(CaptureJournal* journal) { m_journal = journal; }
     void setTransferTimeout(int ms) { m_download.setTransferTimeout(ms); }
+    CaptureBatches& batches() { return m_batches; }
 
     // Captures the queues in list order from the node, both taken as they stand now. False, and
-    // nothing done, while a capture runs. finished() follows from the event loop.
+    // nothing done, while a capture runs. finished() follows from the event loop once every
+    // queue's files are on disk and in place.
     bool start(const QList<QByteArray>& queueNames, const QByteArray& nodeAddress);
     bool isRunning() const { return m_running; }
     // Drops the current download (no partial file is left), keeps the graphs of the current queue
-    // that were already downloaded, and ends the capture with finished().
+    // that were already downloaded, puts every graph downloaded in place (waiting for the disk),
+    // and ends the capture with finished().
     void abort();
 
 Q_SIGNALS:
     // The queue at this 1-based position of the list is being captured.
     void queueStarted(qsizetype position, qsizetype count);
+    // A queue's result is final: its stored graphs are on disk and in place. In list order.
+    void queueCommitted(const CapturedQueue& queue);
     void finished();
 
 private:
@@ -43,26 +63,35 @@ private:
     {
         std::array<QByteArray, 4> addresses;
         std::array<QByteArray, 4> files;
+        QDateTime dailyStamp;
     };
 
     QueueGraphs queueGraphs(const QByteArray& name) const;
     void nextQueue();
+    void skipQueue(const QByteArray& name, CapturedQueue::Skipped why);
     void downloadCurrent();
     void onDownloadFinished(bool stored);
-    void endQueue();
-    bool reportDailyFailure();
+    void endQueue(const HttpOutcome& outcome);
+    void onCommitted(const QList<CapturedQueue>& queues);
+    void finishWhenCommitted();
     void end();
 
     const Clock& m_clock;
     DownloadGraph m_download;
-    PendingGraphFiles m_pending; // the current queue's graphs, committed when the queue ends
     std::function<void(const QByteArray&)> m_dailyFailure;
+    CaptureJournal* m_journal = nullptr;
 
     QList<QByteArray> m_queues;
     QByteArray m_node;
     qsizetype m_queue = -1;
     std::size_t m_period = 0;
     QueueGraphs m_graphs;
+    QElapsedTimer m_queueTime;
+    std::vector<PartFile> m_files; // the current queue's graphs, written whole
+    int m_silentInRow = 0;         // queues whose daily graph found no router, in a row
     bool m_running = false;
-    quint64 m_run = 0; // a new number for every start and abort
+    bool m_queueOpen = false; // the current queue is downloading, not yet handed to the batches
+    bool m_waiting = false;   // for the batches to make room, or to be committed at the end
+    quint64 m_run = 0;        // a new number for every start and abort
+    CaptureBatches m_batches; // last: its worker may still report while the rest is there
 };

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+#include "CaptureBatches.h"
+
+#include <QSet>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray directoryOf(const QByteArray& fileName)
+{
+    const qsizetype slash = fileName.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : fileName.left(slash);
+}
+
+// Makes the renames in a directory last.
+void flushDirectory(const QByteArray& directory)
+{
+    const int fd = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+CaptureBatches::CaptureBatches(Committed committed, QObject* parent)
+    : QObject(parent), m_committed(std::move(committed)), m_worker([this] { work(); })
+{
+    m_wait.setSingleShot(true);
+    m_wait.setInterval(MaxWaitMs);
+    connect(&m_wait, &QTimer::timeout, this, &CaptureBatches::flush);
+}
+
+CaptureBatches::~CaptureBatches()
+{
+    m_committed = nullptr;
+    finishNow();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    m_worker.join();
+}
+
+void CaptureBatches::add(const CapturedQueue& queue, std::vector<PartFile> files)
+{
+    if (m_gatheredFiles + files.size() > MaxFiles)
+        flush();
+    if (m_gathered.empty())
+        m_wait.start();
+    m_gatheredFiles += files.size();
+    m_gathered.push_back({queue, std::move(files)});
+    m_gathered.back().result.downloaded = int(m_gathered.back().files.size());
+    if (m_gatheredFiles >= MaxFiles)
+        flush();
+}
+
+void CaptureBatches::flush()
+{
+    m_wait.stop();
+    if (m_gathered.empty())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_sent.push_back(std::move(m_gathered));
+    }
+    m_gathered.clear();
+    m_gatheredFiles = 0;
+    m_wake.notify_one();
+}
+
+bool CaptureBatches::isFull() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_sent.size() + (m_working ? 1 : 0) >= 2;
+}
+
+bool CaptureBatches::isIdle() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_gathered.empty() && m_sent.empty() && !m_working && m_results.isEmpty();
+}
+
+void CaptureBatches::finishNow()
+{
+    flush();
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_sent.empty() && !m_working; });
+    }
+    deliver();
+}
+
+void CaptureBatches::work()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stop || !m_sent.empty(); });
+        if (m_sent.empty())
+            return;
+        Batch batch = std::move(m_sent.front());
+        m_sent.pop_front();
+        m_working = true;
+        lock.unlock();
+        const QList<CapturedQueue> results = commit(batch);
+        batch.clear();
+        lock.lock();
+        m_results.append(results);
+        m_working = false;
+        m_done.notify_all();
+        QMetaObject::invokeMethod(this, &CaptureBatches::deliver, Qt::QueuedConnection);
+    }
+}
+
+// Data first, for every file; then the renames, each queue's in period order up to its first
+// failure; then the directories. A crash at any point leaves whole graphs and part files only.
+QList<CapturedQueue> CaptureBatches::commit(Batch& batch) const
+{
+    for (Queue& queue : batch) {
+        for (PartFile& file : queue.files)
+            file.startFlush();
+    }
+    std::vector<bool> flushed;
+    for (Queue& queue : batch) {
+        for (PartFile& file : queue.files)
+            flushed.push_back(file.flushData());
+    }
+    if (m_beforeRenames)
+        m_beforeRenames();
+
+    QList<CapturedQueue> results;
+    QSet<QByteArray> directories;
+    std::size_t at = 0;
+    for (Queue& queue : batch) {
+        CapturedQueue& result = queue.result;
+        for (std::size_t i = 0; i < queue.files.size(); ++i, ++at) {
+            PartFile& file = queue.files[i];
+            const QByteArray directory = directoryOf(file.fileName());
+            if (result.stored != int(i)) {
+                file.discard();
+            } else if (flushed[at] && file.commit()) {
+                ++result.stored;
+                directories.insert(directory);
+            } else {
+                // The first graph missing is missing for this reason, not the download's.
+                result.outcome.failure = HttpFailure::WriteError;
+                result.outcome.detail = file.errorString();
+                file.discard();
+            }
+        }
+        results.append(result);
+    }
+    for (const QByteArray& directory : std::as_const(directories))
+        flushDirectory(directory);
+    return results;
+}
+
+void CaptureBatches::deliver()
+{
+    QList<CapturedQueue> results;
+    {
+        const std::lock_guard lock(m_mutex);
+        results.swap(m_results);
+    }
+    if (!results.isEmpty() && m_committed)
+        m_committed(results);
+}

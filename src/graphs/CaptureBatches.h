@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "CapturedQueue.h"
+#include "PartFile.h"
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Puts the capture's graph files in place in batches: whole queues, at most MaxFiles files or
+// what came within MaxWaitMs. A worker thread writes a batch's data to disk (writeback started
+// for every file, then fdatasync() for each: one journal commit serves them all), then renames
+// the files into place in order and flushes each directory touched once. Downloading goes on
+// meanwhile; the event loop never waits on the disk except in finishNow().
+class CaptureBatches final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::size_t MaxFiles = 64;
+    static constexpr int MaxWaitMs = 250;
+
+    // Told, from the event loop, the queues whose batch was committed, in the order added.
+    using Committed = std::function<void(const QList<CapturedQueue>& queues)>;
+
+    explicit CaptureBatches(Committed committed, QObject* parent = nullptr);
+    ~CaptureBatches() override;
+
+    // The queue's files, written whole, in period order; a queue without files is reported in
+    // its turn all the same.
+    void add(const CapturedQueue& queue, std::vector<PartFile> files);
+    // Sends the batch being gathered to the worker now.
+    void flush();
+    // Two batches are with the worker: the capture should wait for committed() before adding.
+    bool isFull() const;
+    // Nothing gathered, nothing with the worker, nothing left to report.
+    bool isIdle() const;
+    // Commits everything now, reporting it before returning: for a capture that is ending.
+    void finishNow();
+
+    // Runs on the worker between a batch's flush and its renames (for crash tests).
+    void setBeforeRenames(std::function<void()> hook) { m_beforeRenames = std::move(hook); }
+
+private:
+    struct Queue
+    {
+        CapturedQueue result;
+        std::vector<PartFile> files;
+    };
+    using Batch = std::vector<Queue>;
+
+    void work();
+    QList<CapturedQueue> commit(Batch& batch) const;
+    void deliver();
+
+    Committed m_committed;
+    std::function<void()> m_beforeRenames;
+    Batch m_gathered;
+    std::size_t m_gatheredFiles = 0;
+    QTimer m_wait;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake; // work for the worker, or stop
+    std::condition_variable m_done; // a batch committed
+    std::deque<Batch> m_sent;
+    bool m_working = false;
+    bool m_stop = false;
+    QList<CapturedQueue> m_results;
+    std::thread m_worker;
+};

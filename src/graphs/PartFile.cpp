@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+#include "PartFile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray PartSuffix = QByteArrayLiteral(".part");
+
+} // namespace
+
+PartFile::~PartFile()
+{
+    discard();
+}
+
+PartFile::PartFile(PartFile&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_fileName(std::move(other.m_fileName)),
+      m_partName(std::move(other.m_partName)), m_error(std::move(other.m_error))
+{
+}
+
+PartFile& PartFile::operator=(PartFile&& other) noexcept
+{
+    if (this != &other) {
+        discard();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_fileName = std::move(other.m_fileName);
+        m_partName = std::move(other.m_partName);
+        m_error = std::move(other.m_error);
+    }
+    return *this;
+}
+
+QByteArray PartFile::partName(const QByteArray& fileName)
+{
+    const qsizetype slash = fileName.lastIndexOf('/') + 1;
+    return fileName.left(slash) + '.' + fileName.mid(slash) + PartSuffix;
+}
+
+int PartFile::removeStrays(const QString& historyRoot, const QDateTime& before)
+{
+    int removed = 0;
+    QDirIterator queues(historyRoot, QDir::Dirs | QDir::NoDotAndDotDot);
+    while (queues.hasNext()) {
+        QDirIterator parts(queues.next(), {QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+        while (parts.hasNext()) {
+            const QString part = parts.next();
+            if (parts.fileInfo().lastModified() < before && QFile::remove(part))
+                ++removed;
+        }
+    }
+    return removed;
+}
+
+bool PartFile::open(const QByteArray& fileName)
+{
+    discard();
+    m_fileName = fileName;
+    m_partName = partName(fileName);
+    m_fd = ::open(m_partName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return m_fd >= 0 || fail();
+}
+
+bool PartFile::write(const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(m_fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return fail();
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+void PartFile::startFlush()
+{
+    ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+bool PartFile::flushData()
+{
+    return ::fdatasync(m_fd) == 0 || fail();
+}
+
+bool PartFile::commit()
+{
+    const bool renamed = ::rename(m_partName.constData(), m_fileName.constData()) == 0 || fail();
+    if (renamed)
+        m_partName.clear();
+    discard();
+    return renamed;
+}
+
+void PartFile::discard()
+{
+    close();
+    if (!m_partName.isEmpty())
+        ::unlink(m_partName.constData());
+    m_partName.clear();
+}
+
+void PartFile::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool PartFile::fail()
+{
+    m_error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+// A graph on its way to its history file: written to ".NAME.part" beside it, a name that no
+// history file can have, and put in place by rename only once its data is on disk. Until then a
+// crash leaves at most a stray part file, never a partial graph. POSIX only.
+class PartFile final
+{
+public:
+    PartFile() = default;
+    ~PartFile();
+    PartFile(PartFile&& other) noexcept;
+    PartFile& operator=(PartFile&& other) noexcept;
+
+    // "DIR/.NAME.part" for "DIR/NAME".
+    static QByteArray partName(const QByteArray& fileName);
+    // Removes the part files under each directory of historyRoot that are older than before;
+    // those of a running capture are newer. Returns how many went.
+    static int removeStrays(const QString& historyRoot, const QDateTime& before);
+
+    // Creates (or empties) the part file of fileName; false with errorString() set otherwise.
+    bool open(const QByteArray& fileName);
+    bool write(const char* data, qsizetype size);
+    bool isOpen() const { return m_fd >= 0; }
+    QString errorString() const { return m_error; }
+    const QByteArray& fileName() const { return m_fileName; }
+
+    // Starts writing the data to disk without waiting, so that flushData() finds it on its way.
+    void startFlush();
+    // Waits until the data is on disk.
+    bool flushData();
+    // Puts the file in place under its name; the part file is gone either way afterwards.
+    bool commit();
+    // Drops the part file.
+    void discard();
+
+private:
+    bool fail();
+    void close();
+
+    int m_fd = -1;
+    QByteArray m_fileName;
+    QByteArray m_partName;
+    QString m_error;
+};

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// Runs a daily capture in the current directory and dies, killed outright, once the data of
+// its second batch is on disk and before that batch's renames:
+//   capture_crash_helper NODE QUEUE...
+#include "HistoryCapture.h"
+
+#include <QCoreApplication>
+#include <csignal>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QList<QByteArray> queues;
+    for (int i = 2; i < argc; ++i)
+        queues.append(argv[i]);
+    SystemClock clock;
+    HistoryCapture capture(clock);
+    int batches = 0;
+    capture.batches().setBeforeRenames([&batches] {
+        if (++batches == 2)
+            ::kill(::getpid(), SIGKILL);
+    });
+    QObject::connect(&capture, &HistoryCapture::finished, &app, &QCoreApplication::quit);
+    capture.start(queues, argc > 1 ? QByteArray(argv[1]) : QByteArray());
+    return app.exec();
+}

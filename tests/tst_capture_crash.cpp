@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#include "FakeRouter.h"
+#include "FilesHere.h"
+#include "GraphNames.h"
+#include "MainWindowFixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+// A capture killed between a batch's flush and its renames leaves whole graphs and part files;
+// the next start of the program removes the part files once its window is up.
+class TestCaptureCrash : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void nextStartLeavesOnlyWholeGraphs();
+};
+
+void TestCaptureCrash::nextStartLeavesOnlyWholeGraphs()
+{
+    MainWindowFixture fixture;
+    FakeRouter router;
+    QVERIFY(router.listen());
+    QStringList arguments{QString::fromLatin1(router.node())};
+    for (int i = 0; i < 20; ++i) { // 80 graphs: a full first batch, then a second
+        const QByteArray queue = "queue" + QByteArray::number(i);
+        router.addQueue(queue);
+        QVERIFY(QDir().mkpath(QString::fromLocal8Bit(HistoryDirectory(queue))));
+        arguments.append(QString::fromLatin1(queue));
+    }
+
+    QProcess helper;
+    QSignalSpy ended(&helper, &QProcess::finished);
+    helper.start(QStringLiteral(VQ_CAPTURE_CRASH_HELPER), arguments);
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+
+    QStringList graphs;
+    QStringList parts;
+    for (const QString& file : filesHere())
+        (file.endsWith(u".part") ? parts : graphs).append(file);
+    QCOMPARE(graphs.size(), 64);
+    QCOMPARE(parts.size(), 16);
+    for (const QString& graph : std::as_const(graphs)) {
+        QFile file(graph);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray queue = graph.section(u'/', 2, 2).toLatin1();
+        GraphPeriod period = GraphPeriod::Daily;
+        for (const GraphPeriod each : AllGraphPeriods) {
+            if (graph.endsWith(QString::fromLatin1(historyFileSuffix(each) + ".gif")))
+                period = each;
+        }
+        QCOMPARE(file.readAll(), router.graph(queue, period));
+    }
+
+    fixture.form->showCentred();
+    QTRY_COMPARE(filesHere(), graphs);
+}
+
+QTEST_MAIN(TestCaptureCrash)
+#include "tst_capture_crash.moc"
