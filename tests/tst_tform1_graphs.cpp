@@ -229,6 +229,12 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->notices.openModeless().first().text,
                  QStringLiteral(
                      "Error no se pudo guardar el historial del dia. \ngone\nlan1\nlost\nwifi"));
+        // Once answered, the next capture's box stands alone again.
+        QVERIFY(m_fixture->notices.answerModeless(QStringLiteral("capture")));
+        QVERIFY(m_fixture->notices.openModeless().isEmpty());
+        form().GuardarAhoraClick();
+        waitForCapture();
+        QCOMPARE(m_fixture->notices.openModeless().size(), 1);
     }
 
     void captureWithoutDailyFailuresShowsNothing()
