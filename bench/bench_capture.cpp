@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The daily capture of N queues x 4 graphs of 20 KB served by nginx on loopback (started here,
 // in a directory of its own, on a free unprivileged port), against curl fetching the same
-// addresses into files in one process.
+// addresses into files in one process. One queue in ten is unknown to the router, which answers
+// it "ERROR: INVALID ID!", as a router does; the capture with its journal is measured against
+// the same capture without one.
 //
 // Durability: the capture puts a graph in place only once its data is on disk, so the fair curl
 // figure is curl followed by `sync -d` on the files it wrote (one fdatasync per file). Plain curl,
@@ -11,6 +13,7 @@
 //   e.g. --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 // Without nginx (Debian's nginx-light, which tools/install-deps installs) it skips, exit code 77.
 #include "BenchQueues.h"
+#include "CaptureJournal.h"
 #include "GraphNames.h"
 #include "HistoryCapture.h"
 
@@ -37,6 +40,12 @@ QByteArray g_node;
 bool g_failed = false;
 constexpr int SkipExitCode = 77;
 constexpr qsizetype GraphBytes = 20 * 1024;
+
+// One queue in ten, as a catalogue holds queues the router no longer has.
+bool isUnknownQueue(int index)
+{
+    return index % 10 == 9;
+}
 
 void fail(benchmark::State& state, const char* why)
 {
@@ -119,14 +128,17 @@ void setCounters(benchmark::State& state, const HistoryDir& dir)
         benchmark::Counter(graphs * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_Capture(benchmark::State& state)
+void capture(benchmark::State& state, bool withJournal)
 {
     HistoryDir dir(int(state.range(0)));
     QDir::setCurrent(dir.path());
     SystemClock clock;
     HistoryCapture capture(clock);
+    CaptureJournal journal(dir.path());
+    if (withJournal)
+        capture.setJournal(&journal);
     int failures = 0;
-    capture.setDailyFailureHandler([&failures] { ++failures; });
+    capture.setDailyFailureHandler([&failures](const QByteArray&) { ++failures; });
     resetPeakRss();
     for (auto _ : state) {
         state.PauseTiming();
@@ -138,10 +150,24 @@ void BM_Capture(benchmark::State& state)
         loop.exec();
     }
     state.counters["peak_rss_MB"] = double(statusValueKb("VmHWM:")) / 1024.0;
-    if (failures > 0 || dir.files().size() != dir.queues().size() * 4)
-        fail(state, "the capture did not store every graph");
+    qsizetype unknown = 0;
+    for (int i = 0; i < dir.queues().size(); ++i)
+        unknown += isUnknownQueue(i) ? 1 : 0;
+    const qsizetype files = (dir.queues().size() - unknown) * 4 + (withJournal ? 1 : 0);
+    if (failures != unknown * state.iterations() || dir.files().size() != files)
+        fail(state, "the capture did not store every graph of the known queues");
     setCounters(state, dir);
     QDir::setCurrent(QDir::tempPath());
+}
+
+void BM_Capture(benchmark::State& state)
+{
+    capture(state, false);
+}
+
+void BM_CaptureWithJournal(benchmark::State& state)
+{
+    capture(state, true);
 }
 
 // curl with one url/output pair per graph, in one process; then, when asked, sync -d on the files.
@@ -209,13 +235,15 @@ public:
             return false;
         const quint16 port = freePort();
         const QByteArray gif = "GIF89a" + QByteArray(GraphBytes - 6, 'g');
+        const QByteArray invalidId = "ERROR: INVALID ID!";
         for (int i = 0; i < queues; ++i) {
             const QString queueDir = m_dir.path() + QStringLiteral("/www/graphs/queue/") +
                                      QString::fromLatin1(benchQueueName(i));
             QDir().mkpath(queueDir);
             for (const char* name : {"daily", "weekly", "monthly", "yearly"}) {
                 QFile file(queueDir + u'/' + QLatin1String(name) + QStringLiteral(".gif"));
-                if (!file.open(QIODevice::WriteOnly) || file.write(gif) != gif.size())
+                const QByteArray& body = isUnknownQueue(i) ? invalidId : gif;
+                if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
                     return false;
             }
         }
@@ -326,6 +354,7 @@ int main(int argc, char** argv)
     using Function = void (*)(benchmark::State&);
     const std::pair<const char*, Function> benchmarks[] = {
         {"BM_Capture", BM_Capture},
+        {"BM_CaptureWithJournal", BM_CaptureWithJournal},
         {"BM_CurlThenFdatasync", BM_CurlThenFdatasync},
         {"BM_CurlNoFlush", BM_CurlNoFlush}};
     for (const auto& [name, function] : benchmarks) {

@@ -79,7 +79,7 @@ void TestArchiveOverviewReader::readsEveryQueueInOrder()
     QCOMPARE(letters(states[3]), QStringLiteral("MMMMM?"));
 
     QCOMPARE(journals.size(), 1);
-    const auto read = journals[0][0].value<std::shared_ptr<const CaptureJournal>>();
+    const auto read = journals[0][0].value<std::shared_ptr<const CaptureJournalReader>>();
     QCOMPARE(read->find("oficina", QDate(2026, 12, 12))->reason, QStringLiteral("sin respuesta"));
 }
 

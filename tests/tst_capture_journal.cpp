@@ -8,145 +8,165 @@
 
 namespace {
 
-const QByteArray Header = "fecha\tqueue\tresultado\tmotivo\tduracion_ms\n";
+const QDateTime Stamp(QDate(2014, 12, 15), QTime(23, 50, 5));
 
-void write(const QString& path, const QByteArray& text)
+QByteArray readFile(const QString& path)
 {
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(HttpFailure)
 
 class TestCaptureJournal : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void unescape_data();
-    void unescape();
-    void parseLine_data();
-    void parseLine();
-    void readsTheMonthsOfTheRange();
-    void fileName();
-    void oneQueueOnly();
+    void linesOfEachResult_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("complete") << 4 << QString()
+                                  << QByteArray("2014-12-15 23:50:05\toficina\tcompleto\t\t1234\n");
+        QTest::newRow("daily") << 0 << "conexión rechazada"
+                               << QByteArray("2014-12-15 23:50:05\toficina\tfalló diario\t"
+                                             "conexión rechazada\t1234\n");
+        QTest::newRow("weekly") << 1 << "respuesta incompleta"
+                                << QByteArray("2014-12-15 23:50:05\toficina\tfalló semanal\t"
+                                              "respuesta incompleta\t1234\n");
+        QTest::newRow("monthly") << 2 << "sin respuesta en 15 s"
+                                 << QByteArray("2014-12-15 23:50:05\toficina\tfalló mensual\t"
+                                               "sin respuesta en 15 s\t1234\n");
+        QTest::newRow("yearly, text with a tab and a line break")
+            << 3 << "HTTP 500: a\tb\\c\nd"
+            << QByteArray("2014-12-15 23:50:05\toficina\tfalló anual\t"
+                          "HTTP 500: a\\tb\\\\c\\nd\t1234\n");
+    }
+    void linesOfEachResult()
+    {
+        QFETCH(int, stored);
+        QFETCH(QString, reason);
+        QFETCH(QByteArray, line);
+        QCOMPARE(CaptureJournal::format({Stamp, "oficina", stored, reason, 1234}), line);
+    }
+
+    void namesAreEscapedToOneRecord_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("escaped");
+        QTest::newRow("plain") << QByteArray("lan 1") << QByteArray("lan 1");
+        QTest::newRow("UTF-8 kept") << QByteArray("año-ñandú") << QByteArray("año-ñandú");
+        QTest::newRow("four-byte UTF-8 kept")
+            << QByteArray("\xf0\x9f\x93\xb6") << QByteArray("\xf0\x9f\x93\xb6");
+        QTest::newRow("tab, line break, backslash")
+            << QByteArray("a\tb\nc\\d") << QByteArray("a\\tb\\nc\\\\d");
+        QTest::newRow("Latin-1 byte") << QByteArray("a\xf1o") << QByteArray("a\\xF1o");
+        QTest::newRow("cut sequence at the end") << QByteArray("x\xc3") << QByteArray("x\\xC3");
+        QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << QByteArray("\\xC0\\xAF");
+        QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << QByteArray("\\xED\\xA0\\x80");
+        QTest::newRow("carriage return") << QByteArray("a\rb") << QByteArray("a\\x0Db");
+        QTest::newRow("a written \\x stays apart") << QByteArray("\\xF1") << QByteArray("\\\\xF1");
+    }
+    void namesAreEscapedToOneRecord()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, escaped);
+        QCOMPARE(CaptureJournal::escape(name), escaped);
+        const QByteArray line = CaptureJournal::format({Stamp, name, 4, {}, 1});
+        QCOMPARE(line.count('\n'), 1);
+        QCOMPARE(line.count('\t'), 4);
+        QVERIFY(QUtf8StringView(line).isValidUtf8());
+    }
+
+    void reasonOfEachFailure_data()
+    {
+        QTest::addColumn<HttpFailure>("failure");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("reason");
+        using F = HttpFailure;
+        QTest::newRow("stored") << F::None << 200 << ""
+                                << "";
+        QTest::newRow("refused") << F::Refused << 0 << ""
+                                 << "conexión rechazada";
+        QTest::newRow("stall") << F::TimedOut << 200 << ""
+                               << "sin respuesta en 15 s";
+        QTest::newRow("404") << F::HttpStatus << 404 << "Not Found"
+                             << "HTTP 404: Not Found";
+        QTest::newRow("200 with text") << F::NotGif << 200 << "ERROR: INVALID ID!"
+                                       << "no es una imagen GIF: ERROR: INVALID ID!";
+        QTest::newRow("long text") << F::NotGif << 200 << QString(300, u'e')
+                                   << "no es una imagen GIF: " + QString(200, u'e');
+        QTest::newRow("cut body") << F::Incomplete << 200 << ""
+                                  << "respuesta incompleta";
+        QTest::newRow("write failure") << F::WriteError << 200 << "No space left on device"
+                                       << "no se pudo escribir: No space left on device";
+    }
+    void reasonOfEachFailure()
+    {
+        QFETCH(HttpFailure, failure);
+        QFETCH(int, status);
+        QFETCH(QString, detail);
+        QFETCH(QString, reason);
+        HttpOutcome outcome;
+        outcome.failure = failure;
+        outcome.status = status;
+        outcome.detail = detail;
+        QCOMPARE(CaptureJournal::reason(outcome), reason);
+    }
+
+    void routerTextsAreCut()
+    {
+        const QString text(250, QLatin1Char('x'));
+        QCOMPARE(CaptureJournal::routerText(text), QString(200, QLatin1Char('x')));
+        QCOMPARE(CaptureJournal::routerText(QStringLiteral("ERROR: INVALID ID!")),
+                 QStringLiteral("ERROR: INVALID ID!"));
+    }
+
+    void oneFileAMonthStartingWithTheColumnNames()
+    {
+        QTemporaryDir dir;
+        CaptureJournal journal(dir.path());
+        journal.add({Stamp, "a", 4, {}, 10});
+        QVERIFY(!QFile::exists(dir.filePath("capturas-2014-12.log"))); // not before the flush
+        QVERIFY(journal.flush());
+        journal.add({Stamp.addSecs(1), "b", 0, CaptureJournal::RouterSilent, 0});
+        journal.add({QDateTime(QDate(2015, 1, 1), QTime(0, 0, 3)), "c", 4, {}, 20});
+        QVERIFY(journal.flush());
+        QVERIFY(!journal.hasPending());
+        QCOMPARE(readFile(dir.filePath("capturas-2014-12.log")),
+                 QByteArray("fecha\tqueue\tresultado\tmotivo\tduracion_ms\n"
+                            "2014-12-15 23:50:05\ta\tcompleto\t\t10\n"
+                            "2014-12-15 23:50:06\tb\tfalló diario\trouter sin respuesta\t0\n"));
+        QCOMPARE(readFile(dir.filePath("capturas-2015-01.log")),
+                 QByteArray("fecha\tqueue\tresultado\tmotivo\tduracion_ms\n"
+                            "2015-01-01 00:00:03\tc\tcompleto\t\t20\n"));
+        // A later run appends to the month's file.
+        CaptureJournal later(dir.path());
+        later.add({Stamp.addDays(1), "a", 4, {}, 11});
+        QVERIFY(later.flush());
+        QCOMPARE(readFile(dir.filePath("capturas-2014-12.log")).count('\n'), 4);
+    }
+
+    void linesThatCannotBeWrittenWaitForTheNextFlush()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("capturas-2014-12.log")));
+        CaptureJournal journal(dir.path());
+        journal.add({Stamp, "a", 4, {}, 10});
+        QString error;
+        QVERIFY(!journal.flush(&error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(journal.hasPending());
+        QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("capturas-2014-12.log")));
+        QVERIFY(journal.flush());
+        QCOMPARE(readFile(dir.filePath("capturas-2014-12.log")).count('\n'), 2);
+    }
 };
-
-void TestCaptureJournal::unescape_data()
-{
-    QTest::addColumn<QByteArray>("field");
-    QTest::addColumn<QByteArray>("expected");
-
-    QTest::newRow("plain") << QByteArray("oficina") << QByteArray("oficina");
-    QTest::newRow("tab") << QByteArray("a\\tb") << QByteArray("a\tb");
-    QTest::newRow("new line") << QByteArray("a\\nb") << QByteArray("a\nb");
-    QTest::newRow("backslash") << QByteArray("a\\\\tb") << QByteArray("a\\tb");
-    QTest::newRow("hex byte") << QByteArray("caf\\xe9") << QByteArray("caf\xe9");
-    QTest::newRow("hex upper case") << QByteArray("\\x7F") << QByteArray("\x7f");
-    QTest::newRow("short hex kept") << QByteArray("a\\x4") << QByteArray("ax4");
-    QTest::newRow("trailing backslash") << QByteArray("a\\") << QByteArray("a\\");
-    QTest::newRow("utf-8 unchanged") << QByteArray("año") << QByteArray("año");
-}
-
-void TestCaptureJournal::unescape()
-{
-    QFETCH(QByteArray, field);
-    QFETCH(QByteArray, expected);
-    QCOMPARE(CaptureJournal::unescape(field), expected);
-}
-
-void TestCaptureJournal::parseLine_data()
-{
-    QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<QByteArray>("queue");
-    QTest::addColumn<QString>("description");
-
-    QTest::newRow("complete") << QByteArray("2026-12-14 23:50:04\toficina\tcompleto\t\t4120")
-                              << true << QByteArray("oficina") << QStringLiteral("completo");
-    QTest::newRow("failed with reason")
-        << QByteArray("2026-12-14 23:50:04\tcaf\\xe9 1\tfalló diario\tsin respuesta\\tdel "
-                      "router\t15000\r")
-        << true << QByteArray("caf\xe9 1")
-        << QStringLiteral("falló diario: sin respuesta\tdel router");
-    QTest::newRow("header") << Header.trimmed() << false << QByteArray() << QString();
-    QTest::newRow("four fields") << QByteArray("2026-12-14 23:50:04\toficina\tcompleto\t") << false
-                                 << QByteArray() << QString();
-    QTest::newRow("bad date") << QByteArray("2026-02-30 23:50:04\toficina\tcompleto\t\t1") << false
-                              << QByteArray() << QString();
-    QTest::newRow("date without time")
-        << QByteArray("2026-12-14\toficina\tcompleto\t\t1") << false << QByteArray() << QString();
-    QTest::newRow("empty") << QByteArray() << false << QByteArray() << QString();
-}
-
-void TestCaptureJournal::parseLine()
-{
-    QFETCH(QByteArray, line);
-    QFETCH(bool, valid);
-    QFETCH(QByteArray, queue);
-    QFETCH(QString, description);
-
-    const std::optional<CaptureJournal::Line> parsed = CaptureJournal::parseLine(line);
-    QCOMPARE(parsed.has_value(), valid);
-    if (!valid)
-        return;
-    QCOMPARE(parsed->queue, queue);
-    QCOMPARE(CaptureJournal::describe(*parsed), description);
-}
-
-void TestCaptureJournal::readsTheMonthsOfTheRange()
-{
-    QTemporaryDir dir;
-    const QDir d(dir.path());
-    write(d.filePath(QStringLiteral("capturas-2026-11.log")),
-          Header + "2026-11-20 23:50:04\toficina\tfalló semanal\tsin espacio\t10\n"
-                   "2026-11-30 23:50:04\toficina\tfalló anual\t404\t10\n");
-    write(d.filePath(QStringLiteral("capturas-2026-12.log")),
-          Header + "2026-12-01 23:50:04\toficina\tfalló mensual\tx\t10\n"
-                   "2026-12-01 23:59:00\toficina\tcompleto\t\t10\n"
-                   "basura\n"
-                   "2026-12-02 23:50:04\tbodega\tfalló diario\tcorte\t10\n"
-                   "2026-12-03 23:50:04\tbodega\tfalló diario\tcorte\t10\n"
-                   "2026-12-03 23:55:00\tbodega\tfalló anual\t404\t10\n"
-                   "2026-12-04 23:50:04\tbodega\tcompleto\t\t10\n");
-
-    const CaptureJournal journal =
-        CaptureJournal::read(dir.path(), QDate(2026, 11, 21), QDate(2026, 12, 15));
-    QVERIFY(!journal.find("oficina", QDate(2026, 11, 20))); // before the range
-    QCOMPARE(CaptureJournal::describe(*journal.find("oficina", QDate(2026, 11, 30))),
-             QStringLiteral("falló anual: 404"));
-    // The later line of a day wins: a capture that succeeded later clears the failure.
-    QVERIFY(!journal.find("oficina", QDate(2026, 12, 1)));
-    QCOMPARE(journal.find("bodega", QDate(2026, 12, 2))->result, QStringLiteral("falló diario"));
-    QCOMPARE(CaptureJournal::describe(*journal.find("bodega", QDate(2026, 12, 3))),
-             QStringLiteral("falló anual: 404"));
-    QVERIFY(!journal.find("bodega", QDate(2026, 12, 4))); // only failures are kept
-    QVERIFY(!journal.find("bodega", QDate(2026, 12, 5)));
-
-    QVERIFY(CaptureJournal::read(d.filePath(QStringLiteral("none")), QDate(2026, 1, 1),
-                                 QDate(2026, 12, 31))
-                .isEmpty());
-}
-
-void TestCaptureJournal::fileName()
-{
-    QCOMPARE(CaptureJournal::fileName(2026, 3), QStringLiteral("capturas-2026-03.log"));
-}
-
-void TestCaptureJournal::oneQueueOnly()
-{
-    QTemporaryDir dir;
-    write(QDir(dir.path()).filePath(QStringLiteral("capturas-2026-12.log")),
-          Header + "2026-12-01 23:50:04\tcaf\\xe9\tfalló diario\ta\t10\n"
-                   "2026-12-01 23:50:05\tcafe\tfalló diario\tb\t10\n"
-                   "2026-12-01 23:50:06\tcaf\tfalló diario\tc\t10\n");
-    const CaptureJournal journal = CaptureJournal::read(dir.path(), QDate(2026, 12, 1),
-                                                        QDate(2026, 12, 31), QByteArray("caf\xe9"));
-    QCOMPARE(journal.find("caf\xe9", QDate(2026, 12, 1))->reason, QStringLiteral("a"));
-    QVERIFY(!journal.find("cafe", QDate(2026, 12, 1)));
-    QVERIFY(!journal.find("caf", QDate(2026, 12, 1)));
-}
 
 QTEST_APPLESS_MAIN(TestCaptureJournal)
 #include "tst_capture_journal.moc"

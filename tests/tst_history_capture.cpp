@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "CaptureJournal.h"
 #include "FakeRouter.h"
 #include "FilesHere.h"
 #include "GraphNames.h"
@@ -76,12 +77,17 @@ private Q_SLOTS:
     void dailyGraphThatCannotBeCommittedShowsTheMessage();
     void abortDropsTheCurrentDownload_data();
     void abortDropsTheCurrentDownload();
-    void abortWhileTheMessageIsOpenEndsTheCapture();
+    void journalTellsEachQueue_data();
+    void journalTellsEachQueue();
+    void givesUpAfterThreeQueuesWithoutARouter_data();
+    void givesUpAfterThreeQueuesWithoutARouter();
     void neverTwoAtOnce();
     void emptyListFinishesWithNothing();
 
 private:
     void addQueues(const QList<QByteArray>& names, bool withHistory = true);
+    static QList<QByteArray> requestsIn(const QList<QByteArray>& log);
+    static QList<QByteArray> failuresIn(const QList<QByteArray>& log);
     // Starts the capture and waits for its end.
     bool capture(HistoryCapture& capture, const QList<QByteArray>& names);
 
@@ -105,12 +111,8 @@ void TestHistoryCapture::init()
     m_log.clear();
     connect(m_router.get(), &FakeRouter::requested, this,
             [this](const QByteArray& path) { m_log.append("GET " + path); });
-    // The user reads the message for a while before closing it.
-    m_capture->setDailyFailureHandler([this] {
-        m_log.append("message");
-        QTest::qWait(30);
-        m_log.append("closed");
-    });
+    m_capture->setDailyFailureHandler(
+        [this](const QByteArray& queue) { m_log.append("failed " + queue); });
 }
 
 void TestHistoryCapture::cleanup()
@@ -128,6 +130,26 @@ void TestHistoryCapture::addQueues(const QList<QByteArray>& names, bool withHist
         if (withHistory)
             QVERIFY(QDir().mkpath(QString::fromLocal8Bit(HistoryDirectory(name))));
     }
+}
+
+QList<QByteArray> TestHistoryCapture::requestsIn(const QList<QByteArray>& log)
+{
+    QList<QByteArray> requests;
+    for (const QByteArray& entry : log) {
+        if (entry.startsWith("GET "))
+            requests.append(entry);
+    }
+    return requests;
+}
+
+QList<QByteArray> TestHistoryCapture::failuresIn(const QList<QByteArray>& log)
+{
+    QList<QByteArray> failures;
+    for (const QByteArray& entry : log) {
+        if (entry.startsWith("failed "))
+            failures.append(entry);
+    }
+    return failures;
 }
 
 bool TestHistoryCapture::capture(HistoryCapture& capture, const QList<QByteArray>& names)
@@ -218,14 +240,16 @@ void TestHistoryCapture::dailyFailuresAreReportedInListOrder()
 
     QVERIFY(capture(*m_capture, queues));
 
-    // Each queue's first request comes only after the message for the one before was closed.
-    QList<QByteArray> expected;
+    // Nothing waits for the failures to be told; they are told in list order.
+    QList<QByteArray> requests;
+    QList<QByteArray> failures;
     for (const QByteArray& queue : queues) {
         if (failure != DailyFailure::Refused)
-            expected.append(get(queue, GraphPeriod::Daily));
-        expected.append({"message", "closed"});
+            requests.append(get(queue, GraphPeriod::Daily));
+        failures.append("failed " + queue);
     }
-    QCOMPARE(m_log, expected);
+    QCOMPARE(requestsIn(m_log), requests);
+    QCOMPARE(failuresIn(m_log), failures);
     QCOMPARE(filesHere(), QStringList());
     QVERIFY(failure != DailyFailure::NoDirectory || !QDir(QStringLiteral("history")).exists());
 }
@@ -286,14 +310,15 @@ void TestHistoryCapture::unsafeNameFailsLikeADailyFailure()
 
     QVERIFY(capture(*m_capture, {name, "ok"}));
 
-    QList<QByteArray> expected = {"message", "closed"};
+    QList<QByteArray> expected;
     QStringList files;
     for (const GraphPeriod period : AllGraphPeriods) {
         expected.append(get("ok", period));
         files.append(historyFile("ok", Start, period));
     }
     files.sort();
-    QCOMPARE(m_log, expected);
+    QCOMPARE(requestsIn(m_log), expected);
+    QCOMPARE(failuresIn(m_log), QList<QByteArray>{"failed " + name});
     QCOMPARE(filesHere(), files);
 }
 
@@ -356,8 +381,7 @@ void TestHistoryCapture::queueResultsComeInListOrder()
     QCOMPARE(committed.size(), names.size());
     const QList<int> stored = {4, 2, 0, 0, 4};
     const QList<HttpFailure> causes = {HttpFailure::None, HttpFailure::HttpStatus,
-                                       HttpFailure::NotGif, HttpFailure::WriteError,
-                                       HttpFailure::None};
+                                       HttpFailure::NotGif, HttpFailure::None, HttpFailure::None};
     for (qsizetype i = 0; i < names.size(); ++i) {
         QCOMPARE(committed.at(i).name, names.at(i));
         QCOMPARE(committed.at(i).stored, stored.at(i));
@@ -365,6 +389,7 @@ void TestHistoryCapture::queueResultsComeInListOrder()
         QCOMPARE(committed.at(i).outcome.failure, causes.at(i));
     }
     QCOMPARE(committed.at(1).outcome.status, 500);
+    QCOMPARE(committed.at(3).skipped, CapturedQueue::Skipped::UnsafeName);
 }
 
 void TestHistoryCapture::dailyGraphThatCannotBeCommittedShowsTheMessage()
@@ -391,9 +416,9 @@ void TestHistoryCapture::dailyGraphThatCannotBeCommittedShowsTheMessage()
         expected.append(get("b", period));
         files.append(historyFile("b", Start, period));
     }
-    expected.append({"message", "closed"});
     files.sort();
-    QCOMPARE(m_log, expected);
+    QCOMPARE(requestsIn(m_log), expected);
+    QCOMPARE(failuresIn(m_log), QList<QByteArray>{"failed a"});
     QCOMPARE(filesHere(), files);
     QCOMPARE(committed.size(), 2);
     QCOMPARE(committed.at(0).downloaded, 3);
@@ -439,21 +464,130 @@ void TestHistoryCapture::abortDropsTheCurrentDownload()
     QCOMPARE(finished.size(), 1);
 }
 
-void TestHistoryCapture::abortWhileTheMessageIsOpenEndsTheCapture()
+void TestHistoryCapture::journalTellsEachQueue_data()
 {
+    QTest::addColumn<QByteArray>("setup");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QByteArray>("reason"); // its beginning
+    QTest::newRow("refused") << QByteArray("refused") << QByteArray("falló diario")
+                             << QByteArray("conexión rechazada");
+    QTest::newRow("404") << QByteArray("404") << QByteArray("falló diario")
+                         << QByteArray("HTTP 404: ");
+    QTest::newRow("200 with text") << QByteArray("unknown") << QByteArray("falló diario")
+                                   << QByteArray("no es una imagen GIF: ERROR: INVALID ID!");
+    QTest::newRow("cut body") << QByteArray("cut weekly") << QByteArray("falló semanal")
+                              << QByteArray("respuesta incompleta");
+    QTest::newRow("stall") << QByteArray("stall monthly") << QByteArray("falló mensual")
+                           << QByteArray("sin respuesta en 15 s");
+    QTest::newRow("write failure") << QByteArray("no directory") << QByteArray("falló diario")
+                                   << QByteArray("no se pudo escribir: ");
+    QTest::newRow("unsafe name") << QByteArray("unsafe") << QByteArray("falló diario")
+                                 << QByteArray("nombre no válido para un directorio");
+    QTest::newRow("complete") << QByteArray() << QByteArray("completo") << QByteArray();
+}
+
+// One line per queue, with the time stamp of its daily file, how far it got and why.
+void TestHistoryCapture::journalTellsEachQueue()
+{
+    QFETCH(QByteArray, setup);
+    QFETCH(QByteArray, result);
+    QFETCH(QByteArray, reason);
+    QByteArray name = "a";
     addQueues({"b"});
-    QVERIFY(QDir().mkpath(QStringLiteral("history/a")));
-    m_capture->setDailyFailureHandler([this] {
-        m_log.append("message");
-        m_capture->abort(); // the program is being closed
-    });
+    if (setup == "unknown" || setup == "404") {
+        QVERIFY(QDir().mkpath(QStringLiteral("history/a")));
+        if (setup == "404")
+            m_router->setUnknownQueueAnswer(FakeRouter::UnknownQueueAnswer::NotFound);
+    } else if (setup == "unsafe") {
+        name = "../a";
+    } else {
+        addQueues({"a"}, setup != "no directory");
+    }
+    if (setup == "cut weekly")
+        m_router->failPath(FakeRouter::graphPath("a", GraphPeriod::Weekly),
+                           FakeRouter::Failure::CloseMidBody);
+    if (setup == "stall monthly")
+        m_router->failPath(FakeRouter::graphPath("a", GraphPeriod::Monthly),
+                           FakeRouter::Failure::StallMidBody);
+    const QByteArray node = m_router->node();
+    if (setup == "refused")
+        m_router->close();
+    CaptureJournal journal;
+    m_capture->setJournal(&journal);
     QSignalSpy finished(m_capture.get(), &HistoryCapture::finished);
-    QVERIFY(m_capture->start({"a", "b"}, m_router->node()));
-    QTRY_COMPARE(finished.size(), 1);
-    QTest::qWait(100);
-    QCOMPARE(m_log, (QList<QByteArray>{get("a", GraphPeriod::Daily), "message"}));
-    QCOMPARE(finished.size(), 1);
-    QCOMPARE(filesHere(), QStringList());
+    QVERIFY(m_capture->start({name, "b"}, node));
+    QVERIFY(finished.wait(10000));
+
+    const QList<QByteArray> lines = readFile(CaptureJournal::fileName(Start.date())).split('\n');
+    QCOMPARE(lines.size(), 4); // the column names, a, b, and after the last line break nothing
+    QCOMPARE(lines.at(0) + '\n', CaptureJournal::Header);
+    const QList<QByteArray> fields = lines.at(1).split('\t');
+    QCOMPARE(fields.size(), 5);
+    QCOMPARE(fields.at(0), QByteArray("2014-03-07 23:50:05"));
+    QCOMPARE(fields.at(1), name);
+    QCOMPARE(fields.at(2), result);
+    QVERIFY2(reason.isEmpty() ? fields.at(3).isEmpty() : fields.at(3).startsWith(reason),
+             fields.at(3).constData());
+    bool isNumber = false;
+    QVERIFY(fields.at(4).toLongLong(&isNumber) >= 0 && isNumber);
+    QCOMPARE(lines.at(2).split('\t').at(1), QByteArray("b"));
+    QVERIFY(lines.at(3).isEmpty());
+}
+
+void TestHistoryCapture::givesUpAfterThreeQueuesWithoutARouter_data()
+{
+    QTest::addColumn<QByteArray>("answers"); // per queue: "s" silent, "o" answers; "r" refused
+    QTest::addColumn<int>("tried");
+    QTest::newRow("silent router") << QByteArray("ssssss") << 3;
+    QTest::newRow("an answer in between counts again") << QByteArray("ssossss") << 6;
+    QTest::newRow("two are not enough") << QByteArray("sso") << 3;
+    QTest::newRow("router refuses") << QByteArray("rrrrr") << 3;
+}
+
+// A router that does not answer at all is given up after three queues: the rest fail at once,
+// each told and committed with its reason, instead of waiting out their own time.
+void TestHistoryCapture::givesUpAfterThreeQueuesWithoutARouter()
+{
+    QFETCH(QByteArray, answers);
+    QFETCH(int, tried);
+    QList<QByteArray> queues;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        const QByteArray name = "q" + QByteArray::number(i);
+        queues.append(name);
+        addQueues({name});
+        if (answers[i] == 's')
+            m_router->failPath(FakeRouter::graphPath(name, GraphPeriod::Daily),
+                               FakeRouter::Failure::Stall);
+    }
+    const QByteArray node = m_router->node();
+    if (answers.contains('r'))
+        m_router->close(); // the port now refuses
+    QList<CapturedQueue> committed;
+    connect(m_capture.get(), &HistoryCapture::queueCommitted, this,
+            [&](const CapturedQueue& queue) { committed.append(queue); });
+
+    QSignalSpy finished(m_capture.get(), &HistoryCapture::finished);
+    QVERIFY(m_capture->start(queues, node));
+    QVERIFY(finished.wait(10000));
+
+    QCOMPARE(committed.size(), queues.size());
+    QList<QByteArray> failures;
+    for (qsizetype i = 0; i < queues.size(); ++i) {
+        const CapturedQueue& queue = committed.at(i);
+        const bool skipped = i >= tried;
+        QCOMPARE(queue.skipped == CapturedQueue::Skipped::RouterSilent, skipped);
+        if (skipped || answers[i] != 'o')
+            failures.append("failed " + queue.name);
+        if (!skipped && answers[i] == 's')
+            QCOMPARE(queue.outcome.failure, HttpFailure::TimedOut);
+        if (!skipped && answers[i] == 'r')
+            QCOMPARE(queue.outcome.failure, HttpFailure::Refused);
+    }
+    QCOMPARE(failuresIn(m_log), failures);
+    qsizetype dailyRequests = 0;
+    for (const QByteArray& entry : requestsIn(m_log))
+        dailyRequests += entry.endsWith("/daily.gif") ? 1 : 0;
+    QCOMPARE(dailyRequests, answers.contains('r') ? 0 : qsizetype(tried));
 }
 
 void TestHistoryCapture::neverTwoAtOnce()

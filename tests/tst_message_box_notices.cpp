@@ -142,6 +142,42 @@ private Q_SLOTS:
                           nullptr};
         QCOMPARE(MessageBoxNotices().show(info), NoticeAnswer::TimedOut);
     }
+
+    // Returns at once, holds nothing up, and never piles up: a box of the same topic replaces it.
+    void modelessBoxReplacesTheOneOfItsTopic()
+    {
+        const auto openBoxes = [] {
+            QList<QMessageBox*> boxes;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                    boxes.append(box);
+            }
+            return boxes;
+        };
+        MessageBoxNotices notices;
+        Notice notice{QStringLiteral("Velmora Quorvex"),
+                      QStringLiteral("first"),
+                      NoticeIcon::None,
+                      NoticeButtons::Ok,
+                      0,
+                      nullptr};
+        notices.showModeless(notice, QStringLiteral("capture"));
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(openBoxes().size(), 1);
+        notice.text = QStringLiteral("second");
+        notices.showModeless(notice, QStringLiteral("capture"));
+        QTRY_COMPARE(openBoxes().size(), 1);
+        QMessageBox* box = openBoxes().first();
+        QCOMPARE(box->text(), QStringLiteral("second"));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Velmora Quorvex"));
+        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->buttons().first()->text(), QStringLiteral("OK"));
+        box->buttons().first()->click();
+        QTRY_COMPARE(openBoxes().size(), 0);
+        notices.showModeless(notice, QStringLiteral("capture")); // after an answered one
+        QCOMPARE(openBoxes().size(), 1);
+    }
 };
 
 QTEST_MAIN(TestMessageBoxNotices)

@@ -8,9 +8,12 @@
 #include "QueueListModel.h"
 #include "QueueListView.h"
 #include "RegionalSettings.h"
+#include "StatusBar.h"
 #include "TForm4.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -183,21 +186,175 @@ private Q_SLOTS:
         QVERIFY(m_router->requests().isEmpty());
     }
 
-    void failedDailyGraphShowsTheMessagePerQueue()
+    // One box after the capture, which did not wait for it; the live queues are all stored.
+    void dailyFailuresAreToldInOneBoxAfterTheCapture()
     {
         form().queues->setCaption(form().queues->appendEntry(), "gone"); // unknown to the router
         QVERIFY(QDir().mkpath(QStringLiteral("history/gone")));
         form().Edit6.setText(QStringLiteral("10:16"));
         tickAt(QTime(10, 16, 0));
         waitForCapture();
-        QCOMPARE(m_fixture->notices.shown().size(), 1);
-        const Notice& notice = m_fixture->notices.shown().first();
+        QVERIFY(m_fixture->notices.shown().isEmpty()); // nothing modal
+        QCOMPARE(m_fixture->notices.openModeless().size(), 1);
+        const Notice notice = m_fixture->notices.openModeless().first();
         QCOMPARE(notice.caption, QStringLiteral("Velmora Quorvex"));
-        QCOMPARE(notice.text, QStringLiteral("Error no se pudo guardar el historial del dia. "));
+        QCOMPARE(notice.text,
+                 QStringLiteral("Error no se pudo guardar el historial del dia. \ngone"));
         QCOMPARE(notice.icon, NoticeIcon::None);
         QCOMPARE(notice.buttons, NoticeButtons::Ok);
         QVERIFY(storedFiles("gone").isEmpty());
+        QCOMPARE(storedFiles("lan1").size(), 4);
         QCOMPARE(storedFiles("wifi").size(), 4);
+        // The journal beside the catalogue tells each queue.
+        QFile journal(QStringLiteral("capturas-2014-03.log"));
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = journal.readAll().split('\n');
+        QCOMPARE(lines.size(), 1 + 3 + 1);
+        QVERIFY(lines.at(1).startsWith("2014-03-07 10:16:00\tgone\tfalló diario\t"
+                                       "no es una imagen GIF: ERROR: INVALID ID!\t"));
+        QVERIFY(lines.at(2).startsWith("2014-03-07 10:16:00\tlan1\tcompleto\t\t"));
+    }
+
+    void aNewerBoxReplacesOneNobodyAnswered()
+    {
+        form().queues->setCaption(form().queues->appendEntry(), "gone");
+        form().queues->setCaption(form().queues->appendEntry(), "lost");
+        m_router->close(); // every queue fails
+        form().GuardarAhoraClick();
+        waitForCapture();
+        form().GuardarAhoraClick();
+        waitForCapture();
+        QCOMPARE(m_fixture->notices.shownModeless().size(), 2);
+        QCOMPARE(m_fixture->notices.openModeless().size(), 1);
+        QCOMPARE(m_fixture->notices.openModeless().first().text,
+                 QStringLiteral(
+                     "Error no se pudo guardar el historial del dia. \ngone\nlan1\nlost\nwifi"));
+        // Once answered, the next capture's box stands alone again.
+        QVERIFY(m_fixture->notices.answerModeless(QStringLiteral("capture")));
+        QVERIFY(m_fixture->notices.openModeless().isEmpty());
+        form().GuardarAhoraClick();
+        waitForCapture();
+        QCOMPARE(m_fixture->notices.openModeless().size(), 1);
+    }
+
+    void captureWithoutDailyFailuresShowsNothing()
+    {
+        m_router->failPath(FakeRouter::graphPath("lan1", GraphPeriod::Monthly),
+                           FakeRouter::Failure::ServerError);
+        form().GuardarAhoraClick();
+        waitForCapture();
+        QCOMPARE(storedFiles("lan1").size(), 2);
+        QVERIFY(m_fixture->notices.shownModeless().isEmpty());
+        QVERIFY(m_fixture->notices.shown().isEmpty());
+    }
+
+    void lateTickCapturesOnce()
+    {
+        form().Edit6.setText(QStringLiteral("23:50"));
+        tickAt(QTime(23, 49, 0));
+        tickAt(QTime(23, 53, 0)); // the machine slept across the save minute
+        waitForCapture();
+        QCOMPARE(storedFiles("lan1"),
+                 (QStringList{"07-03-2014_23-53-00_daily.gif", "07-03-2014_23-53-00_monthly.gif",
+                              "07-03-2014_23-53-00_weekly.gif", "07-03-2014_23-53-00_yearly.gif"}));
+        tickAt(QTime(23, 54, 0));
+        tickAt(QTime(23, 55, 0));
+        QTest::qWait(50);
+        QCOMPARE(m_router->requests().size(), 8);
+    }
+
+    void clockSetBackAfterTheCaptureDoesNotCaptureAgain()
+    {
+        form().Edit6.setText(QStringLiteral("10:16"));
+        tickAt(QTime(10, 16, 0));
+        waitForCapture();
+        tickAt(QTime(10, 20, 0));
+        tickAt(QTime(10, 10, 0));
+        tickAt(QTime(10, 15, 0));
+        tickAt(QTime(10, 16, 0));
+        tickAt(QTime(10, 17, 0));
+        QTest::qWait(50);
+        QCOMPARE(m_router->requests().size(), 8);
+        m_fixture->clock.set(QDateTime(QDate(2014, 3, 8), QTime(10, 16, 0)));
+        form().Timer2Timer();
+        waitForCapture();
+        QCOMPARE(m_router->requests().size(), 16);
+    }
+
+    // A manual capture runs long; the save minute during it is made up right after it, once.
+    void saveMinuteDuringARunningCaptureStartsOneAfterIt()
+    {
+        m_router->failPath(FakeRouter::graphPath("lan1", GraphPeriod::Daily),
+                           FakeRouter::Failure::Stall);
+        form().Edit6.setText(QStringLiteral("10:16"));
+        form().GuardarAhoraClick();
+        QTRY_COMPARE(m_router->requests().size(), 1);
+        QVERIFY(!form().GuardarAhora1->isEnabled());
+        QVERIFY(!form().GuardarAhora2->isEnabled());
+        tickAt(QTime(10, 16, 0));
+        tickAt(QTime(10, 17, 0));
+        m_router->releaseStalled();
+        // Only the first capture is held; the second one's lan1 fails at once.
+        m_router->failPath(FakeRouter::graphPath("lan1", GraphPeriod::Daily),
+                           FakeRouter::Failure::ServerError);
+        QTRY_COMPARE(m_router->requests().size(), 8 + 1 + 4);
+        waitForCapture();
+        QTest::qWait(50);
+        QCOMPARE(m_router->requests().size(), 8 + 1 + 4);
+        QCOMPARE(m_router->requests().mid(9), m_router->requests().mid(4, 4)); // wifi again
+        QVERIFY(form().GuardarAhora1->isEnabled());
+        QVERIFY(form().GuardarAhora2->isEnabled());
+    }
+
+    void manualCaptureLeavesTheDaysCapture()
+    {
+        form().Edit6.setText(QStringLiteral("10:16"));
+        m_fixture->clock.set(QDateTime(m_fixture->clock.now().date(), QTime(10, 15, 40)));
+        form().GuardarAhora2->trigger(); // from the notification area's menu
+        waitForCapture();
+        QCOMPARE(m_router->requests().size(), 8);
+        tickAt(QTime(10, 16, 0));
+        waitForCapture();
+        QCOMPARE(m_router->requests().size(), 16);
+    }
+
+    void guardarAhoraInBothMenus()
+    {
+        // "Eliminar" | "Historial", "Historial de todas las queues" | "Guardar ahora", "Buscar…"
+        const QList<QAction*> list = form().PopupMenu1->actions();
+        QCOMPARE(list.size(), 7);
+        QCOMPARE(list[0], form().Eliminar1);
+        QVERIFY(list[1]->isSeparator());
+        QCOMPARE(list[2], form().Historial1);
+        QCOMPARE(list[3], form().Historialdetodaslasqueues1);
+        QVERIFY(list[4]->isSeparator());
+        QCOMPARE(list[5], form().GuardarAhora1);
+        QCOMPARE(list[5]->text(), QStringLiteral("Guardar ahora"));
+        QCOMPARE(list[6], form().BuscarQueues1);
+        QVERIFY(form().PopupMenu2->actions().contains(form().GuardarAhora2));
+        QCOMPARE(form().GuardarAhora2->text(), QStringLiteral("Guardar ahora"));
+    }
+
+    void progressInThePanelAndTheTip()
+    {
+        addQueue("zeta");
+        form().queues->setCaption(form().queues->appendEntry(), "gone");
+        QStringList panels;
+        // Each queue takes two seconds, so each one's progress is shown.
+        connect(m_router.get(), &FakeRouter::requested, this, [this, &panels] {
+            m_fixture->clock.advanceSeconds(1);
+            const QString text = form().StatusBar1->panelText(0);
+            if (panels.isEmpty() || panels.last() != text)
+                panels.append(text);
+        });
+        m_fixture->clock.set(QDateTime(QDate(2014, 12, 15), QTime(23, 50, 4)));
+        form().GuardarAhoraClick();
+        waitForCapture();
+        QCOMPARE(panels,
+                 (QStringList{"Guardando historial: 1 de 4", "Guardando historial: 2 de 4",
+                              "Guardando historial: 3 de 4", "Guardando historial: 4 de 4"}));
+        QCOMPARE(form().StatusBar1->panelText(0),
+                 QStringLiteral("Copyright © 2014-2026 Velmora Software"));
     }
 
     void closingDuringACaptureDropsTheDownloadAndSaves()

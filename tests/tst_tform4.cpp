@@ -32,6 +32,12 @@ public:
     QStringList texts;
 };
 
+QByteArray readFile(const char* name)
+{
+    QFile file(QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestTForm4 : public QObject
@@ -259,7 +265,7 @@ private Q_SLOTS:
         QVERIFY(form->isVisible()); // before "Guardar"
     }
 
-    void guardarOnlyHides()
+    void guardarHidesAndStoresTheValues()
     {
         MainWindowFixture f;
         TForm4* form = f.form->Form4;
@@ -271,7 +277,9 @@ private Q_SLOTS:
         QVERIFY(!form->isVisible());
         QCOMPARE(f.form->Edit6.text(), QStringLiteral("07:30"));
         QCOMPARE(node.count() + saveTime.count(), 0);
-        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"configuracion.ini"});
+        QCOMPARE(readFile("configuracion.ini"), QByteArray("nodo=192.168.88.1\nhorario=07:30\n"));
     }
 
     void enterAndEscapeDoNothing()
@@ -305,17 +313,73 @@ private Q_SLOTS:
         QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("10.0.0.1"));
     }
 
-    void nothingIsKeptForTheNextRun()
+    void valuesLastUntilTheNextRun_data()
+    {
+        QTest::addColumn<QString>("howHidden"); // "guardar", "close box", or "program end"
+        QTest::newRow("Guardar") << "guardar";
+        QTest::newRow("close box") << "close box";
+        QTest::newRow("window still open at program end") << "program end";
+    }
+    void valuesLastUntilTheNextRun()
+    {
+        QFETCH(QString, howHidden);
+        MainWindowFixture f;
+        TForm4* form = f.form->Form4;
+        f.form->show();
+        f.form->BitBtn2Click();
+        form->LabeledEdit1->selectAll();
+        TextInput::type(form->LabeledEdit1, QStringLiteral("10.0.0.1"));
+        form->LabeledEdit2->selectAll();
+        TextInput::type(form->LabeledEdit2, QStringLiteral("06:00"));
+        if (howHidden == QLatin1String("guardar"))
+            form->BitBtn1->click();
+        else if (howHidden == QLatin1String("close box"))
+            QVERIFY(form->close());
+        QCOMPARE(QFile::exists(QStringLiteral("configuracion.ini")),
+                 howHidden != QLatin1String("program end"));
+        f.notices.answerNext(NoticeAnswer::Yes);
+        QVERIFY(f.form->close());
+        const QByteArray catalogue = readFile("queues.qvx");
+
+        f.form = std::make_unique<TForm1>(Services{f.notices, f.clock});
+        QCOMPARE(f.form->Form4->LabeledEdit1->text(), QStringLiteral("10.0.0.1"));
+        QCOMPARE(f.form->Form4->LabeledEdit2->text(), QStringLiteral("06:00"));
+        QCOMPARE(f.form->LabeledEdit1.text(), QStringLiteral("10.0.0.1"));
+        QCOMPARE(f.form->Edit6.text(), QStringLiteral("06:00"));
+        QCOMPARE(readFile("queues.qvx"), catalogue);
+
+        // The first keystroke extends the stored text, not the default.
+        TextInput::type(f.form->Form4->LabeledEdit1, QStringLiteral("0"));
+        QCOMPARE(f.form->LabeledEdit1.text(), QStringLiteral("10.0.0.10"));
+    }
+
+    void unchangedValuesAreNotWrittenAtProgramEnd()
     {
         MainWindowFixture f;
-        f.form->Form4->LabeledEdit1->setText(QStringLiteral("10.0.0.1"));
-        f.form->Form4->LabeledEdit2->setText(QStringLiteral("06:00"));
-        f.form.reset();
-        f.form = std::make_unique<TForm1>(Services{f.notices, f.clock});
-        QCOMPARE(f.form->Form4->LabeledEdit1->text(), QStringLiteral("192.168.88.1"));
-        QCOMPARE(f.form->Form4->LabeledEdit2->text(), QStringLiteral("23:50"));
-        QCOMPARE(f.form->LabeledEdit1.text(), QStringLiteral("192.168.88.1"));
-        QCOMPARE(f.form->Edit6.text(), QStringLiteral("23:50"));
+        f.notices.answerNext(NoticeAnswer::Yes);
+        f.form->show();
+        QVERIFY(f.form->close());
+        QVERIFY(!QFile::exists(QStringLiteral("configuracion.ini")));
+    }
+
+    void aFailedWriteIsShownOncePerRun()
+    {
+        MainWindowFixture f;
+        QVERIFY(QDir().mkdir(QStringLiteral("configuracion.ini"))); // cannot be replaced by a file
+        TForm4* form = f.form->Form4;
+        for (const QString& time : {QStringLiteral("06:00"), QStringLiteral("07:00")}) {
+            f.form->BitBtn2Click();
+            form->LabeledEdit2->setText(time);
+            form->BitBtn1->click();
+        }
+        QCOMPARE(f.notices.shown().size(), 1);
+        QVERIFY(f.notices.shown().first().text.startsWith(QStringLiteral("Cannot create file")));
+        QCOMPARE(f.notices.shown().first().icon, NoticeIcon::Error);
+        QCOMPARE(f.form->Edit6.text(), QStringLiteral("07:00"));
+        f.notices.answerNext(NoticeAnswer::Yes);
+        f.form->show();
+        QVERIFY(f.form->close()); // the program still ends
+        QCOMPARE(f.notices.shown().size(), 2);
     }
 };
 

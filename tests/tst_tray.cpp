@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include "FakeRouter.h"
 #include "FakeTrayHost.h"
+#include "HistoryCapture.h"
 #include "ManualClock.h"
+#include "QueueListModel.h"
 #include "RecordingUrlOpener.h"
 #include "ScriptedNotices.h"
 #include "TForm1.h"
@@ -8,6 +11,7 @@
 #include "TemporaryWorkDir.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +60,7 @@ private Q_SLOTS:
     void areaComingBackAddsNoIconOutsideTray();
     void programEndRemovesIcon();
     void programEndWithoutIconRemovesNothing();
+    void tipTellsTheCaptureProgressAndTheLastCapture();
 };
 
 void TestTray::minimizeHidesAndShowsIcon()
@@ -113,13 +118,15 @@ void TestTray::menuItems()
 {
     TrayFixture f;
     const QList<QAction*> items = f.form->PopupMenu2->actions();
-    QCOMPARE(items.size(), 3);
+    QCOMPARE(items.size(), 4);
     QCOMPARE(items[0], f.form->Mostrar1);
-    QCOMPARE(items[1], f.form->N1);
-    QCOMPARE(items[2], f.form->AcercadeVelmora1);
+    QCOMPARE(items[1], f.form->GuardarAhora2);
+    QCOMPARE(items[2], f.form->N1);
+    QCOMPARE(items[3], f.form->AcercadeVelmora1);
     QCOMPARE(items[0]->text(), QStringLiteral("Abrir Interfaz de Usuario"));
-    QVERIFY(items[1]->isSeparator());
-    QCOMPARE(items[2]->text(), QStringLiteral("Acerca de Velmora"));
+    QCOMPARE(items[1]->text(), QStringLiteral("Guardar ahora"));
+    QVERIFY(items[2]->isSeparator());
+    QCOMPARE(items[3]->text(), QStringLiteral("Acerca de Velmora"));
 }
 
 void TestTray::clicksOnIconDoNothing_data()
@@ -240,6 +247,42 @@ void TestTray::programEndWithoutIconRemovesNothing()
     const int hidesBefore = f.tray.hideCalls();
     f.form.reset();
     QCOMPARE(f.tray.hideCalls(), hidesBefore);
+}
+
+void TestTray::tipTellsTheCaptureProgressAndTheLastCapture()
+{
+    TrayFixture f;
+    FakeRouter router;
+    QVERIFY(router.listen());
+    f.form->LabeledEdit1.setText(QString::fromLatin1(router.node()));
+    for (const QByteArray name : {"lan1", "lost", "wifi"}) {
+        f.form->queues->setCaption(f.form->queues->appendEntry(), name);
+        if (name != "lost")
+            router.addQueue(name);
+        QVERIFY(QDir().mkpath(QStringLiteral("history/") + QString::fromLatin1(name)));
+    }
+    f.minimize();
+    QTRY_VERIFY(!f.form->isVisible());
+    QStringList tips;
+    connect(&router, &FakeRouter::requested, this, [&f, &tips] {
+        f.clock.advanceSeconds(1);
+        if (tips.isEmpty() || tips.last() != f.tray.tip())
+            tips.append(f.tray.tip());
+    });
+    f.clock.set(QDateTime(QDate(2024, 12, 15), QTime(23, 50, 4)));
+    f.form->GuardarAhora2->trigger();
+    QTRY_VERIFY(!f.form->historyCapture->isRunning());
+    QCOMPARE(tips, (QStringList{"Velmora Quorvex - guardando 1 de 3",
+                                "Velmora Quorvex - guardando 2 de 3",
+                                "Velmora Quorvex - guardando 3 de 3"}));
+    QCOMPARE(f.tray.tip(), QStringLiteral("Velmora Quorvex - último: 15/12 23:50, 2 de 3"));
+    QCOMPARE(f.tray.icons(), 1);
+
+    // The tip lasts through a restore and the next minimize.
+    f.form->Mostrar1->trigger();
+    f.minimize();
+    QTRY_VERIFY(!f.form->isVisible());
+    QCOMPARE(f.tray.tip(), QStringLiteral("Velmora Quorvex - último: 15/12 23:50, 2 de 3"));
 }
 
 QTEST_MAIN(TestTray)

@@ -2,6 +2,7 @@
 #include "TForm1.h"
 
 #include "ApplicationTitle.h"
+#include "CaptureReport.h"
 #include "CatalogueFile.h"
 #include "Clock.h"
 #include "ErrorText.h"
@@ -62,7 +63,8 @@ TForm1::TForm1(Services services, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_services(services), m_urlOpener(services.urlOpener ? *services.urlOpener : m_desktopOpener),
-      m_trayHost(services.trayHost ? *services.trayHost : *new SystemTrayHost(this))
+      m_trayHost(services.trayHost ? *services.trayHost : *new SystemTrayHost(this)),
+      m_trayTip(ApplicationTitle())
 {
     setFont(ProgramLook::windowFont());
     setWindowIcon(ProgramLook::programIcon());
@@ -70,6 +72,7 @@ TForm1::TForm1(Services services, QWidget* parent)
     createControls();
     createTrayMenu();
     connectHandlers();
+    loadSettings(); // before the first capture check
     Timer2->start();
     FormCreate();
 
@@ -80,10 +83,13 @@ TForm1::TForm1(Services services, QWidget* parent)
     historyBrowser = new HistoryBrowser(*queues, {m_services.clock, Edit6, m_urlOpener}, this);
     routerQueues = new RouterQueuesWindow(*queues, m_services.notices, this);
     connect(routerQueues, &RouterQueuesWindow::catalogueChanged, this, &TForm1::RefreshQueueCount);
+    connect(Form4, &TForm4::hidden, this, &TForm1::saveSettings);
 }
 
 TForm1::~TForm1()
 {
+    Form4->disconnect(this); // its hiding as it is destroyed stores nothing
+    historyCapture->abort(); // its last lines go to the journal while the journal is there
     Form1OnDestroy();
 }
 
@@ -110,6 +116,7 @@ void TForm1::createControls()
     Historialdetodaslasqueues1 =
         PopupMenu1->addAction(QStringLiteral("Historial de todas las queues"));
     PopupMenu1->addSeparator();
+    GuardarAhora1 = PopupMenu1->addAction(QStringLiteral("Guardar ahora"));
     BuscarQueues1 = PopupMenu1->addAction(QStringLiteral("Buscar queues en el router…"));
 
     createTabs();
@@ -124,7 +131,9 @@ void TForm1::createControls()
     Timer2 = new QTimer(this);
     Timer2->setInterval(1500);
     historyCapture = new HistoryCapture(m_services.clock, this);
-    historyCapture->setDailyFailureHandler([this] { showDailyFailure(); });
+    historyCapture->setJournal(&m_journal);
+    historyCapture->setDailyFailureHandler(
+        [this](const QByteArray& queue) { m_dailyFailures.append(queue); });
 
     setTabOrder(BitBtn1, ListView1);
     setTabOrder(ListView1, BitBtn2);
@@ -157,6 +166,7 @@ void TForm1::createTrayMenu()
 {
     PopupMenu2 = new QMenu(this);
     Mostrar1 = PopupMenu2->addAction(QStringLiteral("Abrir Interfaz de Usuario"));
+    GuardarAhora2 = PopupMenu2->addAction(QStringLiteral("Guardar ahora"));
     N1 = PopupMenu2->addSeparator();
     AcercadeVelmora1 = PopupMenu2->addAction(QStringLiteral("Acerca de Velmora"));
     // Clicks on the icon itself do nothing: the area opens this menu on the context button.
@@ -183,6 +193,10 @@ void TForm1::connectHandlers()
     connect(Historialdetodaslasqueues1, &QAction::triggered, this,
             [this] { historyBrowser->showOverview(); });
     connect(BuscarQueues1, &QAction::triggered, this, &TForm1::BuscarQueues1Click);
+    connect(GuardarAhora1, &QAction::triggered, this, &TForm1::GuardarAhoraClick);
+    connect(GuardarAhora2, &QAction::triggered, this, &TForm1::GuardarAhoraClick);
+    connect(historyCapture, &HistoryCapture::queueStarted, this, &TForm1::onCaptureQueueStarted);
+    connect(historyCapture, &HistoryCapture::finished, this, &TForm1::onCaptureFinished);
     connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at));
     });
@@ -197,6 +211,34 @@ void TForm1::FormCreate()
     StatusBar1->setPanelText(0, CopyrightNotice);
     StatusBar1->setPanelText(2, ClockText());
     RefreshQueueCount();
+}
+
+void TForm1::loadSettings()
+{
+    m_storedSettings = SettingsFile::read(QString::fromLatin1(SettingsFile::FileName));
+    LabeledEdit1.setText(m_storedSettings.node);
+    Edit6.setText(m_storedSettings.saveTime);
+}
+
+SettingsFile::Settings TForm1::currentSettings() const
+{
+    return {LabeledEdit1.text(), Edit6.text()};
+}
+
+bool TForm1::writeSettings(QString* error)
+{
+    const SettingsFile::Settings settings = currentSettings();
+    if (!SettingsFile::write(QString::fromLatin1(SettingsFile::FileName), settings, error))
+        return false;
+    m_storedSettings = settings;
+    return true;
+}
+
+void TForm1::saveSettings()
+{
+    QString error;
+    if (!writeSettings(&error) && !std::exchange(m_settingsErrorShown, true))
+        reportError(error);
 }
 
 QString TForm1::FileVersionText()
@@ -238,17 +280,66 @@ void TForm1::Timer2Timer()
 
 void TForm1::Edit5Change()
 {
-    if (Edit6.text() != Edit5.text())
+    if (!m_schedule.isDue(m_services.clock.now(), Edit6.text()))
         return;
-    historyCapture->start(queues->captions(), LabeledEdit1.text().toLocal8Bit());
+    if (historyCapture->isRunning())
+        m_captureWaiting = true;
+    else
+        startCapture();
 }
 
-void TForm1::showDailyFailure()
+void TForm1::GuardarAhoraClick()
 {
-    // Centred on the screen and answered before the next queue starts.
-    m_services.notices.show({ApplicationTitle(),
-                             QStringLiteral("Error no se pudo guardar el historial del dia. "),
-                             NoticeIcon::None, NoticeButtons::Ok, 0, nullptr});
+    if (!historyCapture->isRunning())
+        startCapture();
+}
+
+void TForm1::startCapture()
+{
+    m_dailyFailures.clear();
+    m_captureStarted = m_services.clock.now();
+    m_captureCount = queues->count();
+    m_progressShown = {};
+    historyCapture->start(queues->captions(), LabeledEdit1.text().toLocal8Bit());
+    GuardarAhora1->setEnabled(false);
+    GuardarAhora2->setEnabled(false);
+}
+
+void TForm1::onCaptureQueueStarted(qsizetype position, qsizetype count)
+{
+    const QDateTime now = m_services.clock.now();
+    if (m_progressShown.isValid() && qAbs(m_progressShown.msecsTo(now)) < 1000)
+        return;
+    m_progressShown = now;
+    StatusBar1->setPanelText(0, CaptureReport::progressPanelText(position, count));
+    setTrayTip(CaptureReport::progressTip(position, count));
+}
+
+// The failures are told after the capture, in one box that holds nothing up; a newer one replaces
+// a box nobody answered.
+void TForm1::onCaptureFinished()
+{
+    GuardarAhora1->setEnabled(true);
+    GuardarAhora2->setEnabled(true);
+    if (m_captureCount > 0) {
+        StatusBar1->setPanelText(0, CopyrightNotice);
+        setTrayTip(CaptureReport::lastCaptureTip(
+            m_captureStarted, m_captureCount - m_dailyFailures.size(), m_captureCount));
+    }
+    if (!m_dailyFailures.isEmpty()) {
+        m_services.notices.showModeless({ApplicationTitle(),
+                                         CaptureReport::dailyFailureText(m_dailyFailures),
+                                         NoticeIcon::None, NoticeButtons::Ok, 0, nullptr},
+                                        QStringLiteral("capture"));
+    }
+    if (std::exchange(m_captureWaiting, false))
+        startCapture();
+}
+
+void TForm1::setTrayTip(const QString& tip)
+{
+    m_trayTip = tip;
+    m_trayHost.setTip(tip);
 }
 
 void TForm1::OnDbleCkic()
@@ -304,7 +395,7 @@ void TForm1::HandleSystemCommand()
 {
     if (m_inTray || !isVisible() || !isMinimized())
         return;
-    if (!m_trayHost.isAvailable() || !m_trayHost.showIcon(windowIcon(), ApplicationTitle()))
+    if (!m_trayHost.isAvailable() || !m_trayHost.showIcon(windowIcon(), m_trayTip))
         return;
     m_inTray = true;
     hide();
@@ -338,7 +429,7 @@ void TForm1::AcercadeVelmora1Click()
 void TForm1::showTrayIconAgain()
 {
     if (m_inTray)
-        m_trayHost.showIcon(windowIcon(), ApplicationTitle());
+        m_trayHost.showIcon(windowIcon(), m_trayTip);
 }
 
 void TForm1::Form1OnDestroy()
@@ -450,7 +541,12 @@ bool TForm1::Form1OnClose()
 {
     if (!saveForClose(true))
         return false;
-    historyCapture->abort(); // the download under way leaves no file
+    // The download under way leaves no file; nothing more is captured or told in this run.
+    m_captureWaiting = false;
+    m_dailyFailures.clear();
+    historyCapture->abort();
+    if (currentSettings() != m_storedSettings)
+        saveSettings();
     queues->clear();
     return true;
 }
@@ -468,6 +564,12 @@ bool TForm1::sessionEnding(bool interactionAllowed)
     // Nobody to tell without interaction, and the session ends regardless.
     if (!saveForClose(interactionAllowed))
         return false;
+    if (currentSettings() != m_storedSettings) {
+        if (interactionAllowed)
+            saveSettings();
+        else
+            writeSettings(nullptr);
+    }
     // The session's own close follows as the application's quit; no other close is spared the
     // question, since a session end can still be cancelled afterwards without a word.
     m_sessionAnswered = true;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CaptureJournal.h"
+#include "CaptureSchedule.h"
+#include "SettingsFile.h"
 #include "StateField.h"
 #include "UrlOpener.h"
 
@@ -68,11 +71,13 @@ public:
     QAction* Historial1 = nullptr; // also Ctrl+H on the selected queue
     QAction* Historialdetodaslasqueues1 = nullptr;
     QAction* BuscarQueues1 = nullptr; // opens routerQueues
+    QAction* GuardarAhora1 = nullptr; // in PopupMenu1
     QTimer* Timer2 = nullptr;
     HistoryCapture* historyCapture = nullptr; // the daily capture, started by Edit5Change
     // The notification-area icon's menu.
     QMenu* PopupMenu2 = nullptr;
     QAction* Mostrar1 = nullptr;
+    QAction* GuardarAhora2 = nullptr;
     QAction* N1 = nullptr;
     QAction* AcercadeVelmora1 = nullptr;
 
@@ -112,6 +117,8 @@ public:
     void Eliminar1Click();
     void Historial1Click();
     void BuscarQueues1Click();
+    // Captures every queue now, as the save minute does, without taking the day's capture.
+    void GuardarAhoraClick();
 
     // False when the file exists but cannot be opened (already reported).
     bool LoadListViewToFile(QueueListModel& list);
@@ -119,6 +126,9 @@ public:
     bool OnCloseQuery();
     // False when the close is abandoned.
     bool Form1OnClose();
+
+    // Stores the node address and save time beside the catalogue. A failure is shown once a run.
+    void saveSettings();
 
     // The application error box: the message with its final ".", the title, the error icon.
     void reportError(const QString& message);
@@ -142,8 +152,14 @@ private:
     void createTabs();
     void connectHandlers();
     void FormCreate();
+    void loadSettings();
+    bool writeSettings(QString* error);
+    SettingsFile::Settings currentSettings() const;
     void showIoError(const QString& text);
-    void showDailyFailure();
+    void startCapture();
+    void onCaptureQueueStarted(qsizetype position, qsizetype count);
+    void onCaptureFinished();
+    void setTrayTip(const QString& tip);
     QString currentMinute() const;
     void createTrayMenu();
     void showTrayIconAgain();
@@ -161,6 +177,16 @@ private:
     TrayHost& m_trayHost;
     bool m_inTray = false; // hidden, with the icon as the way back
     bool m_catalogueNeedsBackup = false;
-    bool m_sessionAnswered = false; // the session end's question was answered Yes
+    bool m_sessionAnswered = false;          // the session end's question was answered Yes
+    SettingsFile::Settings m_storedSettings; // as the settings file holds them
+    bool m_settingsErrorShown = false;
+    CaptureSchedule m_schedule;
+    CaptureJournal m_journal;          // beside the catalogue
+    bool m_captureWaiting = false;     // a save minute came while a capture ran
+    QList<QByteArray> m_dailyFailures; // of the running capture, told after it
+    QDateTime m_captureStarted;
+    qsizetype m_captureCount = 0;
+    QDateTime m_progressShown; // the progress is redrawn at most once a second
+    QString m_trayTip;
     bool m_closeAccepted = false;
 };

@@ -26,7 +26,7 @@ void ArchiveOverviewModel::setRows(qsizetype first, const QList<QByteArray>& sta
     Q_EMIT dataChanged(index(int(first), 0), index(int(first + states.size() - 1), m_dayCount - 1));
 }
 
-void ArchiveOverviewModel::setJournal(std::shared_ptr<const CaptureJournal> journal)
+void ArchiveOverviewModel::setJournal(std::shared_ptr<const CaptureJournalReader> journal)
 {
     m_journal = std::move(journal);
 }
@@ -79,9 +79,9 @@ QString ArchiveOverviewModel::tooltip(int row, int column) const
     const QDate date = dateOf(column);
     QString text = QString::fromLocal8Bit(m_queues.at(row)) + QStringLiteral(", ") + dayText(date) +
                    QStringLiteral(": ") + ArchiveDays::stateName(*state(row, column));
-    if (const CaptureJournal::Line* line =
+    if (const CaptureJournalReader::Line* line =
             m_journal ? m_journal->find(m_queues.at(row), date) : nullptr)
-        text += QStringLiteral("\nRegistro: ") + CaptureJournal::describe(*line);
+        text += QStringLiteral("\nRegistro: ") + CaptureJournalReader::describe(*line);
     return text;
 }
 

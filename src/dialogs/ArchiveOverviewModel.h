@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ArchiveDays.h"
-#include "CaptureJournal.h"
+#include "CaptureJournalReader.h"
 
 #include <QAbstractTableModel>
 #include <QByteArrayList>
@@ -21,7 +21,7 @@ public:
 
     void reset(const QByteArrayList& queues, QDate lastDay, int dayCount);
     void setRows(qsizetype first, const QList<QByteArray>& states);
-    void setJournal(std::shared_ptr<const CaptureJournal> journal);
+    void setJournal(std::shared_ptr<const CaptureJournalReader> journal);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -42,5 +42,5 @@ private:
     QDate m_firstDay;
     int m_dayCount = 0;
     qsizetype m_rowsRead = 0;
-    std::shared_ptr<const CaptureJournal> m_journal;
+    std::shared_ptr<const CaptureJournalReader> m_journal;
 };

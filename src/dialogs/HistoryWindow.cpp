@@ -194,12 +194,13 @@ QString HistoryWindow::journalNote(QDate date)
 {
     const QDate month(date.year(), date.month(), 1);
     if (month != m_journalMonth) {
-        m_journal = CaptureJournal::read(m_journalDirectory, month, month.addMonths(1).addDays(-1),
-                                         m_queue);
+        m_journal = CaptureJournalReader::read(m_journalDirectory, month,
+                                               month.addMonths(1).addDays(-1), m_queue);
         m_journalMonth = month;
     }
-    const CaptureJournal::Line* line = m_journal.find(m_queue, date);
-    return line ? QStringLiteral("\nRegistro: ") + CaptureJournal::describe(*line) : QString();
+    const CaptureJournalReader::Line* line = m_journal.find(m_queue, date);
+    return line ? QStringLiteral("\nRegistro: ") + CaptureJournalReader::describe(*line)
+                : QString();
 }
 
 void HistoryWindow::showDay(QDate date)

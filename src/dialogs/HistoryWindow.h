@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ArchiveDays.h"
-#include "CaptureJournal.h"
+#include "CaptureJournalReader.h"
 #include "QueueArchive.h"
 #include "SecondaryWindow.h"
 
@@ -92,9 +92,9 @@ private:
 
     QByteArray m_queue;
     HistorySources m_sources;
-    QString m_directory;        // absolute, fixed when the window opens
-    QString m_journalDirectory; // beside the catalogue
-    CaptureJournal m_journal;   // this queue's failures in m_journalMonth
+    QString m_directory;            // absolute, fixed when the window opens
+    QString m_journalDirectory;     // beside the catalogue
+    CaptureJournalReader m_journal; // this queue's failures in m_journalMonth
     QDate m_journalMonth;
     QueueArchive m_archive;
     std::optional<ArchiveDays> m_days;

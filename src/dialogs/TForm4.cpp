@@ -7,6 +7,7 @@
 #include "LabeledEdit.h"
 #include "StateField.h"
 
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -17,13 +18,13 @@ TForm4::TForm4(StateField& nodeAddress, StateField& saveTime, QWidget* owner)
     GroupBox1 = new GroupBox(QStringLiteral(" Nodo "), QRect(8, 8, 209, 81), this);
     LabeledEdit1 =
         new LabeledEdit(QStringLiteral("Dirección IP"), QRect(16, 40, 177, 21), GroupBox1);
-    LabeledEdit1->setText(QStringLiteral("192.168.88.1"));
+    LabeledEdit1->setText(nodeAddress.text());
     KeyPressFilter::attach(LabeledEdit1, &TForm4::LabeledEdit1OnKeyPress, 15);
 
     GroupBox2 = new GroupBox(QStringLiteral(" Historial "), QRect(8, 96, 209, 153), this);
     LabeledEdit2 = new LabeledEdit(QStringLiteral("Horario de Guardado: (23:50)"),
                                    QRect(16, 40, 161, 21), GroupBox2);
-    LabeledEdit2->setText(QStringLiteral("23:50"));
+    LabeledEdit2->setText(saveTime.text());
     KeyPressFilter::attach(LabeledEdit2, &TForm4::Edit2F2OnKeyPress, 5);
     Label1 = new QLabel(QStringLiteral("Hs."), GroupBox2);
     Label1->move(180, 44);
@@ -75,4 +76,11 @@ void TForm4::LabeledEdit2Change()
 void TForm4::BitBtn1Click()
 {
     hide();
+}
+
+void TForm4::hideEvent(QHideEvent* event)
+{
+    SecondaryWindow::hideEvent(event);
+    if (!event->spontaneous())
+        Q_EMIT hidden();
 }

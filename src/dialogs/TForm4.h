@@ -9,8 +9,9 @@ class QLabel;
 class QPushButton;
 class StateField;
 
-// The configuration window. Every change of its two fields is copied at once, whole and
-// unchecked, into the main window's node address and save time; nothing is stored.
+// The configuration window. Its fields start from the main window's node address and save time,
+// and every change is copied back at once, whole and unchecked. Hiding it tells the main window
+// to store the values.
 class TForm4 : public SecondaryWindow
 {
     Q_OBJECT
@@ -33,6 +34,12 @@ public:
     void LabeledEdit1Change();
     void LabeledEdit2Change();
     void BitBtn1Click();
+
+Q_SIGNALS:
+    void hidden();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     StateField& m_nodeAddress;

@@ -1,9 +1,35 @@
 // SPDX-License-Identifier: MIT
 #include "HistoryCapture.h"
 
+#include "CaptureJournal.h"
 #include "GraphNames.h"
 
-#include <QPointer>
+namespace {
+
+// The router itself did not answer, whatever the queue.
+bool foundNoRouter(const HttpOutcome& outcome)
+{
+    return outcome.failure == HttpFailure::Refused || outcome.failure == HttpFailure::TimedOut;
+}
+
+CaptureJournal::Line journalLine(const CapturedQueue& queue)
+{
+    QString reason;
+    switch (queue.skipped) {
+    case CapturedQueue::Skipped::UnsafeName:
+        reason = CaptureJournal::UnsafeName;
+        break;
+    case CapturedQueue::Skipped::RouterSilent:
+        reason = CaptureJournal::RouterSilent;
+        break;
+    case CapturedQueue::Skipped::No:
+        reason = CaptureJournal::reason(queue.outcome);
+        break;
+    }
+    return {queue.stamp, queue.name, queue.stored, reason, queue.durationMs};
+}
+
+} // namespace
 
 HistoryCapture::HistoryCapture(const Clock& clock, QObject* parent)
     : QObject(parent), m_clock(clock),
@@ -14,7 +40,7 @@ HistoryCapture::HistoryCapture(const Clock& clock, QObject* parent)
     connect(&m_download, &DownloadGraph::finished, this, &HistoryCapture::onDownloadFinished);
 }
 
-void HistoryCapture::setDailyFailureHandler(std::function<void()> handler)
+void HistoryCapture::setDailyFailureHandler(std::function<void(const QByteArray&)> handler)
 {
     m_dailyFailure = std::move(handler);
 }
@@ -29,7 +55,7 @@ bool HistoryCapture::start(const QList<QByteArray>& queueNames, const QByteArray
     m_queues = queueNames;
     m_node = nodeAddress;
     m_queue = -1;
-    m_uncommittedDailies = 0;
+    m_silentInRow = 0;
     QMetaObject::invokeMethod(
         this,
         [this, run] {
@@ -51,6 +77,8 @@ void HistoryCapture::abort()
         CapturedQueue interrupted{m_queues.at(m_queue), 0, 0, {}};
         interrupted.outcome.failure = HttpFailure::Incomplete;
         interrupted.outcome.detail = QStringLiteral("Captura interrumpida");
+        interrupted.stamp = m_graphs.dailyStamp;
+        interrupted.durationMs = m_queueTime.elapsed();
         m_batches.add(interrupted, std::move(m_files));
     }
     m_files.clear();
@@ -63,37 +91,47 @@ HistoryCapture::QueueGraphs HistoryCapture::queueGraphs(const QByteArray& name) 
 {
     QueueGraphs graphs;
     for (std::size_t i = 0; i < AllGraphPeriods.size(); ++i) {
+        const QDateTime now = m_clock.now();
+        if (i == 0)
+            graphs.dailyStamp = now;
         graphs.addresses[i] = GraphUrl(m_node, name, AllGraphPeriods[i]);
-        graphs.files[i] = HistoryFileName(name, m_clock.now(), AllGraphPeriods[i]);
+        graphs.files[i] = HistoryFileName(name, now, AllGraphPeriods[i]);
     }
     return graphs;
 }
 
 void HistoryCapture::nextQueue()
 {
-    if (!reportUncommittedDailies())
-        return;
     // Holding back keeps the files waiting for the disk, and so the memory, bounded.
     m_waiting = m_batches.isFull();
     if (m_waiting)
         return;
     while (++m_queue < m_queues.size()) {
+        Q_EMIT queueStarted(m_queue + 1, m_queues.size());
         const QByteArray& name = m_queues.at(m_queue);
-        if (staysInsideHistory(name)) {
+        // Against a dead router every queue would wait out its own time.
+        if (m_silentInRow >= SilentQueuesBeforeGivingUp) {
+            skipQueue(name, CapturedQueue::Skipped::RouterSilent);
+        } else if (!staysInsideHistory(name)) {
+            skipQueue(name, CapturedQueue::Skipped::UnsafeName);
+        } else {
             m_graphs = queueGraphs(name);
             m_period = 0;
             m_queueOpen = true;
+            m_queueTime.start();
             downloadCurrent();
             return;
         }
-        HttpOutcome outside;
-        outside.failure = HttpFailure::WriteError;
-        outside.detail = QStringLiteral("El nombre sale del historial");
-        m_batches.add({name, 0, 0, outside}, {});
-        if (!reportDailyFailure())
-            return;
     }
     finishWhenCommitted();
+}
+
+void HistoryCapture::skipQueue(const QByteArray& name, CapturedQueue::Skipped why)
+{
+    CapturedQueue skipped{name, 0, 0, {}};
+    skipped.skipped = why;
+    skipped.stamp = m_clock.now();
+    m_batches.add(skipped, {});
 }
 
 void HistoryCapture::downloadCurrent()
@@ -114,50 +152,34 @@ void HistoryCapture::onDownloadFinished(bool stored)
         endQueue(HttpOutcome());
 }
 
-// The queue's files go to be committed; a daily graph that could not be downloaded is told at
-// once, before the next queue starts.
 void HistoryCapture::endQueue(const HttpOutcome& outcome)
 {
     const bool dailyFailed = m_files.empty();
+    m_silentInRow = dailyFailed && foundNoRouter(outcome) ? m_silentInRow + 1 : 0;
     m_queueOpen = false;
-    m_batches.add({m_queues.at(m_queue), 0, 0, outcome}, std::move(m_files));
+    CapturedQueue queue{m_queues.at(m_queue), 0, 0, outcome};
+    queue.stamp = m_graphs.dailyStamp;
+    queue.durationMs = m_queueTime.elapsed();
+    m_batches.add(queue, std::move(m_files));
     m_files.clear();
-    if (dailyFailed && !reportDailyFailure())
-        return;
     nextQueue();
 }
 
+// A queue's daily failure is told once it is final, so a daily graph downloaded but not put in
+// place is told like one that could not be downloaded. Its journal line follows its files.
 void HistoryCapture::onCommitted(const QList<CapturedQueue>& queues)
 {
     for (const CapturedQueue& queue : queues) {
-        // A daily graph downloaded but not put in place fails like its download would have.
-        if (m_running && queue.downloaded > 0 && queue.stored == 0)
-            ++m_uncommittedDailies;
+        if (m_journal)
+            m_journal->add(journalLine(queue));
+        if (m_running && queue.stored == 0 && m_dailyFailure)
+            m_dailyFailure(queue.name);
         Q_EMIT queueCommitted(queue);
     }
+    if (m_journal)
+        m_journal->flush();
     if (m_running && std::exchange(m_waiting, false))
         nextQueue();
-}
-
-// False when the capture was ended or replaced while a message was open.
-bool HistoryCapture::reportUncommittedDailies()
-{
-    while (m_uncommittedDailies > 0) {
-        --m_uncommittedDailies;
-        if (!reportDailyFailure())
-            return false;
-    }
-    return true;
-}
-
-bool HistoryCapture::reportDailyFailure()
-{
-    if (!m_dailyFailure)
-        return true;
-    const QPointer<HistoryCapture> self(this);
-    const quint64 run = m_run;
-    m_dailyFailure();
-    return self && run == m_run;
 }
 
 // The capture ends once the last batch is in place and its failures told.
@@ -166,9 +188,7 @@ void HistoryCapture::finishWhenCommitted()
     m_queue = m_queues.size();
     m_batches.flush();
     m_waiting = !m_batches.isIdle();
-    if (m_waiting)
-        return;
-    if (reportUncommittedDailies())
+    if (!m_waiting)
         end();
 }
 

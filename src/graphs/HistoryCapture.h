@@ -7,28 +7,37 @@
 #include "DownloadGraph.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <array>
 #include <functional>
 #include <vector>
 
+class CaptureJournal;
+
 // The daily capture: the four graphs of every queue into its history directory, one download
 // after the other, without blocking the event loop. Each graph is written to a part file and
 // put in place with the other graphs of its batch once their data is on disk (CaptureBatches),
-// so a graph file appears only whole and lasts.
+// so a graph file appears only whole and lasts. Nothing waits on a person: failures are told as
+// they become final, and the capture goes on.
 class HistoryCapture final : public QObject
 {
     Q_OBJECT
 
 public:
+    // Queues in a row whose daily graph found no router before the rest are given up at once.
+    static constexpr int SilentQueuesBeforeGivingUp = 3;
+
     explicit HistoryCapture(const Clock& clock, QObject* parent = nullptr);
 
-    // Called when a queue's daily graph could not be stored. It shows the message and returns
-    // once the user has closed it; only then does the next queue start. A daily graph that was
-    // downloaded but could not be put in place is reported between queues once its batch is
-    // committed, or before finished().
-    void setDailyFailureHandler(std::function<void()> handler);
+    // Called with a queue's name, in list order, once it is final that its daily graph was not
+    // stored.
+    void setDailyFailureHandler(std::function<void(const QByteArray& queue)> handler);
+    // Each queue's line goes to the journal when its graphs are in place; the journal is flushed
+    // with each batch. None by default.
+    void setJournal(CaptureJournal* journal) { m_journal = journal; }
     void setTransferTimeout(int ms) { m_download.setTransferTimeout(ms); }
     CaptureBatches& batches() { return m_batches; }
 
@@ -43,6 +52,8 @@ public:
     void abort();
 
 Q_SIGNALS:
+    // The queue at this 1-based position of the list is being captured.
+    void queueStarted(qsizetype position, qsizetype count);
     // A queue's result is final: its stored graphs are on disk and in place. In list order.
     void queueCommitted(const CapturedQueue& queue);
     void finished();
@@ -52,30 +63,32 @@ private:
     {
         std::array<QByteArray, 4> addresses;
         std::array<QByteArray, 4> files;
+        QDateTime dailyStamp;
     };
 
     QueueGraphs queueGraphs(const QByteArray& name) const;
     void nextQueue();
+    void skipQueue(const QByteArray& name, CapturedQueue::Skipped why);
     void downloadCurrent();
     void onDownloadFinished(bool stored);
     void endQueue(const HttpOutcome& outcome);
     void onCommitted(const QList<CapturedQueue>& queues);
-    bool reportUncommittedDailies();
-    bool reportDailyFailure();
     void finishWhenCommitted();
     void end();
 
     const Clock& m_clock;
     DownloadGraph m_download;
-    std::function<void()> m_dailyFailure;
+    std::function<void(const QByteArray&)> m_dailyFailure;
+    CaptureJournal* m_journal = nullptr;
 
     QList<QByteArray> m_queues;
     QByteArray m_node;
     qsizetype m_queue = -1;
     std::size_t m_period = 0;
     QueueGraphs m_graphs;
+    QElapsedTimer m_queueTime;
     std::vector<PartFile> m_files; // the current queue's graphs, written whole
-    int m_uncommittedDailies = 0;  // daily graphs downloaded but not put in place, not yet told
+    int m_silentInRow = 0;         // queues whose daily graph found no router, in a row
     bool m_running = false;
     bool m_queueOpen = false; // the current queue is downloading, not yet handed to the batches
     bool m_waiting = false;   // for the batches to make room, or to be committed at the end

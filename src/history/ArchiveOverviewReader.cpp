@@ -90,8 +90,8 @@ void ArchiveOverviewReader::run(const Request& request,
                                 const std::shared_ptr<std::atomic_bool>& cancelled)
 {
     const QDate firstDay = request.lastDay.addDays(1 - request.dayCount);
-    auto journal = std::make_shared<const CaptureJournal>(
-        CaptureJournal::read(request.journalDirectory, firstDay, request.lastDay));
+    auto journal = std::make_shared<const CaptureJournalReader>(
+        CaptureJournalReader::read(request.journalDirectory, firstDay, request.lastDay));
     QMetaObject::invokeMethod(
         this,
         [this, journal, cancelled] {

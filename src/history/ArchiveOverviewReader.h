@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ArchiveDays.h"
-#include "CaptureJournal.h"
+#include "CaptureJournalReader.h"
 
 #include <QByteArrayList>
 #include <QDate>
@@ -42,7 +42,7 @@ public:
                                 bool saveTimePassed);
 
 Q_SIGNALS:
-    void journalRead(std::shared_ptr<const CaptureJournal> journal);
+    void journalRead(std::shared_ptr<const CaptureJournalReader> journal);
     // Rows first .. first + states.size() - 1 are read.
     void rowsRead(qsizetype first, const QList<QByteArray>& states);
     void finished();

@@ -39,14 +39,25 @@ protected:
         move(where->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
     }
 };
+void addOk(QMessageBox& box)
+{
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+}
 
 } // namespace
+
+MessageBoxNotices::~MessageBoxNotices()
+{
+    for (const QPointer<QMessageBox>& box : std::as_const(m_modeless))
+        delete box.data();
+}
 
 NoticeAnswer MessageBoxNotices::show(const Notice& notice)
 {
     CentredMessageBox box(messageBoxIcon(notice.icon), notice.caption, notice.text,
                           QMessageBox::NoButton, notice.owner);
-    QPushButton* ok = nullptr;
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;
     if (notice.buttons != NoticeButtons::Ok) {
@@ -56,9 +67,7 @@ NoticeAnswer MessageBoxNotices::show(const Notice& notice)
         box.setDefaultButton(notice.buttons == NoticeButtons::YesNo ? yes : no);
         box.setEscapeButton(no);
     } else {
-        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.setDefaultButton(ok);
-        box.setEscapeButton(ok);
+        addOk(box);
     }
     bool timedOut = false;
     if (notice.timeoutMs > 0) {
@@ -78,4 +87,16 @@ NoticeAnswer MessageBoxNotices::show(const Notice& notice)
     if (clicked == no)
         return NoticeAnswer::No;
     return NoticeAnswer::Ok;
+}
+
+void MessageBoxNotices::showModeless(const Notice& notice, const QString& topic)
+{
+    delete m_modeless.value(topic).data();
+    auto* box = new CentredMessageBox(messageBoxIcon(notice.icon), notice.caption, notice.text,
+                                      QMessageBox::NoButton, notice.owner);
+    addOk(*box);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    m_modeless.insert(topic, box);
+    box->show();
 }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QHash>
+#include <QPointer>
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 enum class NoticeIcon
@@ -46,11 +49,23 @@ public:
     virtual ~Notices() = default;
     // Modal: returns once the box is closed.
     virtual NoticeAnswer show(const Notice& notice) = 0;
+    // Not modal: returns at once and holds nothing up. The box replaces the one still open under
+    // the same topic, so boxes about one thing never pile up. Its answer is not reported.
+    virtual void showModeless(const Notice& notice, const QString& topic) = 0;
 };
 
 // The real boxes, with QMessageBox, centred on the screen rather than on their owner.
 class MessageBoxNotices final : public Notices
 {
 public:
+    MessageBoxNotices() = default;
+    MessageBoxNotices(const MessageBoxNotices&) = delete;
+    MessageBoxNotices& operator=(const MessageBoxNotices&) = delete;
+    ~MessageBoxNotices() override;
+
     NoticeAnswer show(const Notice& notice) override;
+    void showModeless(const Notice& notice, const QString& topic) override;
+
+private:
+    QHash<QString, QPointer<QMessageBox>> m_modeless;
 };

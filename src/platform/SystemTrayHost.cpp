@@ -50,6 +50,11 @@ void SystemTrayHost::hideIcon()
         m_icon->hide();
 }
 
+void SystemTrayHost::setTip(const QString& tip)
+{
+    m_icon->setToolTip(tip);
+}
+
 void SystemTrayHost::setContextMenu(QMenu* menu)
 {
     m_menu = menu;

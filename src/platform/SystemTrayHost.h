@@ -19,6 +19,7 @@ public:
     bool isAvailable() const override;
     bool showIcon(const QIcon& icon, const QString& tip) override;
     void hideIcon() override;
+    void setTip(const QString& tip) override;
     void setContextMenu(QMenu* menu) override;
 
 private:

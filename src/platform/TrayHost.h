@@ -20,6 +20,8 @@ public:
     // Shows the icon, or shows it again where it was lost; false when no area took it.
     virtual bool showIcon(const QIcon& icon, const QString& tip) = 0;
     virtual void hideIcon() = 0;
+    // The icon's tip, now and when it is next shown.
+    virtual void setTip(const QString& tip) = 0;
     // The menu that the area opens on the icon's context button.
     virtual void setContextMenu(QMenu* menu) = 0;
 

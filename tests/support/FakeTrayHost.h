@@ -12,6 +12,7 @@ public:
     bool isAvailable() const override { return m_available; }
     bool showIcon(const QIcon& icon, const QString& tip) override;
     void hideIcon() override;
+    void setTip(const QString& tip) override { m_tip = tip; }
     void setContextMenu(QMenu* menu) override { m_menu = menu; }
 
     // Going away loses the icon, as a host that ends takes its icons with it; coming back

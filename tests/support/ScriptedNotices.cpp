@@ -18,3 +18,9 @@ QStringList ScriptedNotices::texts() const
         result.append(notice.text);
     return result;
 }
+
+void ScriptedNotices::showModeless(const Notice& notice, const QString& topic)
+{
+    m_shownModeless.append(notice);
+    m_openModeless.insert(topic, notice);
+}

@@ -12,7 +12,7 @@
 // catalogue, UTF-8, tab-separated, one line a queue and capture:
 //   fecha\tqueue\tresultado\tmotivo\tduracion_ms
 // with "\t", "\n", "\\" and "\xHH" escaped in the queue's name and in the texts.
-class CaptureJournal
+class CaptureJournalReader
 {
 public:
     struct Line
@@ -31,8 +31,8 @@ public:
     // later line for the same queue and day replaces an earlier one, and a later "completo"
     // clears it.
     // With onlyQueue, other queues' lines are passed over without being parsed.
-    static CaptureJournal read(const QString& directory, QDate from, QDate to,
-                               const std::optional<QByteArray>& onlyQueue = std::nullopt);
+    static CaptureJournalReader read(const QString& directory, QDate from, QDate to,
+                                     const std::optional<QByteArray>& onlyQueue = std::nullopt);
 
     // Null when the journal holds no failure of the queue on that day.
     const Line* find(const QByteArray& queue, QDate date) const;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "CaptureJournal.h"
+#include "CaptureJournalReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,14 +33,14 @@ bool mayBeOf(const QByteArray& line, const QByteArray& queue)
 
 } // namespace
 
-QString CaptureJournal::fileName(int year, int month)
+QString CaptureJournalReader::fileName(int year, int month)
 {
     return QStringLiteral("capturas-%1-%2.log")
         .arg(year, 4, 10, QLatin1Char('0'))
         .arg(month, 2, 10, QLatin1Char('0'));
 }
 
-QByteArray CaptureJournal::unescape(const QByteArray& field)
+QByteArray CaptureJournalReader::unescape(const QByteArray& field)
 {
     QByteArray out;
     out.reserve(field.size());
@@ -66,7 +66,7 @@ QByteArray CaptureJournal::unescape(const QByteArray& field)
     return out;
 }
 
-std::optional<CaptureJournal::Line> CaptureJournal::parseLine(const QByteArray& line)
+std::optional<CaptureJournalReader::Line> CaptureJournalReader::parseLine(const QByteArray& line)
 {
     QByteArray text = line;
     if (text.endsWith('\r'))
@@ -84,18 +84,18 @@ std::optional<CaptureJournal::Line> CaptureJournal::parseLine(const QByteArray& 
                 QString::fromUtf8(unescape(fields[3]))};
 }
 
-CaptureJournal CaptureJournal::read(const QString& directory, QDate from, QDate to,
-                                    const std::optional<QByteArray>& onlyQueue)
+CaptureJournalReader CaptureJournalReader::read(const QString& directory, QDate from, QDate to,
+                                                const std::optional<QByteArray>& onlyQueue)
 {
-    CaptureJournal journal;
+    CaptureJournalReader journal;
     const QDir dir(directory);
     for (QDate month(from.year(), from.month(), 1); month <= to; month = month.addMonths(1))
         journal.readFile(dir.filePath(fileName(month.year(), month.month())), from, to, onlyQueue);
     return journal;
 }
 
-void CaptureJournal::readFile(const QString& path, QDate from, QDate to,
-                              const std::optional<QByteArray>& onlyQueue)
+void CaptureJournalReader::readFile(const QString& path, QDate from, QDate to,
+                                    const std::optional<QByteArray>& onlyQueue)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -122,13 +122,14 @@ void CaptureJournal::readFile(const QString& path, QDate from, QDate to,
     }
 }
 
-const CaptureJournal::Line* CaptureJournal::find(const QByteArray& queue, QDate date) const
+const CaptureJournalReader::Line* CaptureJournalReader::find(const QByteArray& queue,
+                                                             QDate date) const
 {
     const auto it = m_lines.constFind({queue, date.toJulianDay()});
     return it == m_lines.constEnd() ? nullptr : &*it;
 }
 
-QString CaptureJournal::describe(const Line& line)
+QString CaptureJournalReader::describe(const Line& line)
 {
     return line.reason.isEmpty() ? line.result : line.result + QStringLiteral(": ") + line.reason;
 }

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+#include "SettingsFile.h"
+
+#include "ErrorText.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace SettingsFile {
+
+namespace {
+
+bool isMadeOf(const QString& text, qsizetype maxLength, QChar extra)
+{
+    if (text.isEmpty() || text.size() > maxLength)
+        return false;
+    for (const QChar c : text) {
+        if (!(c >= u'0' && c <= u'9') && c != extra)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool isNodeText(const QString& text)
+{
+    return isMadeOf(text, 15, u'.');
+}
+
+bool isSaveTimeText(const QString& text)
+{
+    return isMadeOf(text, 5, u':');
+}
+
+Settings parse(const QByteArray& bytes)
+{
+    Settings settings;
+    const Settings defaults;
+    for (const QByteArray& rawLine : bytes.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0 || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        const QByteArray key = line.left(equals).trimmed();
+        const QString value = QString::fromUtf8(line.mid(equals + 1).trimmed());
+        if (key == "nodo")
+            settings.node = isNodeText(value) ? value : defaults.node;
+        else if (key == "horario")
+            settings.saveTime = isSaveTimeText(value) ? value : defaults.saveTime;
+    }
+    return settings;
+}
+
+Settings read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // Far more than two short values: anything longer is not ours.
+    const QByteArray bytes = file.read(64 * 1024);
+    if (file.error() != QFileDevice::NoError)
+        return {};
+    return parse(bytes);
+}
+
+QByteArray encode(const Settings& settings)
+{
+    return "nodo=" + settings.node.toUtf8() + "\nhorario=" + settings.saveTime.toUtf8() + '\n';
+}
+
+bool write(const QString& path, const Settings& settings, QString* error)
+{
+    const QByteArray bytes = encode(settings);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = ErrorText::fileError(QStringLiteral("Cannot create file"), path,
+                                          file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace SettingsFile

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "HttpOutcome.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// The capture journal: one line per queue and capture, tab-separated UTF-8, one file a month
+// beside the catalogue ("capturas-2014-12.log"), for people and for tools. Lines are held until
+// flush(), which the capture calls right after the queues' graphs are committed, so the journal
+// never tells of graphs that are not on disk.
+class CaptureJournal final
+{
+public:
+    struct Line
+    {
+        QDateTime stamp; // that of the queue's daily file name
+        QByteArray queue;
+        int storedGraphs = 0; // 4: complete; otherwise the period that failed
+        QString reason;       // empty when complete
+        qint64 durationMs = 0;
+    };
+
+    static const QByteArray Header;
+    // The reasons that are not an answer of the router.
+    static const QString RouterSilent;
+    static const QString UnsafeName;
+
+    static QString fileName(const QDate& day);
+    // The line with its final line break. Tabs, line breaks, backslashes and other control
+    // characters in the texts are escaped, and bytes that are not UTF-8 written as \xHH.
+    static QByteArray format(const Line& line);
+    static QByteArray escape(QByteArrayView bytes);
+    // A text from the router, cut to 200 characters.
+    static QString routerText(const QString& text);
+    // Why a download failed, as the journal tells it; empty for a success.
+    static QString reason(const HttpOutcome& outcome);
+
+    explicit CaptureJournal(QString directory = QStringLiteral("."));
+
+    void add(const Line& line);
+    bool hasPending() const { return !m_pending.isEmpty(); }
+    // Appends the lines added since the last flush, each month's to its file (created with the
+    // column names). A file that cannot be written keeps its lines for the next flush.
+    bool flush(QString* error = nullptr);
+
+private:
+    QString m_directory;
+    QList<Line> m_pending;
+};

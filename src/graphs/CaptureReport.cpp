@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#include "CaptureReport.h"
+
+namespace CaptureReport {
+
+namespace {
+
+const QString Title = QStringLiteral("Velmora Quorvex");
+
+} // namespace
+
+QString dailyFailureText(const QList<QByteArray>& queues)
+{
+    QString text = QStringLiteral("Error no se pudo guardar el historial del dia. ");
+    const qsizetype listed = std::min<qsizetype>(queues.size(), MaxListedQueues);
+    for (qsizetype i = 0; i < listed; ++i)
+        text += QLatin1Char('\n') + QString::fromLocal8Bit(queues.at(i));
+    if (queues.size() > listed)
+        text += QStringLiteral("\ny %1 queues más").arg(queues.size() - listed);
+    return text;
+}
+
+QString progressPanelText(qsizetype queue, qsizetype count)
+{
+    return QStringLiteral("Guardando historial: %1 de %2").arg(queue).arg(count);
+}
+
+QString progressTip(qsizetype queue, qsizetype count)
+{
+    return Title + QStringLiteral(" - guardando %1 de %2").arg(queue).arg(count);
+}
+
+QString lastCaptureTip(const QDateTime& started, qsizetype complete, qsizetype count)
+{
+    return Title + QStringLiteral(" - último: %1, %2 de %3")
+                       .arg(started.toString(QStringLiteral("dd/MM HH:mm")))
+                       .arg(complete)
+                       .arg(count);
+}
+
+} // namespace CaptureReport

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// A capture of many queues from a fake router of its own, with the journal, in the current
+// directory; the journal test kills it half-way.
+//   capture_journal_child QUEUES
+#include "CaptureJournal.h"
+#include "FakeRouter.h"
+#include "GraphNames.h"
+#include "HistoryCapture.h"
+#include "ManualClock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = app.arguments().value(1).toInt();
+    FakeRouter router;
+    if (count <= 0 || !router.listen())
+        return 2;
+    QList<QByteArray> queues;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = "queue" + QByteArray::number(i);
+        queues.append(name);
+        if (i % 10 != 9) // one in ten unknown to the router
+            router.addQueue(name);
+        QDir().mkpath(QString::fromLocal8Bit(HistoryDirectory(name)));
+    }
+    ManualClock clock(QDateTime(QDate(2014, 12, 15), QTime(23, 50)));
+    CaptureJournal journal;
+    HistoryCapture capture(clock);
+    capture.setJournal(&journal);
+    QObject::connect(&capture, &HistoryCapture::finished, &app, &QCoreApplication::quit);
+    // Every queue a second later, so that the lines differ.
+    QObject::connect(&capture, &HistoryCapture::queueStarted, &app,
+                     [&clock] { clock.advanceSeconds(1); });
+    capture.start(queues, router.node());
+    return app.exec();
+}

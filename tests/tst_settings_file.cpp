@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+#include "SettingsFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSettingsFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsEachValueOrItsDefault_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // "<missing>": no file at all
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("saveTime");
+        const QString node = QStringLiteral("192.168.88.1");
+        const QString time = QStringLiteral("23:50");
+        QTest::newRow("missing") << QByteArray("<missing>") << node << time;
+        QTest::newRow("empty") << QByteArray() << node << time;
+        QTest::newRow("garbage") << QByteArray("\x00\xff\x13GIF89a\n\n==\x80", 14) << node << time;
+        QTest::newRow("both stored") << QByteArray("nodo=10.0.0.1\nhorario=06:00\n") << "10.0.0.1"
+                                     << "06:00";
+        QTest::newRow("Windows line ends, blanks, a section")
+            << QByteArray("[General]\r\n nodo = 10.0.0.1 \r\n; a note\r\nhorario=6:00\r\n")
+            << "10.0.0.1"
+            << "6:00";
+        QTest::newRow("node with letters")
+            << QByteArray("nodo=router.lan\nhorario=06:00\n") << node << "06:00";
+        QTest::newRow("node with a port") << QByteArray("nodo=10.0.0.1:8080\n") << node << time;
+        QTest::newRow("node of 16 characters")
+            << QByteArray("nodo=192.168.100.2001\n") << node << time;
+        QTest::newRow("node of 15 characters")
+            << QByteArray("nodo=192.168.100.200\n") << "192.168.100.200" << time;
+        QTest::newRow("empty node") << QByteArray("nodo=\nhorario=07:15\n") << node << "07:15";
+        QTest::newRow("time of 6 characters")
+            << QByteArray("nodo=10.0.0.1\nhorario=23:500\n") << "10.0.0.1" << time;
+        QTest::newRow("time with a dot") << QByteArray("horario=23.50\n") << node << time;
+        // As typed: the window takes it, and it never matches a minute.
+        QTest::newRow("time out of range") << QByteArray("horario=99:99\n") << node << "99:99";
+        QTest::newRow("only the time") << QByteArray("horario=05:00") << node << "05:00";
+        QTest::newRow("other keys") << QByteArray("Nodo=1.1.1.1\nnodos=2.2.2.2\n") << node << time;
+        QTest::newRow("non-UTF-8 value") << QByteArray("nodo=10.0.0.\xe9\n") << node << time;
+    }
+    void readsEachValueOrItsDefault()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, node);
+        QFETCH(QString, saveTime);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(SettingsFile::FileName));
+        if (content != "<missing>") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        const SettingsFile::Settings settings = SettingsFile::read(path);
+        QCOMPARE(settings.node, node);
+        QCOMPARE(settings.saveTime, saveTime);
+    }
+
+    void unreadableFileGivesTheDefaults()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(SettingsFile::FileName));
+        QVERIFY(QDir().mkdir(path)); // a directory where the file should be
+        QCOMPARE(SettingsFile::read(path), SettingsFile::Settings{});
+    }
+
+    void writesWhatItReadsBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(SettingsFile::FileName));
+        const SettingsFile::Settings settings{QStringLiteral("10.20.30.40"), QStringLiteral("1:5")};
+        QString error;
+        QVERIFY(SettingsFile::write(path, settings, &error));
+        QCOMPARE(SettingsFile::read(path), settings);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("nodo=10.20.30.40\nhorario=1:5\n"));
+    }
+
+    void failedWriteSaysWhy()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("gone/configuracion.ini"));
+        QString error;
+        QVERIFY(!SettingsFile::write(path, {}, &error));
+        QVERIFY(error.startsWith(QStringLiteral("Cannot create file \"")));
+        QVERIFY(error.contains(path));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSettingsFile)
+#include "tst_settings_file.moc"
