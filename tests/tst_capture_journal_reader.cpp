@@ -149,4 +149,4 @@ void TestCaptureJournalReader::oneQueueOnly()
 }
 
 QTEST_APPLESS_MAIN(TestCaptureJournalReader)
-#include "tst_capture_journal.moc"
+#include "tst_capture_journal_reader.moc"
