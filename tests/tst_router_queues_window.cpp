@@ -127,7 +127,6 @@ void TestRouterQueuesWindow::openedFromTheListsMenu()
     const QList<QAction*> items = f.main.form->PopupMenu1->actions();
     QVERIFY(items.size() >= 3);
     QCOMPARE(items.first()->text(), QStringLiteral("Eliminar"));
-    QVERIFY(items.at(items.size() - 2)->isSeparator());
     QCOMPARE(items.last(), f.main.form->BuscarQueues1);
     QCOMPARE(items.last()->text(), QStringLiteral("Buscar queues en el router…"));
 

@@ -50,9 +50,11 @@ void SystemTrayHost::hideIcon()
         m_icon->hide();
 }
 
+// An icon not made yet takes its tip when first shown.
 void SystemTrayHost::setTip(const QString& tip)
 {
-    m_icon->setToolTip(tip);
+    if (m_icon)
+        m_icon->setToolTip(tip);
 }
 
 void SystemTrayHost::setContextMenu(QMenu* menu)
