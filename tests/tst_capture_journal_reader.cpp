@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "CaptureJournal.h"
 #include "CaptureJournalReader.h"
 
 #include <QDir>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void readsTheMonthsOfTheRange();
     void fileName();
     void oneQueueOnly();
+    void readsWhatTheCaptureWrites();
 };
 
 void TestCaptureJournalReader::unescape_data()
@@ -146,6 +148,32 @@ void TestCaptureJournalReader::oneQueueOnly()
     QCOMPARE(journal.find("caf\xe9", QDate(2026, 12, 1))->reason, QStringLiteral("a"));
     QVERIFY(!journal.find("cafe", QDate(2026, 12, 1)));
     QVERIFY(!journal.find("caf", QDate(2026, 12, 1)));
+}
+
+// The capture writes the journal and the history windows read it: both must keep one format.
+void TestCaptureJournalReader::readsWhatTheCaptureWrites()
+{
+    QTemporaryDir dir;
+    const QDateTime stamp(QDate(2026, 12, 14), QTime(23, 50, 7));
+    const QByteArray oddName = QByteArray("a\tb\n") + char(0xF1);
+    CaptureJournal written(dir.path());
+    written.add(
+        {stamp, oddName, 0, QStringLiteral("no es una imagen GIF: ERROR: INVALID ID!"), 12});
+    written.add({stamp, "semana", 1, QStringLiteral("HTTP 404: Not Found"), 30});
+    written.add({stamp, "oficina", 4, {}, 40});
+    QVERIFY(written.flush());
+
+    const CaptureJournalReader read =
+        CaptureJournalReader::read(dir.path(), stamp.date(), stamp.date());
+    const CaptureJournalReader::Line* daily = read.find(oddName, stamp.date());
+    QVERIFY(daily);
+    QCOMPARE(daily->time, stamp.time());
+    QCOMPARE(daily->result, QStringLiteral("falló diario"));
+    QCOMPARE(daily->reason, QStringLiteral("no es una imagen GIF: ERROR: INVALID ID!"));
+    const CaptureJournalReader::Line* weekly = read.find("semana", stamp.date());
+    QVERIFY(weekly);
+    QCOMPARE(weekly->result, QStringLiteral("falló semanal"));
+    QVERIFY(!read.find("oficina", stamp.date())); // complete: nothing to tell
 }
 
 QTEST_APPLESS_MAIN(TestCaptureJournalReader)
