@@ -11,6 +11,7 @@
 #include "QueueListModel.h"
 #include "QueueListView.h"
 #include "TForm2.h"
+#include "WithoutAccessOverride.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -151,6 +152,7 @@ private Q_SLOTS:
     void opensTheFolderThroughTheOpener();
     void followsANewCapture();
     void saysWhenTheDirectoryGoes();
+    void saysWhenTheDirectoryCannotBeRead();
     void neverChangesTheArchive();
 };
 
@@ -388,6 +390,26 @@ void TestHistoryWindow::saysWhenTheDirectoryGoes()
     QCOMPARE(w->Problem->text(),
              QStringLiteral("No se puede leer el historial de lan1: la carpeta no existe"));
     QVERIFY(!w->shownCapture());
+    QCOMPARE(a.f.notices.shown().size(), 0);
+}
+
+void TestHistoryWindow::saysWhenTheDirectoryCannotBeRead()
+{
+    Archive a;
+    QFile directory(QStringLiteral("history/lan1"));
+    const QFile::Permissions before = directory.permissions();
+    QVERIFY(directory.setPermissions(QFile::WriteOwner));
+    {
+        WithoutAccessOverride asUser; // root would read it all the same
+        if (!asUser.active())
+            QSKIP("file permissions cannot be made to hold for this process");
+        HistoryWindow* w = a.open();
+        QVERIFY(w->Problem->isVisible());
+        QCOMPARE(w->Problem->text(),
+                 QStringLiteral("No se puede leer el historial de lan1: permiso denegado"));
+        QVERIFY(!w->shownCapture());
+    }
+    QVERIFY(directory.setPermissions(before));
     QCOMPARE(a.f.notices.shown().size(), 0);
 }
 
