@@ -56,7 +56,7 @@ std::vector<PartFile> TestCaptureBatches::writeQueue(const QByteArray& name)
 void TestCaptureBatches::batchesHoldWholeQueuesUpTo64Files()
 {
     for (int i = 0; i < 17; ++i)
-        m_batches->add({"q" + QByteArray::number(i), 0, 0, {}},
+        m_batches->add({.name = "q" + QByteArray::number(i)},
                        writeQueue("q" + QByteArray::number(i)));
 
     // The 17th queue did not fit: the first 16 (64 files) went together, the 17th follows when
@@ -86,8 +86,8 @@ void TestCaptureBatches::aQueueStopsAtItsFirstFileThatCannotBePutInPlace()
     std::vector<PartFile> broken = writeQueue("a");
     // The second graph's part file goes before the batch is committed.
     QVERIFY(QFile::remove(QString::fromLatin1(PartFile::partName("a/1.gif"))));
-    m_batches->add({"a", 0, 0, {}}, std::move(broken));
-    m_batches->add({"b", 0, 0, {}}, writeQueue("b"));
+    m_batches->add({.name = "a"}, std::move(broken));
+    m_batches->add({.name = "b"}, writeQueue("b"));
     m_batches->finishNow();
 
     QCOMPARE(m_committed.size(), 1);

@@ -74,7 +74,7 @@ void HistoryCapture::abort()
     m_running = false;
     ++m_run;
     if (std::exchange(m_queueOpen, false)) {
-        CapturedQueue interrupted{m_queues.at(m_queue), 0, 0, {}};
+        CapturedQueue interrupted{.name = m_queues.at(m_queue)};
         interrupted.outcome.failure = HttpFailure::Incomplete;
         interrupted.outcome.detail = QStringLiteral("Captura interrumpida");
         interrupted.stamp = m_graphs.dailyStamp;
@@ -128,7 +128,7 @@ void HistoryCapture::nextQueue()
 
 void HistoryCapture::skipQueue(const QByteArray& name, CapturedQueue::Skipped why)
 {
-    CapturedQueue skipped{name, 0, 0, {}};
+    CapturedQueue skipped{.name = name};
     skipped.skipped = why;
     skipped.stamp = m_clock.now();
     m_batches.add(skipped, {});
@@ -157,7 +157,7 @@ void HistoryCapture::endQueue(const HttpOutcome& outcome)
     const bool dailyFailed = m_files.empty();
     m_silentInRow = dailyFailed && foundNoRouter(outcome) ? m_silentInRow + 1 : 0;
     m_queueOpen = false;
-    CapturedQueue queue{m_queues.at(m_queue), 0, 0, outcome};
+    CapturedQueue queue{.name = m_queues.at(m_queue), .outcome = outcome};
     queue.stamp = m_graphs.dailyStamp;
     queue.durationMs = m_queueTime.elapsed();
     m_batches.add(queue, std::move(m_files));
