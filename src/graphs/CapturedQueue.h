@@ -18,12 +18,12 @@ struct CapturedQueue
         RouterSilent, // the queues before it found no router
     };
 
-    QByteArray name;
-    int downloaded = 0;  // graphs downloaded whole, in period order
-    int stored = 0;      // of those, put in place: the first `stored` of the four
-    HttpOutcome outcome; // why the next graph is missing; ok when all four are stored
+    QByteArray name{};
+    int downloaded = 0;    // graphs downloaded whole, in period order
+    int stored = 0;        // of those, put in place: the first `stored` of the four
+    HttpOutcome outcome{}; // why the next graph is missing; ok when all four are stored
     Skipped skipped = Skipped::No;
-    QDateTime stamp; // of the daily file's name (when the queue was given up, if skipped)
+    QDateTime stamp{}; // of the daily file's name (when the queue was given up, if skipped)
     qint64 durationMs = 0;
 };
 
