@@ -103,21 +103,27 @@ std::vector<int> QueueListModel::sortOrder(int end) const
     return order;
 }
 
+// In place, one cycle of the permutation at a time: no second list of every entry.
 std::vector<int> QueueListModel::reorder(const std::vector<int>& order)
 {
     const int end = int(order.size());
     std::vector<int> newRowOf(end);
-    if (end == 0)
-        return newRowOf;
-    QList<QueueEntry> sorted;
-    sorted.reserve(m_entries.size());
-    for (int newRow = 0; newRow < end; ++newRow) {
+    for (int newRow = 0; newRow < end; ++newRow)
         newRowOf[order[newRow]] = newRow;
-        sorted.append(std::move(m_entries[order[newRow]]));
+    QueueEntry* entries = m_entries.data();
+    std::vector<bool> placed(end);
+    for (int start = 0; start < end; ++start) {
+        if (placed[start])
+            continue;
+        QueueEntry held = std::move(entries[start]);
+        int row = start;
+        for (int from = order[row]; from != start; row = from, from = order[row]) {
+            entries[row] = std::move(entries[from]);
+            placed[row] = true;
+        }
+        entries[row] = std::move(held);
+        placed[row] = true;
     }
-    for (int row = end; row < count(); ++row)
-        sorted.append(std::move(m_entries[row]));
-    m_entries = std::move(sorted);
     return newRowOf;
 }
 
