@@ -20,7 +20,7 @@ set(qt_platform_plugins "qt6-qpa-plugins")
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    # libcurl4 named as well, so the package says what the transfers need whatever the scan finds.
+    # libcurl4 named: the program loads it at its first transfer, so no library scan finds it.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85), ${qt_platform_plugins}")
 else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS

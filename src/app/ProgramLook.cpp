@@ -2,6 +2,7 @@
 #include "ProgramLook.h"
 
 #include <QFontDatabase>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -34,6 +35,26 @@ QPixmap drawBust(int size)
     return pixmap;
 }
 
+// Draws the bust when a size is asked for: the icon costs nothing until a window shows it, and
+// each window system draws only the sizes it takes.
+class BustIconEngine final : public QIconEngine
+{
+public:
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return drawBust(qMin(size.width(), size.height()));
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
+    }
+    QIconEngine* clone() const override { return new BustIconEngine; }
+};
+
 } // namespace
 
 QFont windowFont()
@@ -53,10 +74,7 @@ QPixmap queuePicture()
 
 QIcon programIcon()
 {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128})
-        icon.addPixmap(drawBust(size));
-    return icon;
+    return QIcon(new BustIconEngine);
 }
 
 } // namespace ProgramLook

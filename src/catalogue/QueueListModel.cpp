@@ -66,12 +66,13 @@ void QueueListModel::clear()
 
 void QueueListModel::replaceAll(QList<QueueEntry> entries)
 {
+    // Sorted inside the reset: the view lays the list out once, and no selection is kept.
     beginResetModel();
     m_entries = std::move(entries);
-    endResetModel();
     const auto lastNamed = std::find_if(m_entries.crbegin(), m_entries.crend(),
                                         [](const QueueEntry& e) { return !e.caption.isEmpty(); });
-    sortPrefix(static_cast<int>(m_entries.crend() - lastNamed));
+    reorder(sortOrder(static_cast<int>(m_entries.crend() - lastNamed)));
+    endResetModel();
 }
 
 void QueueListModel::setDecoration(const QVariant& decoration)
@@ -81,10 +82,10 @@ void QueueListModel::setDecoration(const QVariant& decoration)
         Q_EMIT dataChanged(index(0), index(count() - 1), {Qt::DecorationRole});
 }
 
-void QueueListModel::sortPrefix(int end)
+std::vector<int> QueueListModel::sortOrder(int end) const
 {
     if (end < 2)
-        return;
+        return {};
     std::vector<QCollatorSortKey> keys;
     keys.reserve(end);
     for (int row = 0; row < end; ++row)
@@ -94,24 +95,45 @@ void QueueListModel::sortPrefix(int end)
         return a.compare(b) < 0;
     };
     if (std::is_sorted(keys.cbegin(), keys.cend(), less))
-        return;
-    std::vector<int> order(end); // order[newRow] = oldRow
+        return {};
+    std::vector<int> order(end);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return less(keys[a], keys[b]); });
+    return order;
+}
 
-    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+// In place, one cycle of the permutation at a time: no second list of every entry.
+std::vector<int> QueueListModel::reorder(const std::vector<int>& order)
+{
+    const int end = int(order.size());
     std::vector<int> newRowOf(end);
-    QList<QueueEntry> sorted;
-    sorted.reserve(m_entries.size());
-    for (int newRow = 0; newRow < end; ++newRow) {
+    for (int newRow = 0; newRow < end; ++newRow)
         newRowOf[order[newRow]] = newRow;
-        sorted.append(std::move(m_entries[order[newRow]]));
+    QueueEntry* entries = m_entries.data();
+    std::vector<bool> placed(end);
+    for (int start = 0; start < end; ++start) {
+        if (placed[start])
+            continue;
+        QueueEntry held = std::move(entries[start]);
+        int row = start;
+        for (int from = order[row]; from != start; row = from, from = order[row]) {
+            entries[row] = std::move(entries[from]);
+            placed[row] = true;
+        }
+        entries[row] = std::move(held);
+        placed[row] = true;
     }
-    for (int row = end; row < count(); ++row)
-        sorted.append(std::move(m_entries[row]));
-    m_entries = std::move(sorted);
+    return newRowOf;
+}
 
+void QueueListModel::sortPrefix(int end)
+{
+    const std::vector<int> order = sortOrder(end);
+    if (order.empty())
+        return;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const std::vector<int> newRowOf = reorder(order);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());

@@ -5,6 +5,7 @@
 #include "QueueEntry.h"
 
 #include <QAbstractListModel>
+#include <vector>
 
 // The catalogue in memory: entries in list order, kept sorted by caption. Setting a caption
 // to a different text re-sorts the whole list; anything else leaves the order alone, so an
@@ -46,6 +47,10 @@ public:
 private:
     // Sorts rows [0, end) and moves persistent indexes (the selection) with their entries.
     void sortPrefix(int end);
+    // order[newRow] = oldRow for rows [0, end); empty when they are in order already.
+    std::vector<int> sortOrder(int end) const;
+    // Moves the entries into `order`; returns newRowOf[oldRow].
+    std::vector<int> reorder(const std::vector<int>& order);
 
     QList<QueueEntry> m_entries;
     QVariant m_decoration;

@@ -38,7 +38,6 @@ RouterQueuesWindow::RouterQueuesWindow(QueueListModel& catalogue, Notices& notic
 
     filterEdit = new QLineEdit(this);
     filterEdit->setPlaceholderText(QStringLiteral("Filtrar por nombre"));
-    filterEdit->setClearButtonEnabled(true);
     allCheck = new QCheckBox(QStringLiteral("todas"), this);
     allCheck->setToolTip(QStringLiteral("Marca o desmarca todas las queues nuevas que se ven"));
 
@@ -85,6 +84,14 @@ RouterQueuesWindow::RouterQueuesWindow(QueueListModel& catalogue, Notices& notic
     connect(m_model, &RouterQueuesModel::checksChanged, this, &RouterQueuesWindow::updateButtons);
     connect(&m_get, &HttpGet::finished, this, &RouterQueuesWindow::onFetched);
     updateButtons();
+}
+
+// The clear button's icon is looked up in the icon theme, which loads the image format plugins:
+// that waits until the window is first shown, not while the program starts.
+void RouterQueuesWindow::showEvent(QShowEvent* event)
+{
+    filterEdit->setClearButtonEnabled(true);
+    SecondaryWindow::showEvent(event);
 }
 
 void RouterQueuesWindow::search(const QByteArray& node)

@@ -49,6 +49,9 @@ Q_SIGNALS:
     // Entries were added to or taken out of the catalogue; the main window shows the new count.
     void catalogueChanged();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void onFetched(const HttpOutcome& outcome);
     void checkAllShown(bool checked);

@@ -25,14 +25,17 @@ void dropNotifier(QSocketNotifier*& notifier)
 
 } // namespace
 
-HttpEngine& HttpEngine::instance()
+HttpEngine* HttpEngine::instance()
 {
     QPointer<HttpEngine>& instance = engine();
     if (!instance) {
-        instance = new HttpEngine;
+        const CurlLibrary* curl = CurlLibrary::get();
+        if (curl == nullptr)
+            return nullptr;
+        instance = new HttpEngine(*curl);
         instance->setParent(QCoreApplication::instance());
     }
-    return *instance;
+    return instance;
 }
 
 HttpEngine* HttpEngine::existing()
@@ -40,15 +43,12 @@ HttpEngine* HttpEngine::existing()
     return engine().data();
 }
 
-HttpEngine::HttpEngine()
+HttpEngine::HttpEngine(const CurlLibrary& curl) : m_curl(curl), m_multi(curl.multi_init())
 {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    Q_UNUSED(initialised);
-    m_multi = curl_multi_init();
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &HttpEngine::onSocket);
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &HttpEngine::onTimer);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    m_curl.multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &HttpEngine::onSocket);
+    m_curl.multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    m_curl.multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &HttpEngine::onTimer);
+    m_curl.multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
 }
@@ -56,14 +56,14 @@ HttpEngine::HttpEngine()
 HttpEngine::~HttpEngine()
 {
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it)
-        curl_multi_remove_handle(m_multi, it.key());
+        m_curl.multi_remove_handle(m_multi, it.key());
     // Closes the kept connections, which tells libcurl to forget their sockets.
-    curl_multi_cleanup(m_multi);
+    m_curl.multi_cleanup(m_multi);
 }
 
 bool HttpEngine::add(CURL* easy, Done done, void* owner)
 {
-    if (curl_multi_add_handle(m_multi, easy) != CURLM_OK)
+    if (m_curl.multi_add_handle(m_multi, easy) != CURLM_OK)
         return false;
     m_running.insert(easy, {done, owner});
     return true;
@@ -72,7 +72,7 @@ bool HttpEngine::add(CURL* easy, Done done, void* owner)
 void HttpEngine::remove(CURL* easy)
 {
     if (m_running.remove(easy))
-        curl_multi_remove_handle(m_multi, easy);
+        m_curl.multi_remove_handle(m_multi, easy);
 }
 
 int HttpEngine::onSocket(CURL*, curl_socket_t socket, int what, void* engine, void* watch)
@@ -104,7 +104,7 @@ void HttpEngine::watch(curl_socket_t socket, int what, Watch* watch)
     }
     if (!watch) {
         watch = new Watch;
-        curl_multi_assign(m_multi, socket, watch);
+        m_curl.multi_assign(m_multi, socket, watch);
     }
     const auto follow = [this, socket](QSocketNotifier*& notifier, QSocketNotifier::Type type,
                                        bool wanted, int events) {
@@ -127,14 +127,14 @@ void HttpEngine::watch(curl_socket_t socket, int what, Watch* watch)
 void HttpEngine::act(curl_socket_t socket, int events)
 {
     int running = 0;
-    curl_multi_socket_action(m_multi, socket, events, &running);
+    m_curl.multi_socket_action(m_multi, socket, events, &running);
     collectEnded();
 }
 
 void HttpEngine::collectEnded()
 {
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+    while (CURLMsg* message = m_curl.multi_info_read(m_multi, &queued)) {
         if (message->msg != CURLMSG_DONE)
             continue;
         CURL* easy = message->easy_handle;

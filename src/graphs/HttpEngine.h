@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CurlLibrary.h"
+
 #include <QHash>
 #include <QObject>
 #include <QTimer>
-#include <curl/curl.h>
 
 class QSocketNotifier;
 
@@ -21,8 +22,9 @@ public:
     // transfer is already out of the engine and may be started again.
     using Done = void (*)(void* owner, CURLcode result);
 
-    // The engine, made on first use and owned by the application object.
-    static HttpEngine& instance();
+    // The engine, made on first use and owned by the application object; null when libcurl
+    // cannot be loaded.
+    static HttpEngine* instance();
     // The engine if it still exists: transfers that outlive the application ask this one.
     static HttpEngine* existing();
     ~HttpEngine() override;
@@ -43,13 +45,14 @@ private:
         void* owner;
     };
 
-    HttpEngine();
+    explicit HttpEngine(const CurlLibrary& curl);
     static int onSocket(CURL* easy, curl_socket_t socket, int what, void* engine, void* watch);
     static int onTimer(CURLM* multi, long timeoutMs, void* engine);
     void watch(curl_socket_t socket, int what, Watch* watch);
     void act(curl_socket_t socket, int events);
     void collectEnded();
 
+    const CurlLibrary& m_curl;
     CURLM* m_multi;
     QTimer m_timer;
     QHash<CURL*, Running> m_running;

@@ -46,32 +46,38 @@ HttpTransfer::HttpTransfer(BodySink body, Ended ended)
     });
 }
 
-// Made at the first request: libcurl's set-up (and its TLS library's) waits until then.
+// Made at the first request: loading libcurl (and its TLS library's set-up) waits until then.
 CURL* HttpTransfer::easy()
 {
     if (m_easy != nullptr)
         return m_easy;
-    m_easy = curl_easy_init();
-    curl_easy_setopt(m_easy, CURLOPT_PRIVATE, this);
-    curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
-    curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody);
-    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_error);
-    curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_TCP_NODELAY, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, MaxRedirects);
+    m_curl = CurlLibrary::get();
+    if (m_curl == nullptr)
+        return nullptr;
+    m_easy = m_curl->easy_init();
+    if (m_easy == nullptr)
+        return nullptr;
+    m_curl->easy_setopt(m_easy, CURLOPT_PRIVATE, this);
+    m_curl->easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
+    m_curl->easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
+    m_curl->easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody);
+    m_curl->easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
+    m_curl->easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_error);
+    m_curl->easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+    m_curl->easy_setopt(m_easy, CURLOPT_TCP_NODELAY, 1L);
+    m_curl->easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    m_curl->easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    m_curl->easy_setopt(m_easy, CURLOPT_MAXREDIRS, MaxRedirects);
     // Credentials are taken out of addresses, and never sent to where a redirect leads.
-    curl_easy_setopt(m_easy, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
+    m_curl->easy_setopt(m_easy, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
     return m_easy;
 }
 
 HttpTransfer::~HttpTransfer()
 {
     abort();
-    curl_easy_cleanup(m_easy);
+    if (m_easy != nullptr)
+        m_curl->easy_cleanup(m_easy);
 }
 
 QUrl HttpTransfer::addressUrl(const QByteArray& address)
@@ -114,9 +120,16 @@ bool HttpTransfer::start(const QByteArray& address, bool followRedirects)
         endLater(HttpFailure::InvalidAddress);
         return true;
     }
-    curl_easy_setopt(easy(), CURLOPT_URL, url.toEncoded().constData());
-    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
-    if (!HttpEngine::instance().add(m_easy, &HttpTransfer::onDone, this)) {
+    HttpEngine* engine = HttpEngine::instance();
+    if (engine == nullptr || easy() == nullptr) {
+        m_outcome.detail =
+            QStringLiteral("No se pudo cargar libcurl: %1").arg(CurlLibrary::loadError());
+        endLater(HttpFailure::Refused);
+        return true;
+    }
+    m_curl->easy_setopt(m_easy, CURLOPT_URL, url.toEncoded().constData());
+    m_curl->easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
+    if (!engine->add(m_easy, &HttpTransfer::onDone, this)) {
         endLater(HttpFailure::Refused);
         return true;
     }
@@ -164,9 +177,9 @@ bool HttpTransfer::readHeader(const char* data, size_t size)
     if (line != "\r\n" && line != "\n")
         return true;
     long status = 0;
-    curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+    m_curl->easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
     const char* type = nullptr;
-    curl_easy_getinfo(m_easy, CURLINFO_CONTENT_TYPE, &type);
+    m_curl->easy_getinfo(m_easy, CURLINFO_CONTENT_TYPE, &type);
     m_outcome.status = int(status);
     m_outcome.contentType = QByteArray(type);
     return true;
@@ -192,7 +205,7 @@ void HttpTransfer::end(CURLcode result)
     if (m_outcome.failure == HttpFailure::None && result != CURLE_OK) {
         m_outcome.failure = failureOf(result);
         m_outcome.detail =
-            QString::fromLocal8Bit(m_error[0] ? m_error : curl_easy_strerror(result));
+            QString::fromLocal8Bit(m_error[0] ? m_error : m_curl->easy_strerror(result));
     }
     m_ended(m_outcome);
 }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CurlLibrary.h"
 #include "HttpOutcome.h"
 
 #include <QByteArray>
 #include <QTimer>
 #include <QUrl>
-#include <curl/curl.h>
 #include <functional>
 
 // One GET at a time through the shared HttpEngine, on one easy handle kept for every request of
@@ -54,10 +54,12 @@ private:
     void end(CURLcode result);
     void endLater(HttpFailure failure);
 
+    // Null when libcurl cannot be loaded or gives no handle.
     CURL* easy();
 
     BodySink m_body;
     Ended m_ended;
+    const CurlLibrary* m_curl = nullptr;
     CURL* m_easy = nullptr; // made at the first request
     QTimer m_stall;
     HttpOutcome m_outcome;
