@@ -29,7 +29,7 @@ struct Fixture
 {
     MainWindowFixture main;
     FakeRouter router;
-    RouterQueuesWindow& window = *main.form->routerQueues;
+    RouterQueuesWindow& window = main.form->routerQueuesWindow();
     RouterQueuesModel& model = *window.model();
 
     explicit Fixture(const Names& routerQueues = {}, const Names& catalogue = {})

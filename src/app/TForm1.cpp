@@ -81,8 +81,6 @@ TForm1::TForm1(Services services, QWidget* parent)
     Form3 = new TForm3(windowTitle(), FileVersionText(), m_urlOpener, this);
     Form4 = new TForm4(LabeledEdit1, Edit6, this);
     historyBrowser = new HistoryBrowser(*queues, {m_services.clock, Edit6, m_urlOpener}, this);
-    routerQueues = new RouterQueuesWindow(*queues, m_services.notices, this);
-    connect(routerQueues, &RouterQueuesWindow::catalogueChanged, this, &TForm1::RefreshQueueCount);
     connect(Form4, &TForm4::hidden, this, &TForm1::saveSettings);
 }
 
@@ -465,7 +463,18 @@ void TForm1::Eliminar1Click()
 // The node address as the graph rule uses it.
 void TForm1::BuscarQueues1Click()
 {
-    routerQueues->search(LabeledEdit1.text().toLocal8Bit());
+    routerQueuesWindow().search(LabeledEdit1.text().toLocal8Bit());
+}
+
+// Made when first asked for: start-up need not pay for a window most runs never open.
+RouterQueuesWindow& TForm1::routerQueuesWindow()
+{
+    if (!routerQueues) {
+        routerQueues = new RouterQueuesWindow(*queues, m_services.notices, this);
+        connect(routerQueues, &RouterQueuesWindow::catalogueChanged, this,
+                &TForm1::RefreshQueueCount);
+    }
+    return *routerQueues;
 }
 
 void TForm1::showIoError(const QString& text)

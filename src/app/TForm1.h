@@ -94,8 +94,8 @@ public:
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     TForm4* Form4 = nullptr;
-    HistoryBrowser* historyBrowser = nullptr; // the archive's windows
-    RouterQueuesWindow* routerQueues = nullptr;
+    HistoryBrowser* historyBrowser = nullptr;   // the archive's windows
+    RouterQueuesWindow* routerQueues = nullptr; // made by routerQueuesWindow()
 
     static QString FileVersionText();
     QString ClockText() const;
@@ -117,6 +117,7 @@ public:
     void Eliminar1Click();
     void Historial1Click();
     void BuscarQueues1Click();
+    RouterQueuesWindow& routerQueuesWindow();
     // Captures every queue now, as the save minute does, without taking the day's capture.
     void GuardarAhoraClick();
 
