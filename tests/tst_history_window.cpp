@@ -80,19 +80,6 @@ void makeArchive()
     QVERIFY(QDir().mkpath(QStringLiteral("history/lan1/05-03-2014_23-50-01_weekly.gif")));
 }
 
-void addQueue(TForm1& form, const QString& name)
-{
-    form.Form2->LabeledEdit1->setText(name);
-    form.Form2->BitBtn1->click();
-}
-
-void select(TForm1& form, const QByteArray& caption)
-{
-    const int row = int(form.queues->captions().indexOf(caption));
-    QVERIFY(row >= 0);
-    form.ListView1->setCurrentIndex(form.queues->index(row));
-}
-
 // "06-03 23:50" for the capture shown, "none 06-02" for a day without one.
 QString shown(const HistoryWindow& window)
 {

@@ -21,21 +21,6 @@ void makeFile(const QString& path)
     file.write("GIF89a");
 }
 
-// Adds through the add-queue window, as the user does.
-void addQueue(TForm1& form, const QString& name)
-{
-    form.Form2->LabeledEdit1->setText(name);
-    form.Form2->BitBtn1->click();
-}
-
-void select(TForm1& form, const QByteArray& caption)
-{
-    const int row = int(form.queues->captions().indexOf(caption));
-    QVERIFY(row >= 0);
-    form.ListView1->setCurrentIndex(form.queues->index(row));
-    QCOMPARE(form.ListView1->selectedRow(), row);
-}
-
 } // namespace
 
 // The main window's "Eliminar" and the count it keeps.
