@@ -4,6 +4,7 @@
 // draws them, with days left out and a partial day where asked, and a capture journal that says
 // why. Existing files are never replaced.
 #include "../fake-router/TrafficGraph.h"
+#include "CaptureJournal.h"
 #include "CatalogueFile.h"
 #include "GraphNames.h"
 #include "QueueEntry.h"
@@ -16,6 +17,13 @@
 #include <cstdio>
 
 namespace {
+
+QString timedOutReason()
+{
+    HttpOutcome outcome;
+    outcome.failure = HttpFailure::TimedOut;
+    return CaptureJournal::reason(outcome);
+}
 
 QSet<int> dayList(const QString& text)
 {
@@ -31,13 +39,6 @@ bool writeNew(const QString& path, const QByteArray& data)
     if (file.exists())
         return true;
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray journalLine(const QDateTime& at, const QByteArray& queue, const QByteArray& result,
-                       const QByteArray& reason, int ms)
-{
-    return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() + '\t' + queue + '\t' +
-           result + '\t' + reason + '\t' + QByteArray::number(ms) + '\n';
 }
 
 } // namespace
@@ -94,11 +95,10 @@ int main(int argc, char* argv[])
         const bool gaps = !parser.isSet(onlyFirstOption) || queue == queues.first();
         for (int ago = days; ago >= 1; --ago) {
             const QDateTime at(yesterday.addDays(1 - ago), QTime(23, 50));
-            const QString journal =
-                QStringLiteral("capturas-%1.log").arg(at.toString(QStringLiteral("yyyy-MM")));
+            const QString journal = CaptureJournal::fileName(at.date());
             if (gaps && skipped.contains(ago)) {
-                journals[journal] += journalLine(at.addSecs(15), queue, "falló diario",
-                                                 "sin respuesta del router", 15000);
+                journals[journal] +=
+                    CaptureJournal::format({at, queue, 0, CaptureJournal::RouterSilent, 0});
                 continue;
             }
             const bool isPartial = gaps && partial.contains(ago);
@@ -114,15 +114,13 @@ int main(int argc, char* argv[])
                     return 1;
                 }
             }
-            journals[journal] += isPartial
-                                     ? journalLine(at.addSecs(17), queue, "falló mensual",
-                                                   "tiempo de espera agotado", 15000)
-                                     : journalLine(at.addSecs(4), queue, "completo", "", 3900);
+            journals[journal] +=
+                isPartial ? CaptureJournal::format({at, queue, 2, timedOutReason(), 15000})
+                          : CaptureJournal::format({at, queue, 4, {}, 3900});
         }
     }
     for (auto it = journals.cbegin(); it != journals.cend(); ++it) {
-        if (!writeNew(dir.filePath(it.key()),
-                      "fecha\tqueue\tresultado\tmotivo\tduracion_ms\n" + it.value()))
+        if (!writeNew(dir.filePath(it.key()), CaptureJournal::Header + it.value()))
             std::fprintf(stderr, "Cannot write %s\n", qPrintable(it.key()));
     }
     const QString cataloguePath = dir.filePath(QString::fromLatin1(CatalogueFile::FileName));
