@@ -2,6 +2,7 @@
 #include "ProgramLook.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -40,19 +41,28 @@ QPixmap drawBust(int size)
 class BustIconEngine final : public QIconEngine
 {
 public:
+    // Kept once drawn: the window system asks for each size more than once at the first show.
     QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
     {
-        return drawBust(qMin(size.width(), size.height()));
+        const int side = qMin(size.width(), size.height());
+        QPixmap& drawn = m_drawn[side];
+        if (drawn.isNull())
+            drawn = drawBust(side);
+        return drawn;
     }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
         painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
     }
+    // Up to the taskbar's sizes: every listed size is drawn and sent before the window maps.
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
-        return {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
+        return {{16, 16}, {24, 24}, {32, 32}, {48, 48}};
     }
-    QIconEngine* clone() const override { return new BustIconEngine; }
+    QIconEngine* clone() const override { return new BustIconEngine(*this); }
+
+private:
+    QHash<int, QPixmap> m_drawn;
 };
 
 } // namespace
