@@ -76,19 +76,34 @@ TForm1::TForm1(Services services, QWidget* parent)
     Timer2->start();
     FormCreate();
 
-    Form2 = new TForm2(*queues, this);
-    connect(Form2, &TForm2::queueAdded, this, &TForm1::RefreshQueueCount);
-    Form3 = new TForm3(windowTitle(), FileVersionText(), m_urlOpener, this);
-    Form4 = new TForm4(LabeledEdit1, Edit6, this);
     historyBrowser = new HistoryBrowser(*queues, {m_services.clock, Edit6, m_urlOpener}, this);
-    connect(Form4, &TForm4::hidden, this, &TForm1::saveSettings);
 }
 
 TForm1::~TForm1()
 {
-    Form4->disconnect(this); // its hiding as it is destroyed stores nothing
+    if (TForm4* form4 = Form4.ifMade())
+        form4->disconnect(this); // its hiding as it is destroyed stores nothing
     historyCapture->abort(); // its last lines go to the journal while the journal is there
     Form1OnDestroy();
+}
+
+TForm2* TForm1::makeForm2()
+{
+    auto* form2 = new TForm2(*queues, this);
+    connect(form2, &TForm2::queueAdded, this, &TForm1::RefreshQueueCount);
+    return form2;
+}
+
+TForm3* TForm1::makeForm3()
+{
+    return new TForm3(windowTitle(), FileVersionText(), m_urlOpener, this);
+}
+
+TForm4* TForm1::makeForm4()
+{
+    auto* form4 = new TForm4(LabeledEdit1, Edit6, this);
+    connect(form4, &TForm4::hidden, this, &TForm1::saveSettings);
+    return form4;
 }
 
 void TForm1::createControls()
@@ -412,10 +427,12 @@ void TForm1::Mostrar1Click()
 
 void TForm1::followMainWindow()
 {
-    for (SecondaryWindow* window :
-         {static_cast<SecondaryWindow*>(Form2), static_cast<SecondaryWindow*>(Form3),
-          static_cast<SecondaryWindow*>(Form4)})
-        window->followOwner();
+    for (SecondaryWindow* window : {static_cast<SecondaryWindow*>(Form2.ifMade()),
+                                    static_cast<SecondaryWindow*>(Form3.ifMade()),
+                                    static_cast<SecondaryWindow*>(Form4.ifMade())}) {
+        if (window)
+            window->followOwner();
+    }
 }
 
 void TForm1::AcercadeVelmora1Click()

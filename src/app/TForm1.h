@@ -6,6 +6,7 @@
 #include "SettingsFile.h"
 #include "StateField.h"
 #include "UrlOpener.h"
+#include "WindowOnDemand.h"
 
 #include <QWidget>
 
@@ -90,10 +91,10 @@ public:
     StateField Edit3;                                        // monthly graph address
     StateField Edit4;                                        // yearly graph address
 
-    // The other windows, created hidden after this one.
-    TForm2* Form2 = nullptr;
-    TForm3* Form3 = nullptr;
-    TForm4* Form4 = nullptr;
+    // The other windows, made hidden when first asked for.
+    WindowOnDemand<TForm2> Form2{[this] { return makeForm2(); }};
+    WindowOnDemand<TForm3> Form3{[this] { return makeForm3(); }};
+    WindowOnDemand<TForm4> Form4{[this] { return makeForm4(); }};
     HistoryBrowser* historyBrowser = nullptr;   // the archive's windows
     RouterQueuesWindow* routerQueues = nullptr; // made by routerQueuesWindow()
 
@@ -149,6 +150,9 @@ protected:
 
 private:
     void removeStrayPartFiles();
+    TForm2* makeForm2();
+    TForm3* makeForm3();
+    TForm4* makeForm4();
     void createControls();
     void createTabs();
     void connectHandlers();
