@@ -4,6 +4,7 @@
 #include "ApplicationTitle.h"
 #include "CaptureReport.h"
 #include "CatalogueFile.h"
+#include "CatalogueLoad.h"
 #include "Clock.h"
 #include "ErrorText.h"
 #include "GraphDisplay.h"
@@ -503,7 +504,9 @@ void TForm1::showIoError(const QString& text)
 bool TForm1::LoadListViewToFile(QueueListModel& list)
 {
     const QString fileName = QString::fromLatin1(CatalogueFile::FileName);
-    CatalogueFile::ReadResult result = CatalogueFile::read(fileName);
+    CatalogueFile::ReadResult result =
+        m_services.catalogueLoad ? std::exchange(m_services.catalogueLoad, nullptr)->take()
+                                 : CatalogueLoad::readInOrder(fileName);
     // Anything but a whole catalogue (or none) is kept aside before the next save replaces it.
     m_catalogueNeedsBackup = result.status != CatalogueFile::ReadStatus::Loaded &&
                              result.status != CatalogueFile::ReadStatus::Missing;
@@ -519,7 +522,7 @@ bool TForm1::LoadListViewToFile(QueueListModel& list)
         reportError(result.error);
         return false;
     case CatalogueFile::ReadStatus::Damaged:
-        list.replaceAll(std::move(result.entries));
+        list.replaceAllInOrder(std::move(result.entries));
         showIoError(QStringLiteral("El archivo \"%1\" esta dañado, se recuperaron %2 "
                                    "elemento(s). Al cerrar se guardara una copia del original.")
                         .arg(fileName)
@@ -527,7 +530,7 @@ bool TForm1::LoadListViewToFile(QueueListModel& list)
         return true;
     case CatalogueFile::ReadStatus::ExtraBytes: // a whole catalogue: nothing to say
     case CatalogueFile::ReadStatus::Loaded:
-        list.replaceAll(std::move(result.entries));
+        list.replaceAllInOrder(std::move(result.entries));
         return true;
     }
     return true;

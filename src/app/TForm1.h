@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+class CatalogueLoad;
 class Clock;
 class GraphDisplay;
 class HistoryBrowser;
@@ -38,6 +39,7 @@ struct Services
     const Clock& clock;
     UrlOpener* urlOpener = nullptr; // none: the desktop's browser
     TrayHost* trayHost = nullptr;   // none: the desktop's notification area
+    CatalogueLoad* catalogueLoad = nullptr; // the list read ahead; none: read when loaded
 };
 
 // The main window. It owns every piece of run-time state: the queue list and the hidden

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Application.h"
+#include "CatalogueLoad.h"
 #include "Clock.h"
 #include "Notices.h"
 #include "ProgramLook.h"
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 #endif
+    // A long list is read while the application and its windows are made.
+    CatalogueLoad catalogueLoad(QString::fromLatin1(CatalogueFile::FileName));
     Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-quorvex"));
     QCoreApplication::setApplicationVersion(TForm1::FileVersionText().mid(1));
@@ -26,7 +29,7 @@ int main(int argc, char** argv)
 
     MessageBoxNotices notices;
     SystemClock clock;
-    TForm1 form1({notices, clock});
+    TForm1 form1({notices, clock, nullptr, nullptr, &catalogueLoad});
     app.setErrorReporter([&form1](const QString& message) { form1.reportError(message); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form1,
                      [&form1](QSessionManager& manager) {

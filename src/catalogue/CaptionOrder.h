@@ -1,17 +1,34 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "QueueEntry.h"
+
 #include <QByteArray>
 #include <QCollator>
 #include <optional>
+#include <vector>
 
 // The list's order: captions compared as text in the user's locale, case-sensitive. The
 // collator is made at the first comparison: a list that never sorts never loads it.
 class CaptionOrder
 {
 public:
+    // The user's locale, looked up here: a thread that sorts is given it by the one that
+    // starts it, since the first look-up of the system's locale is not safe on two threads.
+    explicit CaptionOrder(const QLocale& locale = QLocale()) : m_locale(locale) {}
+
     QCollatorSortKey sortKey(const QByteArray& caption) const;
 
+    // order[newRow] = oldRow for entries [0, end); empty when they are in order already.
+    std::vector<int> sortOrder(const QList<QueueEntry>& entries, int end) const;
+    // Moves the entries into `order`, in place; returns newRowOf[oldRow].
+    static std::vector<int> reorder(QList<QueueEntry>& entries, const std::vector<int>& order);
+    // Entries in file order put in list order, as if each had been appended and captioned in
+    // turn: those up to the last non-empty caption sorted, the empty ones after it left at the
+    // end.
+    void sortLoaded(QList<QueueEntry>& entries) const;
+
 private:
+    QLocale m_locale;
     mutable std::optional<QCollator> m_collator;
 };

@@ -2,7 +2,6 @@
 #include "QueueListModel.h"
 
 #include <algorithm>
-#include <numeric>
 
 QueueListModel::QueueListModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -69,9 +68,14 @@ void QueueListModel::replaceAll(QList<QueueEntry> entries)
     // Sorted inside the reset: the view lays the list out once, and no selection is kept.
     beginResetModel();
     m_entries = std::move(entries);
-    const auto lastNamed = std::find_if(m_entries.crbegin(), m_entries.crend(),
-                                        [](const QueueEntry& e) { return !e.caption.isEmpty(); });
-    reorder(sortOrder(static_cast<int>(m_entries.crend() - lastNamed)));
+    m_order.sortLoaded(m_entries);
+    endResetModel();
+}
+
+void QueueListModel::replaceAllInOrder(QList<QueueEntry> entries)
+{
+    beginResetModel();
+    m_entries = std::move(entries);
     endResetModel();
 }
 
@@ -82,58 +86,13 @@ void QueueListModel::setDecoration(const QVariant& decoration)
         Q_EMIT dataChanged(index(0), index(count() - 1), {Qt::DecorationRole});
 }
 
-std::vector<int> QueueListModel::sortOrder(int end) const
-{
-    if (end < 2)
-        return {};
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(end);
-    for (int row = 0; row < end; ++row)
-        keys.push_back(m_order.sortKey(m_entries.at(row).caption));
-    // A saved catalogue comes back in order: one pass finds that, with no sort and no moves.
-    const auto less = [](const QCollatorSortKey& a, const QCollatorSortKey& b) {
-        return a.compare(b) < 0;
-    };
-    if (std::is_sorted(keys.cbegin(), keys.cend(), less))
-        return {};
-    std::vector<int> order(end);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return less(keys[a], keys[b]); });
-    return order;
-}
-
-// In place, one cycle of the permutation at a time: no second list of every entry.
-std::vector<int> QueueListModel::reorder(const std::vector<int>& order)
-{
-    const int end = int(order.size());
-    std::vector<int> newRowOf(end);
-    for (int newRow = 0; newRow < end; ++newRow)
-        newRowOf[order[newRow]] = newRow;
-    QueueEntry* entries = m_entries.data();
-    std::vector<bool> placed(end);
-    for (int start = 0; start < end; ++start) {
-        if (placed[start])
-            continue;
-        QueueEntry held = std::move(entries[start]);
-        int row = start;
-        for (int from = order[row]; from != start; row = from, from = order[row]) {
-            entries[row] = std::move(entries[from]);
-            placed[row] = true;
-        }
-        entries[row] = std::move(held);
-        placed[row] = true;
-    }
-    return newRowOf;
-}
-
 void QueueListModel::sortPrefix(int end)
 {
-    const std::vector<int> order = sortOrder(end);
+    const std::vector<int> order = m_order.sortOrder(m_entries, end);
     if (order.empty())
         return;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const std::vector<int> newRowOf = reorder(order);
+    const std::vector<int> newRowOf = CaptionOrder::reorder(m_entries, order);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());

@@ -5,7 +5,6 @@
 #include "QueueEntry.h"
 
 #include <QAbstractListModel>
-#include <vector>
 
 // The catalogue in memory: entries in list order, kept sorted by caption. Setting a caption
 // to a different text re-sorts the whole list; anything else leaves the order alone, so an
@@ -35,6 +34,8 @@ public:
     // with one sort: the entries up to the last non-empty caption sorted, the empty ones after
     // it left at the end.
     void replaceAll(QList<QueueEntry> entries);
+    // As replaceAll(), for entries that CaptionOrder::sortLoaded() has put in order already.
+    void replaceAllInOrder(QList<QueueEntry> entries);
 
     // The list's one picture (a QIcon, given by the window), shown for image index 0.
     void setDecoration(const QVariant& decoration);
@@ -47,10 +48,6 @@ public:
 private:
     // Sorts rows [0, end) and moves persistent indexes (the selection) with their entries.
     void sortPrefix(int end);
-    // order[newRow] = oldRow for rows [0, end); empty when they are in order already.
-    std::vector<int> sortOrder(int end) const;
-    // Moves the entries into `order`; returns newRowOf[oldRow].
-    std::vector<int> reorder(const std::vector<int>& order);
 
     QList<QueueEntry> m_entries;
     QVariant m_decoration;

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "CatalogueFile.h"
+
+#include <QLocale>
+#include <future>
+
+// The catalogue read and put in list order on a thread of its own, started before the windows
+// are made so that a long list loads meanwhile.
+class CatalogueLoad
+{
+public:
+    explicit CatalogueLoad(const QString& path);
+    ~CatalogueLoad();
+    CatalogueLoad(const CatalogueLoad&) = delete;
+    CatalogueLoad& operator=(const CatalogueLoad&) = delete;
+
+    // What readInOrder() gives; waits for the thread. Once only.
+    CatalogueFile::ReadResult take();
+
+    // CatalogueFile::read(), its entries sorted by CaptionOrder::sortLoaded().
+    static CatalogueFile::ReadResult readInOrder(const QString& path,
+                                                 const QLocale& locale = QLocale());
+
+private:
+    std::future<CatalogueFile::ReadResult> m_result;
+};

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+// The list read ahead on its own thread must come out as the list loaded in place would.
+#include "CatalogueLoad.h"
+#include "QueueListModel.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QList<QueueEntry> randomEntries(int count)
+{
+    const QByteArrayList alphabet{"", "a", "A", "b", "ñu", "nube", "oso", "e\xcc\x81", "\xff"};
+    QRandomGenerator random(20261215);
+    QList<QueueEntry> entries;
+    for (int i = 0; i < count; ++i)
+        entries.append(QueueEntry{alphabet[random.bounded(alphabet.size())] +
+                                      QByteArray::number(random.bounded(50)),
+                                  i, {}});
+    entries.append(QueueEntry{}); // an empty caption stays last
+    return entries;
+}
+
+QByteArrayList captionsOf(const QList<QueueEntry>& entries)
+{
+    QByteArrayList captions;
+    for (const QueueEntry& entry : entries)
+        captions.append(entry.caption);
+    return captions;
+}
+
+} // namespace
+
+class TestCatalogueLoad : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void matchesTheListLoadedInPlace_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<int>("cut"); // bytes cut off the end: a damaged file
+
+        const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+        QTest::newRow("whole, English") << QLocale(QLocale::English, QLocale::UnitedStates) << 0;
+        QTest::newRow("whole, Spanish") << spanish << 0;
+        QTest::newRow("damaged, Spanish") << spanish << 7;
+    }
+
+    void matchesTheListLoadedInPlace()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(int, cut);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("queues.qvx"));
+        QVERIFY(CatalogueFile::write(path, randomEntries(3000), nullptr));
+        if (cut)
+            QVERIFY(QFile::resize(path, QFile(path).size() - cut));
+
+        // The locale is the one in force when the load starts, not the thread's later view.
+        QLocale::setDefault(locale);
+        CatalogueLoad load(path);
+        QLocale::setDefault(QLocale::c());
+        const CatalogueFile::ReadResult ahead = load.take();
+
+        QLocale::setDefault(locale);
+        const CatalogueFile::ReadResult inPlace = CatalogueFile::read(path);
+        QueueListModel model;
+        model.replaceAll(inPlace.entries);
+        QCOMPARE(ahead.status, inPlace.status);
+        QCOMPARE(captionsOf(ahead.entries), model.captions());
+        QCOMPARE(ahead.entries, model.entries());
+    }
+
+    void missingFileIsReportedAsMissing()
+    {
+        QTemporaryDir dir;
+        CatalogueLoad load(dir.filePath(QStringLiteral("queues.qvx")));
+        QCOMPARE(load.take().status, CatalogueFile::ReadStatus::Missing);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatalogueLoad)
+#include "tst_catalogue_load.moc"
