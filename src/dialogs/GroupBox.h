@@ -11,4 +11,10 @@ class GroupBox : public QGroupBox
 
 public:
     GroupBox(const QString& title, const QRect& geometry, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    static constexpr int TitleLeft = 8;
 };
