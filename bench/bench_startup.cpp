@@ -6,8 +6,13 @@
 //
 // Uses the display in DISPLAY, or a private Xvfb when there is none. Without a window manager
 // a window is mapped as soon as the program asks.
+//
+// Beside it, cold_load_ms: the full catalogue read and sorted in a fresh process, as the start
+// pays for it (its heap not yet grown, every page touched for the first time), where
+// bench_catalogue times the same load warm.
 //   build/bench/bench_startup --vq_runs=15 [--vq_program=OTHER/velmora-quorvex]
 #include "CatalogueFile.h"
+#include "CatalogueLoad.h"
 #include "QueueCaptions.h"
 #include "XvfbServer.h"
 
@@ -17,6 +22,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -32,6 +38,7 @@ namespace {
 
 int g_runs = 15;
 const char* g_program = VQ_PROGRAM; // --vq_program=PATH measures another build
+const char* g_self = nullptr;
 
 struct Launch
 {
@@ -113,6 +120,28 @@ std::optional<Launch> launchToMap(MapWatch& watch, const char* program, const QS
                   usage.ru_maxrss / 1024.0};
 }
 
+// Run as "bench_startup --vq_load_once=PATH": prints the milliseconds of one load.
+int loadOnce(const char* path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const CatalogueFile::ReadResult result = CatalogueLoad::readInOrder(QString::fromLocal8Bit(path));
+    const auto end = std::chrono::steady_clock::now();
+    std::printf("%.3f\n", std::chrono::duration<double, std::milli>(end - start).count());
+    return result.status == CatalogueFile::ReadStatus::Loaded ? 0 : 1;
+}
+
+std::optional<double> coldLoadMs(const QString& catalogue)
+{
+    const QByteArray command = QByteArray("'") + g_self + "' --vq_load_once='" +
+                               QFile::encodeName(catalogue) + "'";
+    FILE* child = popen(command.constData(), "r");
+    if (!child)
+        return std::nullopt;
+    double ms = 0;
+    const bool read = std::fscanf(child, "%lf", &ms) == 1;
+    return pclose(child) == 0 && read ? std::optional(ms) : std::nullopt;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -147,6 +176,7 @@ void BM_LaunchToMap(benchmark::State& state)
     Kind kinds[] = {{"bare", VQ_BARE_WINDOW, emptyDir.path(), {}, {}},
                     {"empty", g_program, emptyDir.path(), {}, {}},
                     {"full", g_program, fullDir.path(), {}, {}}};
+    std::vector<double> coldLoads;
     // One untimed round first: the files and libraries in the page cache, as at any later start.
     for (Kind& kind : kinds)
         launchToMap(watch, kind.program, kind.dir);
@@ -162,6 +192,12 @@ void BM_LaunchToMap(benchmark::State& state)
                 kind.ms.push_back(launch->ms);
                 kind.peakMb.push_back(launch->peakMb);
             }
+            const auto load = coldLoadMs(fullDir.path() + QStringLiteral("/queues.qvx"));
+            if (!load) {
+                state.SkipWithError("the catalogue could not be loaded");
+                return;
+            }
+            coldLoads.push_back(*load);
         }
         state.SetIterationTime(median(kinds[1].ms) / 1000);
     }
@@ -172,6 +208,7 @@ void BM_LaunchToMap(benchmark::State& state)
     state.counters["empty_per_bare"] = median(kinds[1].ms) / median(kinds[0].ms);
     state.counters["full_minus_empty_ms"] = median(kinds[2].ms) - median(kinds[1].ms);
     state.counters["peak_empty_minus_bare_MB"] = median(kinds[1].peakMb) - median(kinds[0].peakMb);
+    state.counters["cold_load_ms"] = median(coldLoads);
     state.counters["runs"] = g_runs;
 }
 BENCHMARK(BM_LaunchToMap)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -180,8 +217,11 @@ BENCHMARK(BM_LaunchToMap)->Iterations(1)->UseManualTime()->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
+    g_self = argv[0];
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--vq_load_once=", 15) == 0)
+            return loadOnce(argv[i] + 15);
         if (std::strncmp(argv[i], "--vq_runs=", 10) == 0)
             g_runs = std::max(1, std::atoi(argv[i] + 10));
         else if (std::strncmp(argv[i], "--vq_program=", 13) == 0)
