@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <algorithm>
+#include <future>
+#include <iterator>
 #include <numeric>
 
 QCollatorSortKey CaptionOrder::sortKey(const QByteArray& caption) const
@@ -14,14 +16,40 @@ QCollatorSortKey CaptionOrder::sortKey(const QByteArray& caption) const
     return m_collator->sortKey(QString::fromLocal8Bit(caption));
 }
 
+std::vector<QCollatorSortKey> CaptionOrder::keysOf(const QList<QueueEntry>& entries, int begin,
+                                                   int end) const
+{
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(end - begin);
+    for (int row = begin; row < end; ++row)
+        keys.push_back(sortKey(entries.at(row).caption));
+    return keys;
+}
+
+// A long list is keyed on two threads, each with a collator of its own: the keys are most of
+// the time a load takes.
+std::vector<QCollatorSortKey> CaptionOrder::sortKeys(const QList<QueueEntry>& entries,
+                                                     int end) const
+{
+    constexpr int TwoThreadsFrom = 4096;
+    if (end < TwoThreadsFrom)
+        return keysOf(entries, 0, end);
+    const int half = end / 2;
+    auto secondHalf = std::async(std::launch::async, [&entries, half, end, locale = m_locale] {
+        return CaptionOrder(locale).keysOf(entries, half, end);
+    });
+    std::vector<QCollatorSortKey> keys = keysOf(entries, 0, half);
+    std::vector<QCollatorSortKey> rest = secondHalf.get();
+    keys.insert(keys.end(), std::make_move_iterator(rest.begin()),
+                std::make_move_iterator(rest.end()));
+    return keys;
+}
+
 std::vector<int> CaptionOrder::sortOrder(const QList<QueueEntry>& entries, int end) const
 {
     if (end < 2)
         return {};
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(end);
-    for (int row = 0; row < end; ++row)
-        keys.push_back(sortKey(entries.at(row).caption));
+    const std::vector<QCollatorSortKey> keys = sortKeys(entries, end);
     // A saved catalogue comes back in order: one pass finds that, with no sort and no moves.
     const auto less = [](const QCollatorSortKey& a, const QCollatorSortKey& b) {
         return a.compare(b) < 0;

@@ -29,6 +29,10 @@ public:
     void sortLoaded(QList<QueueEntry>& entries) const;
 
 private:
+    std::vector<QCollatorSortKey> sortKeys(const QList<QueueEntry>& entries, int end) const;
+    std::vector<QCollatorSortKey> keysOf(const QList<QueueEntry>& entries, int begin,
+                                         int end) const;
+
     QLocale m_locale;
     mutable std::optional<QCollator> m_collator;
 };
