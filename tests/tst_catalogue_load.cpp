@@ -3,6 +3,7 @@
 #include "CatalogueLoad.h"
 #include "QueueListModel.h"
 
+#include <QCollator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -31,6 +32,20 @@ QByteArrayList captionsOf(const QList<QueueEntry>& entries)
     return captions;
 }
 
+// Checked with the collator's own compare, apart from the sort keys the list uses: equal
+// captions keep their file order (the image index holds the file position).
+void verifyInCollatorOrder(const QList<QueueEntry>& entries, const QLocale& locale)
+{
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    for (qsizetype i = 1; i + 1 < entries.size(); ++i) { // the last, empty one stays last
+        const int order = collator.compare(QString::fromLocal8Bit(entries[i - 1].caption),
+                                           QString::fromLocal8Bit(entries[i].caption));
+        QVERIFY2(order < 0 || (order == 0 && entries[i - 1].imageIndex < entries[i].imageIndex),
+                 qPrintable(QStringLiteral("row %1").arg(i)));
+    }
+}
+
 } // namespace
 
 class TestCatalogueLoad : public QObject
@@ -57,7 +72,8 @@ private Q_SLOTS:
         QFETCH(int, cut);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("queues.qvx"));
-        QVERIFY(CatalogueFile::write(path, randomEntries(3000), nullptr));
+        // Long enough for the sort keys to be made on two threads.
+        QVERIFY(CatalogueFile::write(path, randomEntries(6000), nullptr));
         if (cut)
             QVERIFY(QFile::resize(path, QFile(path).size() - cut));
 
@@ -74,6 +90,7 @@ private Q_SLOTS:
         QCOMPARE(ahead.status, inPlace.status);
         QCOMPARE(captionsOf(ahead.entries), model.captions());
         QCOMPARE(ahead.entries, model.entries());
+        verifyInCollatorOrder(ahead.entries, locale);
     }
 
     void missingFileIsReportedAsMissing()
