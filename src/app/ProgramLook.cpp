@@ -42,13 +42,14 @@ class BustIconEngine final : public QIconEngine
 {
 public:
     // Kept once drawn: the window system asks for each size more than once at the first show.
-    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    // A selected or disabled picture gets the style's look, as a picture icon would.
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
         const int side = qMin(size.width(), size.height());
         QPixmap& drawn = m_drawn[side];
         if (drawn.isNull())
             drawn = drawBust(side);
-        return drawn;
+        return mode == QIcon::Normal ? drawn : QIcon(drawn).pixmap(drawn.size(), mode, state);
     }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -75,11 +76,6 @@ QFont windowFont()
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
-}
-
-QPixmap queuePicture()
-{
-    return drawBust(16);
 }
 
 QIcon programIcon()

@@ -112,7 +112,7 @@ void TForm1::createControls()
     GroupBox2 = new GroupBox(QStringLiteral("Queues"), QRect(8, 8, 201, 273), this);
 
     queues = new QueueListModel(this);
-    queues->setDecoration(QIcon(ProgramLook::queuePicture()));
+    queues->setDecoration(ProgramLook::programIcon());
     ListView1 = new QueueListView(GroupBox2);
     ListView1->setModel(queues);
     ListView1->setGeometry(8, 16, 185, 169);
