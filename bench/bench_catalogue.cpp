@@ -39,7 +39,8 @@ QString catalogueIn(const QTemporaryDir& dir)
 }
 
 // Other work on the machine only ever adds time: with repetitions, the minimum is the figure.
-// Loading only computes, so it is timed in CPU time, which leaves out other programs' turns;
+// Loading only computes, so it is timed in the process's CPU time (a long list is sorted on two
+// threads), which leaves out other programs' turns;
 // saving waits for the disk, so it is timed in real time.
 double minimum(const std::vector<double>& values)
 {
@@ -51,6 +52,7 @@ void setUpLoad(benchmark::internal::Benchmark* bench)
     bench->ComputeStatistics("min", minimum)
         ->ArgNames({"entries", "inOrder"})
         ->ArgsProduct({{8192, 65535}, {Random, Saved}})
+        ->MeasureProcessCPUTime()
         ->Unit(benchmark::kMillisecond);
 }
 

@@ -30,6 +30,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
@@ -62,6 +63,14 @@ public:
     }
     ~MapWatch() { xcb_disconnect(m_connection); }
     bool ok() const { return !xcb_connection_has_error(m_connection); }
+
+    // Lets the server finish with the ended program before the next one starts: a launch that
+    // overlaps the previous one's clean-up would be charged for it.
+    void settle()
+    {
+        free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 
     // Forgets the maps of programs that have ended.
     void drain()
@@ -114,6 +123,7 @@ std::optional<Launch> launchToMap(MapWatch& watch, const char* program, const QS
     rusage usage{};
     int status = 0;
     wait4(pid, &status, 0, &usage);
+    watch.settle();
     if (!mapped)
         return std::nullopt;
     return Launch{std::chrono::duration<double, std::milli>(end - start).count(),

@@ -2,64 +2,84 @@
 #include "CaptionOrder.h"
 
 #include <QString>
+#include <QStringDecoder>
 #include <algorithm>
 #include <future>
-#include <iterator>
 #include <numeric>
 
-QCollatorSortKey CaptionOrder::sortKey(const QByteArray& caption) const
+// The captions as text, all in one buffer: comparing them costs no allocation per caption,
+// which is most of what sort keys cost.
+class CaptionOrder::Texts
+{
+public:
+    Texts(const QList<QueueEntry>& entries, int end) : m_start(end + 1)
+    {
+        qsizetype bytes = 0;
+        for (int row = 0; row < end; ++row)
+            bytes += entries.at(row).caption.size();
+        // Each caption on its own, as QString::fromLocal8Bit() would read it.
+        QStringDecoder decoder(QStringDecoder::System, QStringConverter::Flag::Stateless);
+        m_text.resize(decoder.requiredSpace(bytes));
+        QChar* const first = m_text.data();
+        QChar* out = first;
+        for (int row = 0; row < end; ++row) {
+            m_start[row] = out - first;
+            out = decoder.appendToBuffer(out, entries.at(row).caption);
+        }
+        m_start[end] = out - first;
+    }
+
+    QStringView operator[](int row) const
+    {
+        return QStringView(m_text).sliced(m_start[row], m_start[row + 1] - m_start[row]);
+    }
+
+private:
+    QString m_text;
+    std::vector<qsizetype> m_start;
+};
+
+const QCollator& CaptionOrder::collator() const
 {
     if (!m_collator) {
         m_collator.emplace(m_locale);
         m_collator->setCaseSensitivity(Qt::CaseSensitive);
     }
-    return m_collator->sortKey(QString::fromLocal8Bit(caption));
+    return *m_collator;
 }
 
-std::vector<QCollatorSortKey> CaptionOrder::keysOf(const QList<QueueEntry>& entries, int begin,
-                                                   int end) const
+void CaptionOrder::sortRows(const Texts& texts, std::vector<int>::iterator begin,
+                            std::vector<int>::iterator end) const
 {
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(end - begin);
-    for (int row = begin; row < end; ++row)
-        keys.push_back(sortKey(entries.at(row).caption));
-    return keys;
-}
-
-// A long list is keyed on two threads, each with a collator of its own: the keys are most of
-// the time a load takes.
-std::vector<QCollatorSortKey> CaptionOrder::sortKeys(const QList<QueueEntry>& entries,
-                                                     int end) const
-{
-    constexpr int TwoThreadsFrom = 4096;
-    if (end < TwoThreadsFrom)
-        return keysOf(entries, 0, end);
-    const int half = end / 2;
-    auto secondHalf = std::async(std::launch::async, [&entries, half, end, locale = m_locale] {
-        return CaptionOrder(locale).keysOf(entries, half, end);
+    std::stable_sort(begin, end, [&](int a, int b) {
+        return collator().compare(texts[a], texts[b]) < 0;
     });
-    std::vector<QCollatorSortKey> keys = keysOf(entries, 0, half);
-    std::vector<QCollatorSortKey> rest = secondHalf.get();
-    keys.insert(keys.end(), std::make_move_iterator(rest.begin()),
-                std::make_move_iterator(rest.end()));
-    return keys;
 }
 
 std::vector<int> CaptionOrder::sortOrder(const QList<QueueEntry>& entries, int end) const
 {
     if (end < 2)
         return {};
-    const std::vector<QCollatorSortKey> keys = sortKeys(entries, end);
-    // A saved catalogue comes back in order: one pass finds that, with no sort and no moves.
-    const auto less = [](const QCollatorSortKey& a, const QCollatorSortKey& b) {
-        return a.compare(b) < 0;
-    };
-    if (std::is_sorted(keys.cbegin(), keys.cend(), less))
-        return {};
+    const Texts texts(entries, end);
+    const auto less = [&](int a, int b) { return collator().compare(texts[a], texts[b]) < 0; };
     std::vector<int> order(end);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return less(keys[a], keys[b]); });
+    // A saved catalogue comes back in order: one pass finds that, with no sort and no moves.
+    if (std::is_sorted(order.cbegin(), order.cend(), less))
+        return {};
+    // A long list is sorted in two halves on two threads, each with a collator of its own.
+    constexpr int TwoThreadsFrom = 4096;
+    if (end < TwoThreadsFrom) {
+        sortRows(texts, order.begin(), order.end());
+        return order;
+    }
+    const auto middle = order.begin() + end / 2;
+    auto secondHalf = std::async(std::launch::async, [&texts, &order, middle, locale = m_locale] {
+        CaptionOrder(locale).sortRows(texts, middle, order.end());
+    });
+    sortRows(texts, order.begin(), middle);
+    secondHalf.get();
+    std::inplace_merge(order.begin(), middle, order.end(), less);
     return order;
 }
 
@@ -86,7 +106,6 @@ std::vector<int> CaptionOrder::reorder(QList<QueueEntry>& list, const std::vecto
     }
     return newRowOf;
 }
-
 
 void CaptionOrder::sortLoaded(QList<QueueEntry>& entries) const
 {

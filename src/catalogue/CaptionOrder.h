@@ -17,8 +17,6 @@ public:
     // starts it, since the first look-up of the system's locale is not safe on two threads.
     explicit CaptionOrder(const QLocale& locale = QLocale()) : m_locale(locale) {}
 
-    QCollatorSortKey sortKey(const QByteArray& caption) const;
-
     // order[newRow] = oldRow for entries [0, end); empty when they are in order already.
     std::vector<int> sortOrder(const QList<QueueEntry>& entries, int end) const;
     // Moves the entries into `order`, in place; returns newRowOf[oldRow].
@@ -29,9 +27,11 @@ public:
     void sortLoaded(QList<QueueEntry>& entries) const;
 
 private:
-    std::vector<QCollatorSortKey> sortKeys(const QList<QueueEntry>& entries, int end) const;
-    std::vector<QCollatorSortKey> keysOf(const QList<QueueEntry>& entries, int begin,
-                                         int end) const;
+    class Texts;
+
+    const QCollator& collator() const;
+    void sortRows(const Texts& texts, std::vector<int>::iterator begin,
+                  std::vector<int>::iterator end) const;
 
     QLocale m_locale;
     mutable std::optional<QCollator> m_collator;
