@@ -7,6 +7,9 @@
 // Uses the display in DISPLAY, or a private Xvfb when there is none. Without a window manager
 // a window is mapped as soon as the program asks.
 //
+// A bare window with one button whose text is measured before it maps (text_window) shows what
+// the font set-up alone costs a window laid out by its text.
+//
 // Beside it, cold_load_ms: the full catalogue read and sorted in a fresh process, as the start
 // pays for it (its heap not yet grown, every page touched for the first time), where
 // bench_catalogue times the same load warm.
@@ -102,7 +105,8 @@ private:
     xcb_window_t m_root = 0;
 };
 
-std::optional<Launch> launchToMap(MapWatch& watch, const char* program, const QString& workDir)
+std::optional<Launch> launchToMap(MapWatch& watch, const char* program, const char* argument,
+                                  const QString& workDir)
 {
     const QByteArray dir = QFile::encodeName(workDir);
     watch.drain();
@@ -114,7 +118,7 @@ std::optional<Launch> launchToMap(MapWatch& watch, const char* program, const QS
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDERR_FILENO);
-        execl(program, program, static_cast<char*>(nullptr));
+        execl(program, program, argument, static_cast<char*>(nullptr));
         _exit(127);
     }
     const bool mapped = watch.waitForMap(20000);
@@ -179,21 +183,27 @@ void BM_LaunchToMap(benchmark::State& state)
     {
         const char* name;
         const char* program;
+        const char* argument;
         QString dir;
         std::vector<double> ms;
         std::vector<double> peakMb;
     };
-    Kind kinds[] = {{"bare", VQ_BARE_WINDOW, emptyDir.path(), {}, {}},
-                    {"empty", g_program, emptyDir.path(), {}, {}},
-                    {"full", g_program, fullDir.path(), {}, {}}};
+    Kind kinds[] = {{"bare", VQ_BARE_WINDOW, nullptr, emptyDir.path(), {}, {}},
+                    {"text_window", VQ_BARE_WINDOW, "--text", emptyDir.path(), {}, {}},
+                    {"empty", g_program, nullptr, emptyDir.path(), {}, {}},
+                    {"full", g_program, nullptr, fullDir.path(), {}, {}}};
+    const Kind& bare = kinds[0];
+    const Kind& textWindow = kinds[1];
+    const Kind& empty = kinds[2];
+    const Kind& full = kinds[3];
     std::vector<double> coldLoads;
     // One untimed round first: the files and libraries in the page cache, as at any later start.
     for (Kind& kind : kinds)
-        launchToMap(watch, kind.program, kind.dir);
+        launchToMap(watch, kind.program, kind.argument, kind.dir);
     for (auto _ : state) {
         for (int run = 0; run < g_runs; ++run) {
             for (Kind& kind : kinds) {
-                const auto launch = launchToMap(watch, kind.program, kind.dir);
+                const auto launch = launchToMap(watch, kind.program, kind.argument, kind.dir);
                 if (!launch) {
                     state.SkipWithError(
                         (std::string(kind.name) + ": no window was mapped").c_str());
@@ -209,15 +219,17 @@ void BM_LaunchToMap(benchmark::State& state)
             }
             coldLoads.push_back(*load);
         }
-        state.SetIterationTime(median(kinds[1].ms) / 1000);
+        state.SetIterationTime(median(empty.ms) / 1000);
     }
     for (const Kind& kind : kinds) {
         state.counters[std::string(kind.name) + "_ms"] = median(kind.ms);
         state.counters[std::string(kind.name) + "_peak_MB"] = median(kind.peakMb);
     }
-    state.counters["empty_per_bare"] = median(kinds[1].ms) / median(kinds[0].ms);
-    state.counters["full_minus_empty_ms"] = median(kinds[2].ms) - median(kinds[1].ms);
-    state.counters["peak_empty_minus_bare_MB"] = median(kinds[1].peakMb) - median(kinds[0].peakMb);
+    state.counters["empty_per_bare"] = median(empty.ms) / median(bare.ms);
+    state.counters["text_window_per_bare"] = median(textWindow.ms) / median(bare.ms);
+    state.counters["empty_per_text_window"] = median(empty.ms) / median(textWindow.ms);
+    state.counters["full_minus_empty_ms"] = median(full.ms) - median(empty.ms);
+    state.counters["peak_empty_minus_bare_MB"] = median(empty.peakMb) - median(bare.peakMb);
     state.counters["cold_load_ms"] = median(coldLoads);
     state.counters["runs"] = g_runs;
 }
