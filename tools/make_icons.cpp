@@ -1,30 +1,25 @@
 // SPDX-License-Identifier: MIT
 // Writes the program's icon, as the program draws it, into a hicolor icon tree:
-// make-icons DIR gives DIR/NxN/apps/velmora-quorvex.png for every size the icon has.
-#include "ProgramLook.h"
+// make-icons DIR SIDE... gives DIR/NxN/apps/velmora-quorvex.png for every side.
+#include "BustPicture.h"
 
 #include <QDir>
-#include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-icons DIR\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: make-icons DIR SIDE...\n");
         return 2;
     }
-    const QIcon icon = ProgramLook::programIcon();
-    for (const QSize size : icon.availableSizes()) {
-        const QString folder = QStringLiteral("%1/%2x%3/apps")
-                                   .arg(QString::fromLocal8Bit(argv[1]))
-                                   .arg(size.width())
-                                   .arg(size.height());
+    for (int i = 2; i < argc; ++i) {
+        const int side = std::atoi(argv[i]);
+        const QString folder =
+            QStringLiteral("%1/%2x%2/apps").arg(QString::fromLocal8Bit(argv[1])).arg(side);
         if (!QDir().mkpath(folder) ||
-            !icon.pixmap(size).save(folder + QStringLiteral("/velmora-quorvex.png"))) {
+            !drawBust(side).save(folder + QStringLiteral("/velmora-quorvex.png"))) {
             std::fprintf(stderr, "cannot write into %s\n", qPrintable(folder));
             return 1;
         }
