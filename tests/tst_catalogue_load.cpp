@@ -13,13 +13,15 @@ namespace {
 
 QList<QueueEntry> randomEntries(int count)
 {
-    const QByteArrayList alphabet{"", "a", "A", "b", "ñu", "nube", "oso", "e\xcc\x81", "\xff"};
+    // Also bytes that are not UTF-8, some at a caption's end: each caption is read on its own.
+    const QByteArrayList alphabet{"", "a", "A", "b", "ñu", "nube", "oso", "e\xcc\x81", "\xff", "\xc3"};
     QRandomGenerator random(20261215);
     QList<QueueEntry> entries;
-    for (int i = 0; i < count; ++i)
-        entries.append(QueueEntry{alphabet[random.bounded(alphabet.size())] +
-                                      QByteArray::number(random.bounded(50)),
-                                  i, {}});
+    for (int i = 0; i < count; ++i) {
+        const QByteArray start = alphabet[random.bounded(alphabet.size())];
+        entries.append(QueueEntry{
+            random.bounded(4) ? start + QByteArray::number(random.bounded(50)) : start, i, {}});
+    }
     entries.append(QueueEntry{}); // an empty caption stays last
     return entries;
 }
@@ -32,7 +34,7 @@ QByteArrayList captionsOf(const QList<QueueEntry>& entries)
     return captions;
 }
 
-// Checked with the collator's own compare, apart from the sort keys the list uses: equal
+// Checked pair by pair with the collator's compare on each caption as QString reads it: equal
 // captions keep their file order (the image index holds the file position).
 void verifyInCollatorOrder(const QList<QueueEntry>& entries, const QLocale& locale)
 {
@@ -72,7 +74,7 @@ private Q_SLOTS:
         QFETCH(int, cut);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("queues.qvx"));
-        // Long enough for the sort keys to be made on two threads.
+        // Long enough to be sorted in two halves on two threads.
         QVERIFY(CatalogueFile::write(path, randomEntries(6000), nullptr));
         if (cut)
             QVERIFY(QFile::resize(path, QFile(path).size() - cut));
