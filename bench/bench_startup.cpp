@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Launch to map: the time from starting a program to its first window mapped on the X display,
 // and the program's peak memory by then. The program with an empty and with a full catalogue
-// runs interleaved with a bare Qt window of the same size, so that a change in the machine's load
-// falls on all three alike; the figures are medians.
+// (65535 entries in random order, and the same in the order the program saves them) runs
+// interleaved with a bare Qt window of the same size, so that a change in the machine's load
+// falls on all alike; the figures are medians.
 //
 // Uses the display in DISPLAY, or a private Xvfb when there is none. Without a window manager
 // a window is mapped as soon as the program asks.
@@ -14,6 +15,7 @@
 // pays for it (its heap not yet grown, every page touched for the first time), where
 // bench_catalogue times the same load warm.
 //   build/bench/bench_startup --vq_runs=15 [--vq_program=OTHER/velmora-quorvex]
+#include "CaptionOrder.h"
 #include "CatalogueFile.h"
 #include "CatalogueLoad.h"
 #include "QueueCaptions.h"
@@ -163,10 +165,13 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-bool writeCatalogue(const QString& dir, int entries)
+// Random captions, or (inOrder) the same in the order the program saves them.
+bool writeCatalogue(const QString& dir, int entries, bool inOrder = false)
 {
-    return CatalogueFile::write(dir + QStringLiteral("/queues.qvx"),
-                                queueCatalogue(queueCaptions(entries)), nullptr);
+    QList<QueueEntry> catalogue = queueCatalogue(queueCaptions(entries));
+    if (inOrder)
+        CaptionOrder().sortLoaded(catalogue);
+    return CatalogueFile::write(dir + QStringLiteral("/queues.qvx"), catalogue, nullptr);
 }
 
 void BM_LaunchToMap(benchmark::State& state)
@@ -174,8 +179,9 @@ void BM_LaunchToMap(benchmark::State& state)
     MapWatch watch;
     QTemporaryDir emptyDir;
     QTemporaryDir fullDir;
+    QTemporaryDir savedDir;
     if (!watch.ok() || !writeCatalogue(emptyDir.path(), 0) ||
-        !writeCatalogue(fullDir.path(), 65535)) {
+        !writeCatalogue(fullDir.path(), 65535) || !writeCatalogue(savedDir.path(), 65535, true)) {
         state.SkipWithError("no X display or no catalogue");
         return;
     }
@@ -191,11 +197,13 @@ void BM_LaunchToMap(benchmark::State& state)
     Kind kinds[] = {{"bare", VQ_BARE_WINDOW, nullptr, emptyDir.path(), {}, {}},
                     {"text_window", VQ_BARE_WINDOW, "--text", emptyDir.path(), {}, {}},
                     {"empty", g_program, nullptr, emptyDir.path(), {}, {}},
-                    {"full", g_program, nullptr, fullDir.path(), {}, {}}};
+                    {"full", g_program, nullptr, fullDir.path(), {}, {}},
+                    {"full_saved", g_program, nullptr, savedDir.path(), {}, {}}};
     const Kind& bare = kinds[0];
     const Kind& textWindow = kinds[1];
     const Kind& empty = kinds[2];
     const Kind& full = kinds[3];
+    const Kind& fullSaved = kinds[4];
     std::vector<double> coldLoads;
     // One untimed round first: the files and libraries in the page cache, as at any later start.
     for (Kind& kind : kinds)
@@ -229,6 +237,7 @@ void BM_LaunchToMap(benchmark::State& state)
     state.counters["text_window_per_bare"] = median(textWindow.ms) / median(bare.ms);
     state.counters["empty_per_text_window"] = median(empty.ms) / median(textWindow.ms);
     state.counters["full_minus_empty_ms"] = median(full.ms) - median(empty.ms);
+    state.counters["full_saved_minus_empty_ms"] = median(fullSaved.ms) - median(empty.ms);
     state.counters["peak_empty_minus_bare_MB"] = median(empty.peakMb) - median(bare.peakMb);
     state.counters["cold_load_ms"] = median(coldLoads);
     state.counters["runs"] = g_runs;
