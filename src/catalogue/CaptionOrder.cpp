@@ -14,12 +14,12 @@ class CaptionOrder::Texts
 public:
     Texts(const QList<QueueEntry>& entries, int end) : m_start(end + 1)
     {
-        qsizetype bytes = 0;
-        for (int row = 0; row < end; ++row)
-            bytes += entries.at(row).caption.size();
         // Each caption on its own, as QString::fromLocal8Bit() would read it.
         QStringDecoder decoder(QStringDecoder::System, QStringConverter::Flag::Stateless);
-        m_text.resize(decoder.requiredSpace(bytes));
+        qsizetype space = 0;
+        for (int row = 0; row < end; ++row)
+            space += decoder.requiredSpace(entries.at(row).caption.size());
+        m_text.resize(space);
         QChar* const first = m_text.data();
         QChar* out = first;
         for (int row = 0; row < end; ++row) {
