@@ -48,12 +48,15 @@ const QCollator& CaptionOrder::collator() const
     return *m_collator;
 }
 
+bool CaptionOrder::precedes(const Texts& texts, int a, int b) const
+{
+    return collator().compare(texts[a], texts[b]) < 0;
+}
+
 void CaptionOrder::sortRows(const Texts& texts, std::vector<int>::iterator begin,
                             std::vector<int>::iterator end) const
 {
-    std::stable_sort(begin, end, [&](int a, int b) {
-        return collator().compare(texts[a], texts[b]) < 0;
-    });
+    std::stable_sort(begin, end, [&](int a, int b) { return precedes(texts, a, b); });
 }
 
 std::vector<int> CaptionOrder::sortOrder(const QList<QueueEntry>& entries, int end) const
@@ -61,7 +64,7 @@ std::vector<int> CaptionOrder::sortOrder(const QList<QueueEntry>& entries, int e
     if (end < 2)
         return {};
     const Texts texts(entries, end);
-    const auto less = [&](int a, int b) { return collator().compare(texts[a], texts[b]) < 0; };
+    const auto less = [&](int a, int b) { return precedes(texts, a, b); };
     std::vector<int> order(end);
     std::iota(order.begin(), order.end(), 0);
     // A saved catalogue comes back in order: one pass finds that, with no sort and no moves.

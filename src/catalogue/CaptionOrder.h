@@ -30,6 +30,7 @@ private:
     class Texts;
 
     const QCollator& collator() const;
+    bool precedes(const Texts& texts, int a, int b) const;
     void sortRows(const Texts& texts, std::vector<int>::iterator begin,
                   std::vector<int>::iterator end) const;
 
