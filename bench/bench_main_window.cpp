@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Peak memory of the main window holding a full catalogue against one holding none.
+// Peak memory of the main window holding a full catalogue against one holding none, and the
+// time the queue list takes from showing to having placed its last entry.
 #include "CatalogueFile.h"
 #include "Clock.h"
 #include "PeakMemory.h"
+#include "ProgramLook.h"
 #include "QueueCaptions.h"
 #include "QueueListModel.h"
+#include "QueueListView.h"
 #include "ScriptedNotices.h"
 #include "TForm1.h"
 
@@ -13,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 namespace {
 
@@ -46,6 +50,29 @@ void BM_MainWindowPeakMemory(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MainWindowPeakMemory)->Arg(65535)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Show to last entry placed: until then the list cannot scroll to its end, and a list that
+// lays out in batches keeps the event loop busy.
+void BM_QueueListLayout(benchmark::State& state)
+{
+    QueueListModel model;
+    model.setDecoration(ProgramLook::programIcon());
+    model.appendCaptions(queueCaptions(static_cast<int>(state.range(0))));
+    const QModelIndex last = model.index(model.count() - 1);
+    for (auto _ : state) {
+        QueueListView view(nullptr);
+        view.setFont(ProgramLook::windowFont());
+        view.setModel(&model);
+        view.resize(185, 169);
+        const auto start = std::chrono::steady_clock::now();
+        view.show();
+        while (!view.visualRect(last).isValid())
+            QCoreApplication::processEvents();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(BM_QueueListLayout)->Arg(65535)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
