@@ -14,12 +14,21 @@
 namespace {
 
 // Short and long captions, with and without blanks to wrap at, and one empty.
-const QList<QByteArray> MixedCaptions = {
-    "a",        "lan1",           "cliente-con-un-nombre-largo-sin-blancos",
-    "wifi",     "dos palabras",   "tres palabras largas juntas",
-    "\xc3\xb1", "q0001",          "oficina-planta-baja",
-    "",         "x y",            "servidores",
-    "cam",      "invitados-wifi", "z"};
+const QList<QByteArray> MixedCaptions = {"a",
+                                         "lan1",
+                                         "cliente-con-un-nombre-largo-sin-blancos",
+                                         "wifi",
+                                         "dos palabras",
+                                         "tres palabras largas juntas",
+                                         "\xc3\xb1",
+                                         "q0001",
+                                         "oficina-planta-baja",
+                                         "",
+                                         "x y",
+                                         "servidores",
+                                         "cam",
+                                         "invitados-wifi",
+                                         "z"};
 
 // The icon view with a grid that the queue list must look and answer like.
 void makeIconView(QListView& view)
@@ -35,6 +44,17 @@ void makeIconView(QListView& view)
     view.setSelectionMode(QAbstractItemView::SingleSelection);
     view.setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     view.setPalette(QueueListView(nullptr).palette());
+}
+
+// Cells in a row: those that share the first one's top.
+int cellsPerRow(const QListView& view)
+{
+    const QAbstractItemModel& model = *view.model();
+    const int top = view.visualRect(model.index(0, 0)).top();
+    int cells = 1;
+    while (cells < model.rowCount() && view.visualRect(model.index(cells, 0)).top() == top)
+        ++cells;
+    return cells;
 }
 
 // Counts the captions measured.
@@ -58,7 +78,7 @@ struct Views
         window.setFont(ProgramLook::windowFont());
         model.setDecoration(ProgramLook::programIcon());
         model.appendCaptions(captions);
-        for (QListView* view : {static_cast<QListView*>(&queues), &icons}) {
+        for (QListView* view : both()) {
             view->setParent(&window);
             view->setModel(&model);
         }
@@ -72,10 +92,12 @@ struct Views
         icons.doItemsLayout();
     }
 
+    std::array<QListView*, 2> both() { return {&queues, &icons}; }
+
     void scrollBoth(int value)
     {
-        queues.verticalScrollBar()->setValue(value);
-        icons.verticalScrollBar()->setValue(value);
+        for (QListView* view : both())
+            view->verticalScrollBar()->setValue(value);
     }
 
     QWidget window;
@@ -96,7 +118,7 @@ private Q_SLOTS:
     void scrollingAndEachCaptionsPlaceMatchAnIconView()
     {
         Views v(MixedCaptions);
-        for (QScrollBar* (QAbstractScrollArea::*bar) () const :
+        for (QScrollBar* (QAbstractScrollArea::*bar)() const :
              {&QAbstractScrollArea::verticalScrollBar, &QAbstractScrollArea::horizontalScrollBar}) {
             QCOMPARE((v.queues.*bar)()->maximum(), (v.icons.*bar)()->maximum());
             QCOMPARE((v.queues.*bar)()->singleStep(), (v.icons.*bar)()->singleStep());
@@ -122,8 +144,8 @@ private Q_SLOTS:
                 for (int x = area.left(); x <= area.right(); ++x) {
                     const QPoint at(x, y);
                     if (v.queues.indexAt(at) != v.icons.indexAt(at))
-                        QFAIL(qPrintable(QStringLiteral("(%1, %2) scrolled by %3")
-                                             .arg(x).arg(y).arg(scrolled)));
+                        QFAIL(qPrintable(
+                            QStringLiteral("(%1, %2) scrolled by %3").arg(x).arg(y).arg(scrolled)));
                 }
             }
         }
@@ -147,7 +169,7 @@ private Q_SLOTS:
         v.scrollBoth(scrolled);
         QImage drawn[2];
         int i = 0;
-        for (QListView* view : {static_cast<QListView*>(&v.queues), &v.icons}) {
+        for (QListView* view : v.both()) {
             view->setFocus(); // the current entry is framed in the list that has the focus
             if (selected >= 0)
                 view->setCurrentIndex(v.model.index(selected));
@@ -161,7 +183,7 @@ private Q_SLOTS:
         Views v(MixedCaptions);
         QRect editors[2];
         int i = 0;
-        for (QListView* view : {static_cast<QListView*>(&v.queues), &v.icons}) {
+        for (QListView* view : v.both()) {
             view->setFocus();
             view->setCurrentIndex(v.model.index(2));
             QTest::keyClick(view, Qt::Key_F2);
@@ -175,8 +197,8 @@ private Q_SLOTS:
     void arrowsAndEndsMoveAsInAnIconView_data() { keys(false); }
     void arrowsAndEndsMoveAsInAnIconView()
     {
-        const auto [from, to] = moved();
-        QCOMPARE(to[0], to[1]);
+        const Moves moves = moved();
+        QCOMPARE(moves.to[0], moves.to[1]);
     }
 
     // An icon view's page keys may change column after captions of different heights; the
@@ -185,13 +207,15 @@ private Q_SLOTS:
     void pageKeysKeepTheColumn()
     {
         QFETCH(int, key);
-        const auto [from, to] = moved();
-        QCOMPARE(to[0] % m_cellsPerRow, from % m_cellsPerRow);
+        const Moves moves = moved();
+        const int from = moves.from;
+        const int to = moves.to[0];
+        QCOMPARE(to % moves.cellsPerRow, from % moves.cellsPerRow);
         const bool down = key == Qt::Key_PageDown;
-        QVERIFY(down ? to[0] >= from : to[0] <= from);
-        const bool cellBeyond = down ? from + m_cellsPerRow < MixedCaptions.size()
-                                     : from >= m_cellsPerRow;
-        QCOMPARE(to[0] != from, cellBeyond);
+        QVERIFY(down ? to >= from : to <= from);
+        const bool cellBeyond =
+            down ? from + moves.cellsPerRow < MixedCaptions.size() : from >= moves.cellsPerRow;
+        QCOMPARE(to != from, cellBeyond);
     }
 
     // 65535 entries: the whole list is placed at once, and only the captions in sight are
@@ -212,9 +236,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QCoreApplication::processEvents();
         QVERIFY2(delegate.measured < 500, qPrintable(QString::number(delegate.measured)));
-        int columns = 1;
-        while (view.visualRect(model.index(columns)).top() == view.visualRect(model.index(0)).top())
-            ++columns;
+        const int columns = cellsPerRow(view);
         const int rows = (65535 + columns - 1) / columns;
         QCOMPARE(view.verticalScrollBar()->maximum(), rows * 40 - view.viewport()->height());
 
@@ -231,10 +253,10 @@ private:
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("key");
         using Keys = QList<std::pair<Qt::Key, const char*>>;
-        const Keys keys = pages ? Keys{{Qt::Key_PageDown, "page down"}, {Qt::Key_PageUp, "page up"}}
-                                : Keys{{Qt::Key_Down, "down"}, {Qt::Key_Up, "up"},
-                                       {Qt::Key_Left, "left"}, {Qt::Key_Right, "right"},
-                                       {Qt::Key_End, "end"}, {Qt::Key_Home, "home"}};
+        const Keys keys =
+            pages ? Keys{{Qt::Key_PageDown, "page down"}, {Qt::Key_PageUp, "page up"}}
+                  : Keys{{Qt::Key_Down, "down"},   {Qt::Key_Up, "up"},   {Qt::Key_Left, "left"},
+                         {Qt::Key_Right, "right"}, {Qt::Key_End, "end"}, {Qt::Key_Home, "home"}};
         // Two cells a row with the last row short of one, and three a row.
         for (int width : {185, 300}) {
             for (int from : {0, 1, 4, 11, 12, 13}) {
@@ -245,29 +267,30 @@ private:
         }
     }
 
-    // The key pressed in each view: the row it started from and where each view went.
-    std::pair<int, std::array<int, 2>> moved()
+    struct Moves
+    {
+        int from;
+        std::array<int, 2> to; // the queue list's row, the icon view's
+        int cellsPerRow;
+    };
+
+    // The key pressed in each view.
+    Moves moved()
     {
         QFETCH(int, width);
         QFETCH(int, from);
         QFETCH(int, key);
         Views v(MixedCaptions, width);
-        std::array<int, 2> to{};
+        Moves moves{from, {}, cellsPerRow(v.queues)};
         int i = 0;
-        for (QListView* view : {static_cast<QListView*>(&v.queues), &v.icons}) {
+        for (QListView* view : v.both()) {
             view->setFocus();
             view->setCurrentIndex(v.model.index(from));
             QTest::keyClick(view, Qt::Key(key));
-            to[i++] = view->currentIndex().row();
+            moves.to[i++] = view->currentIndex().row();
         }
-        m_cellsPerRow = 1;
-        while (v.queues.visualRect(v.model.index(m_cellsPerRow)).top() ==
-               v.queues.visualRect(v.model.index(0)).top())
-            ++m_cellsPerRow;
-        return {from, to};
+        return moves;
     }
-
-    int m_cellsPerRow = 1;
 };
 
 QTEST_MAIN(TestQueueListView)

@@ -41,8 +41,7 @@ QRect QueueListView::visualRect(const QModelIndex& index) const
         return cell;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    const QSize size =
-        itemDelegateForIndex(index)->sizeHint(option, index).boundedTo(gridSize());
+    const QSize size = itemDelegateForIndex(index)->sizeHint(option, index).boundedTo(gridSize());
     return QRect(QPoint(cell.x() + (gridSize().width() - size.width()) / 2, cell.y()), size);
 }
 
@@ -69,7 +68,8 @@ int QueueListView::cellsPerRow() const
     const int count = model()->rowCount(rootIndex());
     const int firstRowTop = rectForIndex(model()->index(0, 0, rootIndex())).top();
     int cells = 1;
-    while (cells < count && rectForIndex(model()->index(cells, 0, rootIndex())).top() == firstRowTop)
+    while (cells < count &&
+           rectForIndex(model()->index(cells, 0, rootIndex())).top() == firstRowTop)
         ++cells;
     return cells;
 }
