@@ -218,8 +218,8 @@ private Q_SLOTS:
         QCOMPARE(to != from, cellBeyond);
     }
 
-    // 65535 entries: the whole list is placed at once, and only the captions in sight are
-    // measured; an icon view measures every one first.
+    // 65535 entries: only the captions in sight are measured; an icon view measures every one
+    // before it can place the last.
     void aLongListMeasuresOnlyTheCaptionsInSight()
     {
         QList<QByteArray> captions;
@@ -234,7 +234,7 @@ private Q_SLOTS:
         view.resize(185, 169);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCoreApplication::processEvents();
+        QTRY_VERIFY(view.visualRect(model.index(65534)).isValid());
         QVERIFY2(delegate.measured < 500, qPrintable(QString::number(delegate.measured)));
         const int columns = cellsPerRow(view);
         const int rows = (65535 + columns - 1) / columns;

@@ -12,6 +12,9 @@ QueueListView::QueueListView(QWidget* parent) : QListView(parent)
     setWordWrap(true);
     setIconSize(QSize(16, 16));
     setGridSize(QSize(84, 40));
+    // Placing a cell costs little, but 65535 of them would delay the window's first showing.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(1000);
     // By pixels, as an icon view scrolls; by cell rows the thumb would jump a row at a time.
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
