@@ -40,8 +40,8 @@ QString catalogueIn(const QTemporaryDir& dir)
 
 // Other work on the machine only ever adds time: with repetitions, the minimum is the figure.
 // Loading only computes, so it is timed in the process's CPU time (a long list is sorted on two
-// threads), which leaves out other programs' turns;
-// saving waits for the disk, so it is timed in real time.
+// threads), which leaves out other programs' turns; saving waits for the disk, so it is timed in
+// real time.
 double minimum(const std::vector<double>& values)
 {
     return *std::min_element(values.begin(), values.end());

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Draws the program's icon at build time into a header of pixel arrays:
-// make-icon-pixels OUT.h SIDE... gives ProgramIconPixels::Pictures, one per side, largest last.
+// make-icon-pixels OUT.h SIDE... gives ProgramIconPixels::Pictures, one per side, in that order.
 #include "BustPicture.h"
 
 #include <QSaveFile>
