@@ -8,17 +8,24 @@
 // Uses the display in DISPLAY, or a private Xvfb when there is none. Without a window manager
 // a window is mapped as soon as the program asks.
 //
+// Uses the session bus in DBUS_SESSION_BUS_ADDRESS, or a private dbus-daemon when there is none,
+// as every desktop session has one. A window that sets a text before it maps starts Qt's
+// accessibility bridge then, which connects to the bus; with no bus at all it waits instead for
+// an attempt to launch one (a fork and a search of PATH for dbus-launch). --vq_without_bus
+// measures that case; the session_bus counter says which was measured.
+//
 // A bare window with one button whose text is measured before it maps (text_window) shows what
-// the font set-up alone costs a window laid out by its text.
+// its first text costs a window laid out by text: the font set-up and the accessibility bridge.
 //
 // Beside it, cold_load_ms: the full catalogue read and sorted in a fresh process, as the start
 // pays for it (its heap not yet grown, every page touched for the first time), where
 // bench_catalogue times the same load warm.
-//   build/bench/bench_startup --vq_runs=15 [--vq_program=OTHER/velmora-quorvex]
+//   build/bench/bench_startup --vq_runs=15 [--vq_program=OTHER/velmora-quorvex] [--vq_without_bus]
 #include "CaptionOrder.h"
 #include "CatalogueFile.h"
 #include "CatalogueLoad.h"
 #include "QueueCaptions.h"
+#include "SessionBus.h"
 #include "XvfbServer.h"
 
 #include <QDir>
@@ -45,6 +52,8 @@ namespace {
 int g_runs = 15;
 const char* g_program = VQ_PROGRAM; // --vq_program=PATH measures another build
 const char* g_self = nullptr;
+bool g_withoutBus = false; // --vq_without_bus: as under no desktop session
+bool g_sessionBus = false;
 
 struct Launch
 {
@@ -241,6 +250,7 @@ void BM_LaunchToMap(benchmark::State& state)
     state.counters["peak_empty_minus_bare_MB"] = median(empty.peakMb) - median(bare.peakMb);
     state.counters["cold_load_ms"] = median(coldLoads);
     state.counters["runs"] = g_runs;
+    state.counters["session_bus"] = g_sessionBus;
 }
 BENCHMARK(BM_LaunchToMap)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -257,6 +267,8 @@ int main(int argc, char** argv)
             g_runs = std::max(1, std::atoi(argv[i] + 10));
         else if (std::strncmp(argv[i], "--vq_program=", 13) == 0)
             g_program = argv[i] + 13;
+        else if (std::strcmp(argv[i], "--vq_without_bus") == 0)
+            g_withoutBus = true;
         else
             args.push_back(argv[i]);
     }
@@ -266,6 +278,12 @@ int main(int argc, char** argv)
         server.emplace("1024x768x24");
         qputenv("DISPLAY", server->display());
     }
+    std::optional<SessionBus> bus;
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && !g_withoutBus) {
+        bus.emplace();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address());
+    }
+    g_sessionBus = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
