@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QByteArray>
+#include "ServerProcess.h"
 
 // A private D-Bus session bus (dbus-daemon), for as long as this lives: what a desktop session
 // gives every program it starts. Not started where dbus-daemon is missing or cannot run;
@@ -10,14 +10,10 @@ class SessionBus
 {
 public:
     SessionBus();
-    ~SessionBus();
-    SessionBus(const SessionBus&) = delete;
-    SessionBus& operator=(const SessionBus&) = delete;
 
     // For DBUS_SESSION_BUS_ADDRESS.
-    QByteArray address() const { return m_address; }
+    QByteArray address() const { return m_daemon.readyLine(); }
 
 private:
-    long m_pid = -1;
-    QByteArray m_address;
+    ServerProcess m_daemon;
 };

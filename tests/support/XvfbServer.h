@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QByteArray>
+#include "ServerProcess.h"
 
 // A private X server (Xvfb) on a display number it picks itself, for as long as this lives.
 // Not started where Xvfb is missing or cannot run; display() is then empty.
@@ -9,14 +9,10 @@ class XvfbServer
 {
 public:
     explicit XvfbServer(const char* screen = "1280x800x24");
-    ~XvfbServer();
-    XvfbServer(const XvfbServer&) = delete;
-    XvfbServer& operator=(const XvfbServer&) = delete;
 
     // ":N", for DISPLAY.
-    QByteArray display() const { return m_display; }
+    QByteArray display() const;
 
 private:
-    long m_pid = -1;
-    QByteArray m_display;
+    ServerProcess m_server;
 };
