@@ -20,7 +20,8 @@
 // Beside it, cold_load_ms: the full catalogue read and sorted in a fresh process, as the start
 // pays for it (its heap not yet grown, every page touched for the first time), where
 // bench_catalogue times the same load warm.
-//   build/bench/bench_startup --vq_runs=15 [--vq_program=OTHER/velmora-quorvex] [--vq_without_bus]
+//   build/bench/bench_startup --vq_runs=15 [--vq_program=OTHER/velmora-quorvex]
+//                             [--vq_without_bus]
 #include "CaptionOrder.h"
 #include "CatalogueFile.h"
 #include "CatalogueLoad.h"
@@ -279,7 +280,9 @@ int main(int argc, char** argv)
         qputenv("DISPLAY", server->display());
     }
     std::optional<SessionBus> bus;
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && !g_withoutBus) {
+    if (g_withoutBus) {
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    } else if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
         bus.emplace();
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address());
     }

@@ -13,7 +13,11 @@ class ServerProcess
 public:
     // commandFor(fd): the program and its arguments, told to write its ready line to fd.
     using Command = std::function<std::vector<std::string>(int fd)>;
-    enum class Errors { Shown, Silenced };
+    enum class Errors
+    {
+        Shown,
+        Silenced
+    };
 
     explicit ServerProcess(const Command& commandFor, Errors errors = Errors::Shown);
     ~ServerProcess();

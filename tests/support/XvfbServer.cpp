@@ -4,8 +4,8 @@
 // The server writes its display number once it accepts clients.
 XvfbServer::XvfbServer(const char* screen)
     : m_server([screen](int fd) -> std::vector<std::string> {
-          return {"Xvfb", "-displayfd", std::to_string(fd), "-nolisten", "tcp", "-screen", "0",
-                  screen};
+          return {"Xvfb", "-displayfd", std::to_string(fd), "-nolisten", "tcp", "-screen",
+                  "0",    screen};
       })
 {
 }
