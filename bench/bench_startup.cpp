@@ -54,7 +54,6 @@ int g_runs = 15;
 const char* g_program = VQ_PROGRAM; // --vq_program=PATH measures another build
 const char* g_self = nullptr;
 bool g_withoutBus = false; // --vq_without_bus: as under no desktop session
-bool g_sessionBus = false;
 
 struct Launch
 {
@@ -150,7 +149,8 @@ std::optional<Launch> launchToMap(MapWatch& watch, const char* program, const ch
 int loadOnce(const char* path)
 {
     const auto start = std::chrono::steady_clock::now();
-    const CatalogueFile::ReadResult result = CatalogueLoad::readInOrder(QString::fromLocal8Bit(path));
+    const CatalogueFile::ReadResult result =
+        CatalogueLoad::readInOrder(QString::fromLocal8Bit(path));
     const auto end = std::chrono::steady_clock::now();
     std::printf("%.3f\n", std::chrono::duration<double, std::milli>(end - start).count());
     return result.status == CatalogueFile::ReadStatus::Loaded ? 0 : 1;
@@ -158,8 +158,8 @@ int loadOnce(const char* path)
 
 std::optional<double> coldLoadMs(const QString& catalogue)
 {
-    const QByteArray command = QByteArray("'") + g_self + "' --vq_load_once='" +
-                               QFile::encodeName(catalogue) + "'";
+    const QByteArray command =
+        QByteArray("'") + g_self + "' --vq_load_once='" + QFile::encodeName(catalogue) + "'";
     FILE* child = popen(command.constData(), "r");
     if (!child)
         return std::nullopt;
@@ -251,7 +251,7 @@ void BM_LaunchToMap(benchmark::State& state)
     state.counters["peak_empty_minus_bare_MB"] = median(empty.peakMb) - median(bare.peakMb);
     state.counters["cold_load_ms"] = median(coldLoads);
     state.counters["runs"] = g_runs;
-    state.counters["session_bus"] = g_sessionBus;
+    state.counters["session_bus"] = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
 }
 BENCHMARK(BM_LaunchToMap)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -286,7 +286,6 @@ int main(int argc, char** argv)
         bus.emplace();
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address());
     }
-    g_sessionBus = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -13,8 +13,9 @@ namespace {
 
 QList<QueueEntry> randomEntries(int count)
 {
+    QByteArrayList alphabet{"", "a", "A", "b", "ñu", "nube", "oso", "e\xcc\x81"};
     // Also bytes that are not UTF-8, some at a caption's end: each caption is read on its own.
-    const QByteArrayList alphabet{"", "a", "A", "b", "ñu", "nube", "oso", "e\xcc\x81", "\xff", "\xc3"};
+    alphabet += {"\xff", "\xc3"};
     QRandomGenerator random(20261215);
     QList<QueueEntry> entries;
     for (int i = 0; i < count; ++i) {
