@@ -14,8 +14,9 @@
 // Without nginx (Debian's nginx-light, which tools/install-deps installs) it skips, exit code 77.
 #include "BenchQueues.h"
 #include "CaptureJournal.h"
-#include "GraphNames.h"
+#include "GraphAddress.h"
 #include "HistoryCapture.h"
+#include "HistoryNames.h"
 
 #include <benchmark/benchmark.h>
 

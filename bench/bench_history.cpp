@@ -12,7 +12,7 @@
 #include "../tools/fake-router/TrafficGraph.h"
 #include "ArchiveOverviewReader.h"
 #include "Clock.h"
-#include "GraphNames.h"
+#include "HistoryNames.h"
 #include "HistoryWindow.h"
 #include "PeakMemory.h"
 #include "StateField.h"

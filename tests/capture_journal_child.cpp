@@ -4,8 +4,8 @@
 //   capture_journal_child QUEUES
 #include "CaptureJournal.h"
 #include "FakeRouter.h"
-#include "GraphNames.h"
 #include "HistoryCapture.h"
+#include "HistoryNames.h"
 #include "ManualClock.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ArchivedGraph.h"
-#include "GraphNames.h"
+#include "HistoryNames.h"
 
 #include <QTest>
 

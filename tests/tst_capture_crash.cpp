@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FakeRouter.h"
 #include "FilesHere.h"
-#include "GraphNames.h"
+#include "HistoryNames.h"
 #include "MainWindowFixture.h"
 
 #include <QFile>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureJournal.h"
+#include "JournalFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +76,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, name);
         QFETCH(QByteArray, escaped);
-        QCOMPARE(CaptureJournal::escape(name), escaped);
+        QCOMPARE(JournalFormat::escape(name), escaped);
         const QByteArray line = CaptureJournal::format({Stamp, name, 4, {}, 1});
         QCOMPARE(line.count('\n'), 1);
         QCOMPARE(line.count('\t'), 4);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureJournal.h"
 #include "CaptureJournalReader.h"
+#include "JournalFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +56,7 @@ void TestCaptureJournalReader::unescape()
 {
     QFETCH(QByteArray, field);
     QFETCH(QByteArray, expected);
-    QCOMPARE(CaptureJournalReader::unescape(field), expected);
+    QCOMPARE(JournalFormat::unescape(field), expected);
 }
 
 void TestCaptureJournalReader::parseLine_data()
@@ -133,7 +134,7 @@ void TestCaptureJournalReader::readsTheMonthsOfTheRange()
 
 void TestCaptureJournalReader::fileName()
 {
-    QCOMPARE(CaptureJournalReader::fileName(2026, 3), QStringLiteral("capturas-2026-03.log"));
+    QCOMPARE(JournalFormat::fileName(QDate(2026, 3, 1)), QStringLiteral("capturas-2026-03.log"));
 }
 
 void TestCaptureJournalReader::oneQueueOnly()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureJournal.h"
-#include "GraphNames.h"
+#include "HistoryNames.h"
+#include "JournalFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,7 @@ private Q_SLOTS:
         QFETCH(int, linesBeforeKill);
         constexpr int Queues = 3000;
         QTemporaryDir dir;
-        const QString journalPath = dir.filePath(CaptureJournal::fileName(QDate(2014, 12, 15)));
+        const QString journalPath = dir.filePath(JournalFormat::fileName(QDate(2014, 12, 15)));
         QProcess child;
         child.setWorkingDirectory(dir.path());
         child.start(QStringLiteral(VQ_CAPTURE_CHILD), {QString::number(Queues)});
@@ -46,7 +47,7 @@ private Q_SLOTS:
         QVERIFY(journal.endsWith('\n'));
         QList<QByteArray> records = journal.split('\n');
         records.removeLast();
-        QCOMPARE(records.takeFirst() + '\n', CaptureJournal::Header);
+        QCOMPARE(records.takeFirst() + '\n', JournalFormat::Header);
         QVERIFY(records.size() > linesBeforeKill);
         QVERIFY2(records.size() < Queues, "the capture ended before it was killed");
         for (const QByteArray& record : std::as_const(records)) {

@@ -2,7 +2,7 @@
 #include "DownloadGraph.h"
 #include "FakeRouter.h"
 #include "FilesHere.h"
-#include "GraphNames.h"
+#include "GraphAddress.h"
 #include "HttpOutcome.h"
 
 #include <QDir>

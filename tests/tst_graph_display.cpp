@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FakeRouter.h"
+#include "GraphAddress.h"
 #include "GraphDisplay.h"
-#include "GraphNames.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "GraphNames.h"
+#include "GraphAddress.h"
+#include "HistoryNames.h"
 
 #include <QDir>
 #include <QLocale>

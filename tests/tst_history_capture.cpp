@@ -2,8 +2,9 @@
 #include "CaptureJournal.h"
 #include "FakeRouter.h"
 #include "FilesHere.h"
-#include "GraphNames.h"
 #include "HistoryCapture.h"
+#include "HistoryNames.h"
+#include "JournalFormat.h"
 #include "ManualClock.h"
 
 #include <QDir>
@@ -518,9 +519,9 @@ void TestHistoryCapture::journalTellsEachQueue()
     QVERIFY(m_capture->start({name, "b"}, node));
     QVERIFY(finished.wait(10000));
 
-    const QList<QByteArray> lines = readFile(CaptureJournal::fileName(Start.date())).split('\n');
+    const QList<QByteArray> lines = readFile(JournalFormat::fileName(Start.date())).split('\n');
     QCOMPARE(lines.size(), 4); // the column names, a, b, and after the last line break nothing
-    QCOMPARE(lines.at(0) + '\n', CaptureJournal::Header);
+    QCOMPARE(lines.at(0) + '\n', JournalFormat::Header);
     const QList<QByteArray> fields = lines.at(1).split('\t');
     QCOMPARE(fields.size(), 5);
     QCOMPARE(fields.at(0), QByteArray("2014-03-07 23:50:05"));

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ArchiveOverviewModel.h"
 #include "FakeRouter.h"
-#include "GraphNames.h"
 #include "HistoryBrowser.h"
+#include "HistoryNames.h"
 #include "HistoryOverview.h"
 #include "HistoryWindow.h"
 #include "MainWindowFixture.h"

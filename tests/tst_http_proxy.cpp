@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "FakeRouter.h"
+#include "GraphAddress.h"
 #include "GraphDisplay.h"
-#include "GraphNames.h"
 #include "HistoryCapture.h"
+#include "HistoryNames.h"
 #include "ManualClock.h"
 #include "TemporaryWorkDir.h"
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Runs with a libcurl.so.4 stand-in first on the library path (see CMakeLists.txt).
+// Runs with a libcurl.so.4 stand-in first on the library path (see CMakeLists.txt): one without
+// libcurl's functions, and one older than the transfers need (VQ_CURL_REASON, the reason told).
 #include "DownloadGraph.h"
 #include "HttpTransfer.h"
 
@@ -32,6 +33,8 @@ void TestMissingCurl::everyTransferFailsWithTheReason()
         QVERIFY2(outcomes.last().detail.startsWith(QStringLiteral("No se pudo cargar libcurl: ")),
                  qPrintable(outcomes.last().detail));
         QVERIFY(outcomes.last().detail.size() > 27); // the loader's reason follows
+        const QString reason = qEnvironmentVariable("VQ_CURL_REASON");
+        QVERIFY2(outcomes.last().detail.contains(reason), qPrintable(outcomes.last().detail));
         QVERIFY(!transfer.isRunning());
     }
 }

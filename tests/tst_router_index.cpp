@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "DownloadGraph.h"
 #include "FakeRouter.h"
-#include "GraphNames.h"
+#include "GraphAddress.h"
+#include "HistoryNames.h"
 #include "RouterIndex.h"
 
 #include <QFile>
@@ -33,7 +34,7 @@ Names greyedOf(const QList<RouterIndex::Queue>& queues)
 {
     Names names;
     for (const RouterIndex::Queue& queue : queues) {
-        if (!queue.canAdd())
+        if (!queue.unreachable.isEmpty() || !unarchivableReason(queue.name, false).isEmpty())
             names.append(queue.name);
     }
     return names;
@@ -173,7 +174,7 @@ void TestRouterIndex::queues()
     QFETCH(Names, names);
     QFETCH(Names, greyed);
 
-    const QList<RouterIndex::Queue> found = RouterIndex::queues(page, contentType, false);
+    const QList<RouterIndex::Queue> found = RouterIndex::queues(page, contentType);
     QCOMPARE(namesOf(found), names);
     QCOMPARE(greyedOf(found), greyed);
 }
@@ -219,7 +220,7 @@ void TestRouterIndex::reasons()
     QFETCH(QString, unarchivable);
 
     const QString reach = RouterIndex::unreachableReason(name);
-    const QString archive = RouterIndex::unarchivableReason(name, windowsNames);
+    const QString archive = unarchivableReason(name, windowsNames);
     QCOMPARE(reach.isEmpty(), unreachable.isEmpty());
     QCOMPARE(archive.isEmpty(), unarchivable.isEmpty());
     QVERIFY2(reach.contains(unreachable), qPrintable(reach));
@@ -231,7 +232,7 @@ void TestRouterIndex::refusesEveryNameTheHistoryRefuses()
 {
     for (const QByteArray& name : {QByteArray("."), QByteArray(".."), QByteArray("a/b"),
                                    QByteArray("\\"), QByteArray("x\0", 2), QByteArray("ok")}) {
-        QCOMPARE(RouterIndex::unarchivableReason(name, false).isEmpty(), staysInsideHistory(name));
+        QCOMPARE(unarchivableReason(name, false).isEmpty(), staysInsideHistory(name));
     }
 }
 
@@ -267,7 +268,7 @@ void TestRouterIndex::discoveredNamesReachTheirGraphs()
     router.setIndexLinks(links);
 
     const QList<RouterIndex::Queue> found =
-        RouterIndex::queues(FakeRouter::indexPage(names, links), "text/html", false);
+        RouterIndex::queues(FakeRouter::indexPage(names, links), "text/html");
     QCOMPARE(namesOf(found), names);
     QCOMPARE(greyedOf(found), Names{});
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogueFile.h"
 #include "FakeRouter.h"
+#include "HistoryNames.h"
 #include "MainWindowFixture.h"
 #include "QueueListModel.h"
 #include "RouterIndex.h"
@@ -153,7 +154,7 @@ void TestRouterQueuesWindow::listsTheRoutersQueuesAgainstTheList()
     QCOMPARE(state("office"), QStringLiteral("ya en la lista"));
     QCOMPARE(state("gone"), QStringLiteral("ya no existe en el router"));
     QCOMPARE(state("Dep#3"), RouterIndex::unreachableReason("Dep#3"));
-    QCOMPARE(state("a/b"), RouterIndex::unarchivableReason("a/b"));
+    QCOMPARE(state("a/b"), unarchivableReason("a/b"));
 
     // Greyed and not checkable; a listed queue cannot be checked either.
     for (const QByteArray& name : {QByteArray("Dep#3"), QByteArray("a/b")})

@@ -7,8 +7,8 @@
 #include "CatalogueLoad.h"
 #include "Clock.h"
 #include "ErrorText.h"
+#include "GraphAddress.h"
 #include "GraphDisplay.h"
-#include "GraphNames.h"
 #include "GroupBox.h"
 #include "HistoryBrowser.h"
 #include "HistoryCapture.h"
@@ -84,7 +84,7 @@ TForm1::~TForm1()
 {
     if (TForm4* form4 = Form4.ifMade())
         form4->disconnect(this); // its hiding as it is destroyed stores nothing
-    historyCapture->abort(); // its last lines go to the journal while the journal is there
+    historyCapture->abort();     // its last lines go to the journal while the journal is there
     Form1OnDestroy();
 }
 

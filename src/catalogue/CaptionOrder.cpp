@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringDecoder>
 #include <algorithm>
-#include <future>
 #include <numeric>
+#include <thread>
 
 // The captions as text, all in one buffer: comparing them costs no allocation per caption,
 // which is most of what sort keys cost.
@@ -77,11 +77,12 @@ std::vector<int> CaptionOrder::sortOrder(const QList<QueueEntry>& entries, int e
         return order;
     }
     const auto middle = order.begin() + end / 2;
-    auto secondHalf = std::async(std::launch::async, [&texts, &order, middle, locale = m_locale] {
-        CaptionOrder(locale).sortRows(texts, middle, order.end());
-    });
-    sortRows(texts, order.begin(), middle);
-    secondHalf.get();
+    {
+        const std::jthread secondHalf([&texts, &order, middle, locale = m_locale] {
+            CaptionOrder(locale).sortRows(texts, middle, order.end());
+        });
+        sortRows(texts, order.begin(), middle);
+    } // joined
     std::inplace_merge(order.begin(), middle, order.end(), less);
     return order;
 }

@@ -4,20 +4,14 @@
 #include "CaptionOrder.h"
 
 CatalogueLoad::CatalogueLoad(const QString& path)
-    : m_result(std::async(std::launch::async, &CatalogueLoad::readInOrder, path, QLocale()))
+    : m_reading([this, path, locale = QLocale()] { m_result = readInOrder(path, locale); })
 {
-}
-
-// A result nobody took is still waited for: the thread never outlives the load.
-CatalogueLoad::~CatalogueLoad()
-{
-    if (m_result.valid())
-        m_result.wait();
 }
 
 CatalogueFile::ReadResult CatalogueLoad::take()
 {
-    return m_result.get();
+    m_reading.join();
+    return std::move(m_result);
 }
 
 CatalogueFile::ReadResult CatalogueLoad::readInOrder(const QString& path, const QLocale& locale)

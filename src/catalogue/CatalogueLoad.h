@@ -4,7 +4,7 @@
 #include "CatalogueFile.h"
 
 #include <QLocale>
-#include <future>
+#include <thread>
 
 // The catalogue read and put in list order on a thread of its own, started before the windows
 // are made so that a long list loads meanwhile.
@@ -12,7 +12,6 @@ class CatalogueLoad
 {
 public:
     explicit CatalogueLoad(const QString& path);
-    ~CatalogueLoad();
     CatalogueLoad(const CatalogueLoad&) = delete;
     CatalogueLoad& operator=(const CatalogueLoad&) = delete;
 
@@ -24,5 +23,6 @@ public:
                                                  const QLocale& locale = QLocale());
 
 private:
-    std::future<CatalogueFile::ReadResult> m_result;
+    CatalogueFile::ReadResult m_result;
+    std::jthread m_reading; // writes m_result; joined by take() or at the end
 };

@@ -3,7 +3,7 @@
 
 #include "CatalogueFile.h"
 #include "DirectoryRemoval.h"
-#include "GraphNames.h"
+#include "HistoryNames.h"
 #include "IoError.h"
 #include "QueueListModel.h"
 
@@ -12,18 +12,10 @@
 
 namespace {
 
-// A name whose history directory would not lie directly inside ./history (a name from a
-// hand-made catalogue can hold anything).
-bool leavesHistory(const QByteArray& name)
-{
-    return name == "." || name == ".." || name.contains('/') || name.contains('\\') ||
-           name.contains('\0');
-}
-
 // Every missing level from the top down; whether that worked is not reported.
 void makeHistoryDirectory(const QByteArray& name)
 {
-    if (!leavesHistory(name))
+    if (staysInsideHistory(name))
         QDir().mkpath(QFile::decodeName(HistoryDirectory(name)));
 }
 
@@ -51,8 +43,8 @@ int addQueues(QueueListModel& list, const QList<QByteArray>& names)
 bool removeQueue(QueueListModel& list, int row, QString* error)
 {
     const QByteArray& name = list.entry(row).caption;
-    const int code =
-        leavesHistory(name) ? IoError::PathNotFound : removeEmptyDirectory(HistoryDirectory(name));
+    const int code = !staysInsideHistory(name) ? IoError::PathNotFound
+                                               : removeEmptyDirectory(HistoryDirectory(name));
     if (code != 0) {
         *error = IoError::message(code);
         return false;

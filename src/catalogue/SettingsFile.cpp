@@ -6,31 +6,43 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace SettingsFile {
 
 namespace {
 
-bool isMadeOf(const QString& text, qsizetype maxLength, QChar extra)
+bool isMadeOf(const QString& text, qsizetype maxLength, bool (*allowed)(QChar))
 {
-    if (text.isEmpty() || text.size() > maxLength)
-        return false;
-    for (const QChar c : text) {
-        if (!(c >= u'0' && c <= u'9') && c != extra)
-            return false;
-    }
-    return true;
+    return !text.isEmpty() && text.size() <= maxLength &&
+           std::all_of(text.begin(), text.end(), allowed);
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
 }
 
 } // namespace
 
+bool isNodeCharacter(QChar c)
+{
+    return isDigit(c) || c == u'.';
+}
+
+bool isSaveTimeCharacter(QChar c)
+{
+    return isDigit(c) || c == u':';
+}
+
 bool isNodeText(const QString& text)
 {
-    return isMadeOf(text, 15, u'.');
+    return isMadeOf(text, NodeMaxLength, isNodeCharacter);
 }
 
 bool isSaveTimeText(const QString& text)
 {
-    return isMadeOf(text, 5, u':');
+    return isMadeOf(text, SaveTimeMaxLength, isSaveTimeCharacter);
 }
 
 Settings parse(const QByteArray& bytes)

@@ -8,15 +8,22 @@
 namespace SettingsFile {
 
 inline constexpr char FileName[] = "configuracion.ini";
+inline constexpr char DefaultNode[] = "192.168.88.1";
+inline constexpr char DefaultSaveTime[] = "23:50";
+inline constexpr int NodeMaxLength = 15;
+inline constexpr int SaveTimeMaxLength = 5;
 
 struct Settings
 {
-    QString node = QStringLiteral("192.168.88.1");
-    QString saveTime = QStringLiteral("23:50");
+    QString node = QString::fromLatin1(DefaultNode);
+    QString saveTime = QString::fromLatin1(DefaultSaveTime);
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 
+// The characters the configuration window lets be typed into each field.
+bool isNodeCharacter(QChar c);
+bool isSaveTimeCharacter(QChar c);
 // The values as the configuration window's filters would let them be typed.
 bool isNodeText(const QString& text);
 bool isSaveTimeText(const QString& text);

@@ -4,7 +4,7 @@
 #include "ArchiveOverviewModel.h"
 #include "Clock.h"
 #include "DayStateLook.h"
-#include "GraphNames.h"
+#include "HistoryNames.h"
 #include "StateField.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "Clock.h"
 #include "DayStateLook.h"
-#include "GraphNames.h"
+#include "HistoryNames.h"
 #include "MonthCalendar.h"
 #include "StateField.h"
 #include "UrlOpener.h"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "RouterQueuesModel.h"
 
+#include "HistoryNames.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -17,11 +19,11 @@ void RouterQueuesModel::setQueues(const QList<RouterIndex::Queue>& linked,
     rows.reserve(linked.size());
     for (const RouterIndex::Queue& queue : linked) {
         linkedNames.insert(queue.name);
+        const QString unarchivable = unarchivableReason(queue.name);
+        const QString reason = unarchivable.isEmpty() ? queue.unreachable : unarchivable;
         const Kind kind = listed.contains(queue.name) ? Kind::Listed
-                          : queue.canAdd()            ? Kind::New
+                          : reason.isEmpty()          ? Kind::New
                                                       : Kind::Refused;
-        const QString reason =
-            queue.unarchivable.isEmpty() ? queue.unreachable : queue.unarchivable;
         rows.append(Row{queue.name, QString::fromLocal8Bit(queue.name), kind, reason});
     }
     QSet<QByteArray> vanished;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "RouterQueuesWindow.h"
 
+#include "GraphAddress.h"
+
 #include "ApplicationTitle.h"
 #include "CatalogueFile.h"
 #include "Notices.h"
@@ -112,7 +114,7 @@ void RouterQueuesWindow::fetch()
     HttpGet::Options options;
     options.maxBodyBytes = RouterIndex::MaxPageBytes;
     options.stallTimeoutMs = m_stallTimeoutMs;
-    m_get.start("http://" + m_node + "/graphs/", options);
+    m_get.start(graphIndexUrl(m_node), options);
 }
 
 void RouterQueuesWindow::onFetched(const HttpOutcome& outcome)

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "TForm4.h"
 
-#include "GraphNames.h"
 #include "GroupBox.h"
+#include "HistoryNames.h"
 #include "KeyPressFilter.h"
 #include "LabeledEdit.h"
+#include "SettingsFile.h"
 #include "StateField.h"
 
 #include <QHideEvent>
@@ -19,13 +20,15 @@ TForm4::TForm4(StateField& nodeAddress, StateField& saveTime, QWidget* owner)
     LabeledEdit1 =
         new LabeledEdit(QStringLiteral("Dirección IP"), QRect(16, 40, 177, 21), GroupBox1);
     LabeledEdit1->setText(nodeAddress.text());
-    KeyPressFilter::attach(LabeledEdit1, &TForm4::LabeledEdit1OnKeyPress, 15);
+    KeyPressFilter::attach(LabeledEdit1, &TForm4::LabeledEdit1OnKeyPress,
+                           SettingsFile::NodeMaxLength);
 
     GroupBox2 = new GroupBox(QStringLiteral(" Historial "), QRect(8, 96, 209, 153), this);
     LabeledEdit2 = new LabeledEdit(QStringLiteral("Horario de Guardado: (23:50)"),
                                    QRect(16, 40, 161, 21), GroupBox2);
     LabeledEdit2->setText(saveTime.text());
-    KeyPressFilter::attach(LabeledEdit2, &TForm4::Edit2F2OnKeyPress, 5);
+    KeyPressFilter::attach(LabeledEdit2, &TForm4::Edit2F2OnKeyPress,
+                           SettingsFile::SaveTimeMaxLength);
     Label1 = new QLabel(QStringLiteral("Hs."), GroupBox2);
     Label1->move(180, 44);
     Label1->adjustSize();
@@ -51,15 +54,13 @@ TForm4::TForm4(StateField& nodeAddress, StateField& saveTime, QWidget* owner)
 
 void TForm4::LabeledEdit1OnKeyPress(QChar& key)
 {
-    const char16_t c = key.unicode();
-    if (c != u'\b' && c != u'.' && !(c >= u'0' && c <= u'9'))
+    if (key != u'\b' && !SettingsFile::isNodeCharacter(key))
         key = QChar();
 }
 
 void TForm4::Edit2F2OnKeyPress(QChar& key)
 {
-    const char16_t c = key.unicode();
-    if (c != u'\b' && !(c >= u'0' && c <= u':'))
+    if (key != u'\b' && !SettingsFile::isSaveTimeCharacter(key))
         key = QChar();
 }
 

@@ -6,7 +6,8 @@
 #include "../fake-router/TrafficGraph.h"
 #include "CaptureJournal.h"
 #include "CatalogueFile.h"
-#include "GraphNames.h"
+#include "HistoryNames.h"
+#include "JournalFormat.h"
 #include "QueueEntry.h"
 
 #include <QCommandLineParser>
@@ -95,7 +96,7 @@ int main(int argc, char* argv[])
         const bool gaps = !parser.isSet(onlyFirstOption) || queue == queues.first();
         for (int ago = days; ago >= 1; --ago) {
             const QDateTime at(yesterday.addDays(1 - ago), QTime(23, 50));
-            const QString journal = CaptureJournal::fileName(at.date());
+            const QString journal = JournalFormat::fileName(at.date());
             if (gaps && skipped.contains(ago)) {
                 journals[journal] +=
                     CaptureJournal::format({at, queue, 0, CaptureJournal::RouterSilent, 0});
@@ -120,7 +121,7 @@ int main(int argc, char* argv[])
         }
     }
     for (auto it = journals.cbegin(); it != journals.cend(); ++it) {
-        if (!writeNew(dir.filePath(it.key()), CaptureJournal::Header + it.value()))
+        if (!writeNew(dir.filePath(it.key()), JournalFormat::Header + it.value()))
             std::fprintf(stderr, "Cannot write %s\n", qPrintable(it.key()));
     }
     const QString cataloguePath = dir.filePath(QString::fromLatin1(CatalogueFile::FileName));

@@ -7,12 +7,13 @@
 #include <QByteArrayList>
 #include <QDate>
 #include <QObject>
-#include <QThread>
-#include <atomic>
 #include <memory>
+#include <stop_token>
+#include <thread>
 
-// Reads the recent day states of many queues' archives on a thread of its own and hands them
-// over in batches, so that a window fills in while the program goes on. Reads names only.
+// Reads the recent day states of many queues' archives on a thread of its own, helped by one
+// thread per further core for the whole reading, and hands them over in batches, so that a
+// window fills in while the program goes on. Reads names only.
 class ArchiveOverviewReader final : public QObject
 {
     Q_OBJECT
@@ -34,7 +35,7 @@ public:
     // Drops a reading still under way and starts this one.
     void start(Request request);
     void cancel();
-    bool isRunning() const { return m_thread != nullptr; }
+    bool isRunning() const { return m_reader.joinable(); }
 
     // One queue's states for the days lastDay - dayCount + 1 .. lastDay: a day a byte
     // (DayState). A queue without a readable directory (or none given) has every day missing.
@@ -48,8 +49,8 @@ Q_SIGNALS:
     void finished();
 
 private:
-    void run(const Request& request, const std::shared_ptr<std::atomic_bool>& cancelled);
+    void run(const Request& request, std::stop_token stop);
+    void handOver(std::stop_token stop, qsizetype first, QList<QByteArray> rows);
 
-    QThread* m_thread = nullptr;
-    std::shared_ptr<std::atomic_bool> m_cancelled;
+    std::jthread m_reader;
 };

@@ -8,8 +8,8 @@
 #include <QList>
 #include <QString>
 
-// The capture journal: one line per queue and capture, tab-separated UTF-8, one file a month
-// beside the catalogue ("capturas-2014-12.log"), for people and for tools. Lines are held until
+// The capture journal's writer: one line per queue and capture, one file a month beside the
+// catalogue (JournalFormat), for people and for tools. Lines are held until
 // flush(), which the capture calls right after the queues' graphs are committed, so the journal
 // never tells of graphs that are not on disk.
 class CaptureJournal final
@@ -24,16 +24,12 @@ public:
         qint64 durationMs = 0;
     };
 
-    static const QByteArray Header;
     // The reasons that are not an answer of the router.
     static const QString RouterSilent;
     static const QString UnsafeName;
 
-    static QString fileName(const QDate& day);
-    // The line with its final line break. Tabs, line breaks, backslashes and other control
-    // characters in the texts are escaped, and bytes that are not UTF-8 written as \xHH.
+    // The line with its final line break, in the journal's format (JournalFormat).
     static QByteArray format(const Line& line);
-    static QByteArray escape(QByteArrayView bytes);
     // A text from the router, cut to 200 characters.
     static QString routerText(const QString& text);
     // Why a download failed, as the journal tells it; empty for a success.

@@ -6,8 +6,36 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QString>
 #include <optional>
 #include <string_view>
+
+// The archive's names, made and read in one place. Texts are bytes as they stand in the
+// catalogue; nothing is encoded.
+
+// "./history/" + name, with the platform's own separator.
+QByteArray HistoryDirectory(const QByteArray& queueName);
+
+// HistoryDirectory(name) + separator + "dd-mm-yyyy_hh-nn-ss" + suffix + ".gif"
+QByteArray HistoryFileName(const QByteArray& queueName, const QDateTime& at, GraphPeriod period);
+
+// "dd-mm-yyyy_hh-nn-ss", free of regional settings.
+QByteArray historyTimestamp(const QDateTime& at);
+
+// False for a name that would lead a history path out of its queue's directory under ./history/:
+// one holding a path separator of any platform or a NUL, or "." or "..".
+bool staysInsideHistory(const QByteArray& queueName);
+
+#ifdef Q_OS_WIN
+inline constexpr bool WindowsNames = true;
+#else
+inline constexpr bool WindowsNames = false;
+#endif
+
+// Why ./history cannot hold a queue of this name, empty when it can: the names that
+// staysInsideHistory() refuses, over 255 bytes, and on Windows the characters its file names
+// cannot hold.
+QString unarchivableReason(const QByteArray& queueName, bool windowsNames = WindowsNames);
 
 // One graph file of a queue's history, known only from its name
 // "dd-mm-yyyy_hh-nn-ss_daily.gif" (the history file rule).

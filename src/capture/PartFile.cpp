@@ -44,13 +44,14 @@ QByteArray PartFile::partName(const QByteArray& fileName)
     return fileName.left(slash) + '.' + fileName.mid(slash) + PartSuffix;
 }
 
-int PartFile::removeStrays(const QString& historyRoot, const QDateTime& before)
+int PartFile::removeStrays(const QString& historyRoot, const QDateTime& before,
+                           std::stop_token stop)
 {
     int removed = 0;
     QDirIterator queues(historyRoot, QDir::Dirs | QDir::NoDotAndDotDot);
-    while (queues.hasNext()) {
+    while (queues.hasNext() && !stop.stop_requested()) {
         QDirIterator parts(queues.next(), {QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
-        while (parts.hasNext()) {
+        while (parts.hasNext() && !stop.stop_requested()) {
             const QString part = parts.next();
             if (parts.fileInfo().lastModified() < before && QFile::remove(part))
                 ++removed;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "RouterIndex.h"
 
+#include "GraphAddress.h"
+
 #include <QByteArrayView>
 #include <QHash>
 #include <QSet>
@@ -12,10 +14,8 @@
 
 namespace {
 
-const QByteArray IndexPath = QByteArrayLiteral("/graphs/");
-const QByteArray QueuePrefix = QByteArrayLiteral("/graphs/queue/");
+const QByteArray QueuePrefix = QueueGraphsPath;
 constexpr qsizetype MetaPrescanBytes = 1024; // as far as a browser looks for <meta charset>
-constexpr qsizetype MaxNameBytes = 255;
 
 enum class Charset
 {
@@ -387,7 +387,7 @@ std::optional<QByteArray> resolvedPath(QByteArray href)
         const qsizetype pathStart = href.indexOf('/', 2);
         href = pathStart < 0 ? QByteArray("/") : href.mid(pathStart);
     } else if (!href.startsWith('/')) {
-        href.prepend(IndexPath);
+        href.prepend(GraphIndexPath);
     }
     return withoutDotSegments(href);
 }
@@ -424,11 +424,6 @@ QString quoted(QByteArrayView text)
     return u'"' + QString::fromLatin1(text) + u'"';
 }
 
-QString archiveRefusal(const QString& what)
-{
-    return QStringLiteral("no se puede archivar: ") + what;
-}
-
 } // namespace
 
 namespace RouterIndex {
@@ -447,29 +442,7 @@ QString unreachableReason(const QByteArray& name)
     return QStringLiteral("sus gráficos no se alcanzan: tiene ") + quoted(breaking);
 }
 
-QString unarchivableReason(const QByteArray& name, bool windowsNames)
-{
-    if (name == "." || name == "..")
-        return archiveRefusal(QStringLiteral("es ") + quoted(name));
-    for (const char c : {'/', '\\'}) {
-        if (name.contains(c))
-            return archiveRefusal(QStringLiteral("tiene ") + quoted({&c, 1}));
-    }
-    if (name.contains('\0'))
-        return archiveRefusal(QStringLiteral("tiene un carácter nulo"));
-    if (name.size() > MaxNameBytes)
-        return archiveRefusal(QStringLiteral("más de %1 bytes").arg(MaxNameBytes));
-    if (windowsNames) {
-        for (const char c : QByteArrayView(":*?\"<>|")) {
-            if (name.contains(c))
-                return archiveRefusal(QStringLiteral("tiene ") + quoted({&c, 1}) +
-                                      QStringLiteral(", que Windows no admite"));
-        }
-    }
-    return {};
-}
-
-QList<Queue> queues(const QByteArray& page, const QByteArray& contentType, bool windowsNames)
+QList<Queue> queues(const QByteArray& page, const QByteArray& contentType)
 {
     const QByteArrayView read = QByteArrayView(page).first(qMin(page.size(), MaxPageBytes));
     auto given = charsetParameter(contentType);
@@ -489,8 +462,7 @@ QList<Queue> queues(const QByteArray& page, const QByteArray& contentType, bool 
         if (!name || seen.contains(*name))
             continue;
         seen.insert(*name);
-        found.append(
-            Queue{*name, unreachableReason(*name), unarchivableReason(*name, windowsNames)});
+        found.append(Queue{*name, unreachableReason(*name)});
     }
     return found;
 }

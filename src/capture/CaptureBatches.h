@@ -73,5 +73,5 @@ private:
     bool m_working = false;
     bool m_stop = false;
     QList<CapturedQueue> m_results;
-    std::thread m_worker;
+    std::jthread m_worker;
 };

@@ -21,8 +21,6 @@ class GraphDisplay final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int DefaultTransferTimeoutMs = 15000;
-
     explicit GraphDisplay(QWidget* parent = nullptr);
     ~GraphDisplay() override;
 
@@ -56,5 +54,5 @@ private:
     QString m_address;
     QBuffer m_pictureData;
     std::unique_ptr<QMovie> m_movie;
-    int m_transferTimeoutMs = DefaultTransferTimeoutMs;
+    int m_transferTimeoutMs = HttpTransfer::DefaultStallTimeoutMs;
 };

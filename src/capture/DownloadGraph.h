@@ -19,8 +19,6 @@ class DownloadGraph final : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int DefaultTransferTimeoutMs = HttpTransfer::DefaultStallTimeoutMs;
-
     explicit DownloadGraph(QObject* parent = nullptr);
 
     // A transfer that makes no progress for this long fails.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "ArchivedGraph.h"
+#include "HistoryNames.h"
 
 #include <QDate>
 #include <QString>

@@ -8,10 +8,7 @@
 #include <QTime>
 #include <optional>
 
-// What the capture journal says of a queue's day: the files "capturas-AAAA-MM.log" beside the
-// catalogue, UTF-8, tab-separated, one line a queue and capture:
-//   fecha\tqueue\tresultado\tmotivo\tduracion_ms
-// with "\t", "\n", "\\" and "\xHH" escaped in the queue's name and in the texts.
+// What the capture journal (JournalFormat) says of a queue's day.
 class CaptureJournalReader
 {
 public:
@@ -24,8 +21,6 @@ public:
         QString reason;
     };
 
-    // "capturas-2026-12.log"
-    static QString fileName(int year, int month);
     // Reads the months that hold [from, to] in the directory; missing files are no error.
     // Only failures are kept, so that a large catalogue's journal stays small in memory: a
     // later line for the same queue and day replaces an earlier one, and a later "completo"
@@ -40,11 +35,10 @@ public:
 
     // One line, or nothing when it does not follow the format (the header among them).
     static std::optional<Line> parseLine(const QByteArray& line);
-    static QByteArray unescape(const QByteArray& field);
 
     // "falló diario: sin respuesta del router"
     static QString describe(const Line& line);
-    static bool isFailure(const Line& line) { return line.result != QLatin1String("completo"); }
+    static bool isFailure(const Line& line);
 
 private:
     void readFile(const QString& path, QDate from, QDate to,

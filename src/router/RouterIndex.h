@@ -12,30 +12,17 @@ namespace RouterIndex {
 // Pages past this size are refused by the fetch and read only up to it here.
 constexpr qsizetype MaxPageBytes = 8 * 1024 * 1024;
 
-#ifdef Q_OS_WIN
-constexpr bool WindowsNames = true;
-#else
-constexpr bool WindowsNames = false;
-#endif
-
 struct Queue
 {
     QByteArray name;     // raw bytes, HTML entities and percent codes decoded once
     QString unreachable; // why the graph address built from the name misses it; empty if it reaches
-    QString unarchivable; // why ./history cannot hold it; empty if it can
-
-    bool canAdd() const { return unreachable.isEmpty() && unarchivable.isEmpty(); }
 };
 
 // The queues linked from the page, each once, in page order. contentType is the answer's header;
 // its charset, else the page's own <meta>, else Latin-1, gives the bytes of HTML entities.
-QList<Queue> queues(const QByteArray& page, const QByteArray& contentType,
-                    bool windowsNames = WindowsNames);
+QList<Queue> queues(const QByteArray& page, const QByteArray& contentType);
 
 // The graph address carries the name unchanged, so "#", "?" and percent codes break it.
 QString unreachableReason(const QByteArray& name);
-// The archive's directory rules: the names the capture and "Eliminar" refuse, over 255 bytes,
-// and on Windows the characters its file names cannot hold.
-QString unarchivableReason(const QByteArray& name, bool windowsNames = WindowsNames);
 
 } // namespace RouterIndex

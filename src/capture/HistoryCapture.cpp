@@ -2,7 +2,8 @@
 #include "HistoryCapture.h"
 
 #include "CaptureJournal.h"
-#include "GraphNames.h"
+#include "GraphAddress.h"
+#include "HistoryNames.h"
 
 namespace {
 

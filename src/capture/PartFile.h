@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <stop_token>
 
 // A graph on its way to its history file: written to ".NAME.part" beside it, a name that no
 // history file can have, and put in place by rename only once its data is on disk. Until then a
@@ -19,8 +20,9 @@ public:
     // "DIR/.NAME.part" for "DIR/NAME".
     static QByteArray partName(const QByteArray& fileName);
     // Removes the part files under each directory of historyRoot that are older than before;
-    // those of a running capture are newer. Returns how many went.
-    static int removeStrays(const QString& historyRoot, const QDateTime& before);
+    // those of a running capture are newer. Returns how many went; stops early when asked.
+    static int removeStrays(const QString& historyRoot, const QDateTime& before,
+                            std::stop_token stop = {});
 
     // Creates (or empties) the part file of fileName; false with errorString() set otherwise.
     bool open(const QByteArray& fileName);

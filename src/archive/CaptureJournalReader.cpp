@@ -1,24 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureJournalReader.h"
 
+#include "JournalFormat.h"
+
 #include <QDir>
 #include <QFile>
 #include <cstring>
 
 namespace {
-
-constexpr int FieldCount = 5;
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // False when the line's queue field cannot be the queue: its bytes differ and hold no escape.
 bool mayBeOf(const QByteArray& line, const QByteArray& queue)
@@ -33,46 +22,13 @@ bool mayBeOf(const QByteArray& line, const QByteArray& queue)
 
 } // namespace
 
-QString CaptureJournalReader::fileName(int year, int month)
-{
-    return QStringLiteral("capturas-%1-%2.log")
-        .arg(year, 4, 10, QLatin1Char('0'))
-        .arg(month, 2, 10, QLatin1Char('0'));
-}
-
-QByteArray CaptureJournalReader::unescape(const QByteArray& field)
-{
-    QByteArray out;
-    out.reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        const char c = field[i];
-        if (c != '\\' || i + 1 == field.size()) {
-            out += c;
-            continue;
-        }
-        const char next = field[++i];
-        if (next == 't') {
-            out += '\t';
-        } else if (next == 'n') {
-            out += '\n';
-        } else if (next == 'x' && i + 2 < field.size() && hexValue(field[i + 1]) >= 0 &&
-                   hexValue(field[i + 2]) >= 0) {
-            out += char(hexValue(field[i + 1]) * 16 + hexValue(field[i + 2]));
-            i += 2;
-        } else {
-            out += next; // "\\", and anything unknown as the character itself
-        }
-    }
-    return out;
-}
-
 std::optional<CaptureJournalReader::Line> CaptureJournalReader::parseLine(const QByteArray& line)
 {
     QByteArray text = line;
     if (text.endsWith('\r'))
         text.chop(1);
     const QList<QByteArray> fields = text.split('\t');
-    if (fields.size() != FieldCount)
+    if (fields.size() != JournalFormat::FieldCount)
         return std::nullopt;
     // Date and time apart: a wall-clock time is valid even where the local zone skips it.
     const QString stamp = QString::fromLatin1(fields[0]);
@@ -80,8 +36,9 @@ std::optional<CaptureJournalReader::Line> CaptureJournalReader::parseLine(const 
     const QTime time = QTime::fromString(stamp.mid(11), QStringLiteral("HH:mm:ss"));
     if (stamp.size() != 19 || stamp[10] != u' ' || !date.isValid() || !time.isValid())
         return std::nullopt;
-    return Line{date, time, unescape(fields[1]), QString::fromUtf8(unescape(fields[2])),
-                QString::fromUtf8(unescape(fields[3]))};
+    return Line{date, time, JournalFormat::unescape(fields[1]),
+                QString::fromUtf8(JournalFormat::unescape(fields[2])),
+                QString::fromUtf8(JournalFormat::unescape(fields[3]))};
 }
 
 CaptureJournalReader CaptureJournalReader::read(const QString& directory, QDate from, QDate to,
@@ -90,7 +47,7 @@ CaptureJournalReader CaptureJournalReader::read(const QString& directory, QDate 
     CaptureJournalReader journal;
     const QDir dir(directory);
     for (QDate month(from.year(), from.month(), 1); month <= to; month = month.addMonths(1))
-        journal.readFile(dir.filePath(fileName(month.year(), month.month())), from, to, onlyQueue);
+        journal.readFile(dir.filePath(JournalFormat::fileName(month)), from, to, onlyQueue);
     return journal;
 }
 
@@ -127,6 +84,11 @@ const CaptureJournalReader::Line* CaptureJournalReader::find(const QByteArray& q
 {
     const auto it = m_lines.constFind({queue, date.toJulianDay()});
     return it == m_lines.constEnd() ? nullptr : &*it;
+}
+
+bool CaptureJournalReader::isFailure(const Line& line)
+{
+    return line.result != JournalFormat::Complete;
 }
 
 QString CaptureJournalReader::describe(const Line& line)

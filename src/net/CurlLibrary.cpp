@@ -31,17 +31,25 @@ Loaded load()
         return loaded;
     }
     CurlLibrary& f = loaded.functions;
-#define VQ_RESOLVE(name) resolve(library, f.name, "curl_" #name)
-    const bool found =
-        VQ_RESOLVE(global_init) && VQ_RESOLVE(easy_init) && VQ_RESOLVE(easy_setopt) &&
-        VQ_RESOLVE(easy_getinfo) && VQ_RESOLVE(easy_strerror) && VQ_RESOLVE(easy_cleanup) &&
-        VQ_RESOLVE(multi_init) && VQ_RESOLVE(multi_setopt) && VQ_RESOLVE(multi_add_handle) &&
-        VQ_RESOLVE(multi_remove_handle) && VQ_RESOLVE(multi_assign) &&
-        VQ_RESOLVE(multi_socket_action) && VQ_RESOLVE(multi_info_read) && VQ_RESOLVE(multi_cleanup);
-#undef VQ_RESOLVE
-    if (!found)
+    bool found = true;
+#define VQ_CURL_FUNCTION(name) found = found && resolve(library, f.name, "curl_" #name);
+#include "CurlFunctions.h"
+#undef VQ_CURL_FUNCTION
+    if (!found) {
         loaded.error = library.errorString();
-    else if (f.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        return loaded;
+    }
+    const curl_version_info_data* version = f.version_info(CURLVERSION_NOW);
+    if (!version || version->version_num < CurlLibrary::MinimumVersion) {
+        constexpr unsigned needed = CurlLibrary::MinimumVersion;
+        loaded.error = QStringLiteral("la versión %1 es anterior a la %2.%3.%4 que se necesita")
+                           .arg(QString::fromLatin1(version ? version->version : "?"))
+                           .arg(needed >> 16)
+                           .arg((needed >> 8) & 0xFF)
+                           .arg(needed & 0xFF);
+        return loaded;
+    }
+    if (f.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         loaded.error = QStringLiteral("curl_global_init falló");
     return loaded;
 }

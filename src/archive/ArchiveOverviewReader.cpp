@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+#include "ArchiveOverviewReader.h"
+
+#include "HistoryNames.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Batches are handed over at least this often, so that the window shows progress.
+constexpr qint64 BatchMs = 40;
+
+} // namespace
+
+ArchiveOverviewReader::ArchiveOverviewReader(QObject* parent) : QObject(parent) {}
+
+ArchiveOverviewReader::~ArchiveOverviewReader()
+{
+    cancel();
+}
+
+void ArchiveOverviewReader::cancel()
+{
+    if (!m_reader.joinable())
+        return;
+    m_reader.request_stop();
+    m_reader.join();
+}
+
+void ArchiveOverviewReader::start(Request request)
+{
+    cancel();
+    m_reader = std::jthread(
+        [this, request = std::move(request)](std::stop_token stop) { run(request, stop); });
+}
+
+QByteArray ArchiveOverviewReader::readQueue(const QString& directory, QDate firstDay, int dayCount,
+                                            QDate today, bool saveTimePassed)
+{
+    QueueArchive archive;
+    if (!directory.isEmpty())
+        QueueArchive::scan(directory, &archive, firstDay);
+    const ArchiveDays days(archive, today, saveTimePassed);
+    QByteArray states(dayCount, char(DayState::Missing));
+    for (int i = 0; i < dayCount; ++i) {
+        const QDate date = firstDay.addDays(i);
+        const DayState state = days.state(date);
+        // Before its first capture (or the first day read) a queue's day is as missing as any
+        // other.
+        if (state != DayState::Outside || date > today)
+            states[i] = char(state);
+    }
+    return states;
+}
+
+// Results go to this object's thread as queued calls, which Qt drops if the object is gone and
+// which are dropped once this reading was cancelled.
+void ArchiveOverviewReader::handOver(std::stop_token stop, qsizetype first, QList<QByteArray> rows)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, stop, first, rows = std::move(rows)] {
+            if (!stop.stop_requested())
+                Q_EMIT rowsRead(first, rows);
+        },
+        Qt::QueuedConnection);
+}
+
+// On the reading thread; cancel() waits for it to return before anything is freed. Listing a
+// directory is mostly the kernel's work, and different directories list in parallel: every
+// thread takes the next unread row, and this one also hands the rows over in order.
+void ArchiveOverviewReader::run(const Request& request, std::stop_token stop)
+{
+    const QDate firstDay = request.lastDay.addDays(1 - request.dayCount);
+    auto journal = std::make_shared<const CaptureJournalReader>(
+        CaptureJournalReader::read(request.journalDirectory, firstDay, request.lastDay));
+    QMetaObject::invokeMethod(
+        this,
+        [this, journal, stop] {
+            if (!stop.stop_requested())
+                Q_EMIT journalRead(journal);
+        },
+        Qt::QueuedConnection);
+
+    const QString root = request.historyRoot + u'/';
+    const qsizetype count = request.queues.size();
+    const auto rowCount = static_cast<std::size_t>(count);
+    std::vector<QByteArray> rows(rowCount);
+    std::vector<std::atomic_bool> ready(rowCount);
+    std::atomic<qsizetype> next = 0;
+    // Reads one row; false once every row is taken or the reading was cancelled.
+    const auto readNext = [&] {
+        const qsizetype row = next++;
+        if (row >= count || stop.stop_requested())
+            return false;
+        const QByteArray& name = request.queues[row];
+        // A name that cannot be a directory has no archive.
+        const bool usable = !name.isEmpty() && staysInsideHistory(name);
+        rows[std::size_t(row)] =
+            readQueue(usable ? root + QFile::decodeName(name) : QString(), firstDay,
+                      request.dayCount, request.lastDay, request.saveTimePassed);
+        ready[std::size_t(row)].store(true, std::memory_order_release);
+        return true;
+    };
+    std::vector<std::jthread> helpers;
+    for (int i = 1; i < std::min<qsizetype>(std::thread::hardware_concurrency(), count); ++i)
+        helpers.emplace_back([&] {
+            while (readNext()) {
+            }
+        });
+
+    qsizetype handedOver = 0;
+    QElapsedTimer sinceBatch;
+    sinceBatch.start();
+    const auto handOverReady = [&](bool atEnd) {
+        qsizetype end = handedOver;
+        while (end < count && ready[std::size_t(end)].load(std::memory_order_acquire))
+            ++end;
+        if (end == handedOver || (!atEnd && sinceBatch.elapsed() < BatchMs))
+            return;
+        handOver(stop, handedOver,
+                 QList<QByteArray>(rows.begin() + handedOver, rows.begin() + end));
+        handedOver = end;
+        sinceBatch.restart();
+    };
+    while (readNext())
+        handOverReady(false);
+    for (std::jthread& helper : helpers)
+        helper.join();
+    handOverReady(true);
+    QMetaObject::invokeMethod(
+        this,
+        [this, stop] {
+            if (stop.stop_requested())
+                return;
+            m_reader.join();
+            Q_EMIT finished();
+        },
+        Qt::QueuedConnection);
+}

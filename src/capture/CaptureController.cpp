@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#include "CaptureController.h"
+
+#include "Clock.h"
+#include "PartFile.h"
+
+CaptureController::CaptureController(const Clock& clock, Source source, QObject* parent)
+    : QObject(parent), m_clock(clock), m_source(std::move(source)), m_capture(clock)
+{
+    m_capture.setJournal(&m_journal);
+    m_capture.setDailyFailureHandler(
+        [this](const QByteArray& queue) { m_running.failures.append(queue); });
+    connect(&m_capture, &HistoryCapture::queueStarted, this, &CaptureController::onQueueStarted);
+    connect(&m_capture, &HistoryCapture::finished, this, &CaptureController::onFinished);
+}
+
+// Tells nobody of the capture it ends: its receivers may be going too.
+CaptureController::~CaptureController()
+{
+    m_capture.disconnect(this);
+    m_capture.abort();
+}
+
+void CaptureController::checkMinute()
+{
+    if (!m_schedule.isDue(m_clock.now(), m_source.saveTime()))
+        return;
+    if (m_capture.isRunning())
+        m_waiting = true;
+    else
+        start();
+}
+
+void CaptureController::captureNow()
+{
+    if (!m_capture.isRunning())
+        start();
+}
+
+void CaptureController::stop()
+{
+    m_waiting = false;
+    m_running.failures.clear();
+    m_capture.abort();
+}
+
+void CaptureController::start()
+{
+    const QList<QByteArray> queues = m_source.queueNames();
+    m_running = {m_clock.now(), queues.size(), {}};
+    m_progressShown = {};
+    m_capture.start(queues, m_source.node());
+    Q_EMIT started();
+}
+
+void CaptureController::onQueueStarted(qsizetype position, qsizetype count)
+{
+    const QDateTime now = m_clock.now();
+    if (m_progressShown.isValid() && qAbs(m_progressShown.msecsTo(now)) < 1000)
+        return;
+    m_progressShown = now;
+    Q_EMIT progress(position, count);
+}
+
+void CaptureController::onFinished()
+{
+    Q_EMIT finished(m_running);
+    if (std::exchange(m_waiting, false))
+        start();
+}
+
+void CaptureController::removeStrayPartFiles(const QString& historyRoot)
+{
+    m_strayRemoval =
+        std::jthread([historyRoot, before = QDateTime::currentDateTime()](std::stop_token stop) {
+            PartFile::removeStrays(historyRoot, before, stop);
+        });
+}

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "CaptureJournal.h"
+#include "CaptureSchedule.h"
+#include "HistoryCapture.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <thread>
+
+class Clock;
+
+// The daily capture's policy, for any program that captures: when the save minute comes (once a
+// day, or right after a capture that was still running), the capture of every queue, its
+// failures gathered for one report after it, its progress at most once a second, and the
+// removal of the part files an interrupted capture left behind.
+class CaptureController final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What a capture takes, read at the moment it starts.
+    struct Source
+    {
+        std::function<QList<QByteArray>()> queueNames;
+        std::function<QByteArray()> node;
+        std::function<QString()> saveTime;
+    };
+
+    struct Result
+    {
+        QDateTime started;
+        qsizetype count = 0;        // queues captured
+        QList<QByteArray> failures; // queues whose daily graph was not stored, in list order
+    };
+
+    CaptureController(const Clock& clock, Source source, QObject* parent = nullptr);
+    // Ends a running capture (its last lines go to the journal) and the part files' removal.
+    ~CaptureController() override;
+
+    // At each change of the current minute: starts the capture when the save minute is due, or
+    // right after the one that is running.
+    void checkMinute();
+    // Captures every queue now, as the save minute does, without taking the day's capture;
+    // nothing while one runs.
+    void captureNow();
+    // Nothing more is captured or told: the waiting capture and the failures are dropped, and the
+    // running download leaves no file.
+    void stop();
+    bool isRunning() const { return m_capture.isRunning(); }
+
+    // Part files older than this moment under historyRoot go, on a thread of this controller's
+    // own; those of a capture started since are newer and stay.
+    void removeStrayPartFiles(const QString& historyRoot);
+
+    HistoryCapture& capture() { return m_capture; }
+
+Q_SIGNALS:
+    void started();
+    // The queue at this 1-based position is being captured; at most once a second.
+    void progress(qsizetype position, qsizetype count);
+    void finished(const CaptureController::Result& result);
+
+private:
+    void start();
+    void onQueueStarted(qsizetype position, qsizetype count);
+    void onFinished();
+
+    const Clock& m_clock;
+    Source m_source;
+    CaptureSchedule m_schedule;
+    CaptureJournal m_journal; // beside the catalogue; outlives the capture that writes to it
+    HistoryCapture m_capture;
+    bool m_waiting = false; // a save minute came while a capture ran
+    Result m_running;
+    QDateTime m_progressShown;
+    std::jthread m_strayRemoval;
+};

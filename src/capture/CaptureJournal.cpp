@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+#include "CaptureJournal.h"
+
+#include "HttpTransfer.h"
+#include "JournalFormat.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+constexpr qsizetype RouterTextLength = 200;
+
+} // namespace
+
+const QString CaptureJournal::RouterSilent = QStringLiteral("router sin respuesta");
+const QString CaptureJournal::UnsafeName = QStringLiteral("nombre no válido para un directorio");
+
+QString CaptureJournal::routerText(const QString& text)
+{
+    return text.left(RouterTextLength);
+}
+
+QString CaptureJournal::reason(const HttpOutcome& outcome)
+{
+    switch (outcome.failure) {
+    case HttpFailure::None:
+        return {};
+    case HttpFailure::InvalidAddress:
+        return QStringLiteral("dirección no válida");
+    case HttpFailure::Refused:
+        return QStringLiteral("conexión rechazada");
+    case HttpFailure::TimedOut:
+        return QStringLiteral("sin respuesta en %1 s")
+            .arg(HttpTransfer::DefaultStallTimeoutMs / 1000);
+    case HttpFailure::HttpStatus:
+        return QStringLiteral("HTTP %1: %2").arg(outcome.status).arg(routerText(outcome.detail));
+    case HttpFailure::NotGif:
+        return QStringLiteral("no es una imagen GIF: ") + routerText(outcome.detail);
+    case HttpFailure::Incomplete:
+        return QStringLiteral("respuesta incompleta");
+    case HttpFailure::WriteError:
+        return QStringLiteral("no se pudo escribir: ") + outcome.detail;
+    case HttpFailure::TooLarge:
+        return QStringLiteral("respuesta demasiado grande");
+    }
+    return {};
+}
+
+QByteArray CaptureJournal::format(const Line& line)
+{
+    return JournalFormat::formatLine(line.stamp, line.queue, line.storedGraphs, line.reason,
+                                     line.durationMs);
+}
+
+CaptureJournal::CaptureJournal(QString directory) : m_directory(std::move(directory)) {}
+
+void CaptureJournal::add(const Line& line)
+{
+    m_pending.append(line);
+}
+
+bool CaptureJournal::flush(QString* error)
+{
+    QList<Line> kept;
+    while (!m_pending.isEmpty()) {
+        const QString name = JournalFormat::fileName(m_pending.first().stamp.date());
+        QByteArray lines;
+        QList<Line> month;
+        for (const Line& line : std::as_const(m_pending)) {
+            if (JournalFormat::fileName(line.stamp.date()) == name) {
+                lines += format(line);
+                month.append(line);
+            }
+        }
+        m_pending.removeIf([&name](const Line& line) {
+            return JournalFormat::fileName(line.stamp.date()) == name;
+        });
+        QFile file(QDir(m_directory).filePath(name));
+        // One write per flush, in append mode: a process killed at any moment leaves whole lines.
+        const bool written =
+            file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) &&
+            file.write(file.size() == 0 ? JournalFormat::Header + lines : lines) >= 0 &&
+            file.flush();
+        if (!written) {
+            if (error)
+                *error = file.errorString();
+            kept += month;
+        }
+    }
+    m_pending = kept;
+    return kept.isEmpty();
+}
