@@ -3,13 +3,13 @@
 // time the queue list takes from showing to having placed its last entry.
 #include "CatalogueFile.h"
 #include "Clock.h"
+#include "MainWindow.h"
 #include "PeakMemory.h"
 #include "ProgramLook.h"
 #include "QueueCaptions.h"
 #include "QueueListModel.h"
 #include "QueueListView.h"
 #include "ScriptedNotices.h"
-#include "TForm1.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,7 +29,7 @@ void openMainWindow(int entries)
                          queueCatalogue(queueCaptions(entries)), nullptr);
     ScriptedNotices notices;
     SystemClock clock;
-    TForm1 form({notices, clock});
+    MainWindow form({notices, clock});
     form.show();
     for (int i = 0; i < 2000; ++i)
         QCoreApplication::processEvents();

@@ -34,7 +34,7 @@ void addCapture(const QByteArray& queue, QDate day, const QString& periods)
     }
 }
 
-void setQueues(TForm1& form, const QByteArrayList& names)
+void setQueues(MainWindow& form, const QByteArrayList& names)
 {
     QList<QueueEntry> entries;
     for (const QByteArray& name : names)
@@ -48,9 +48,9 @@ int column(QDate date)
     return int(QDate(2014, 2, 5).daysTo(date));
 }
 
-HistoryOverview* openAndRead(TForm1& form)
+HistoryOverview* openAndRead(MainWindow& form)
 {
-    form.Historialdetodaslasqueues1->trigger();
+    form.allHistoryAction->trigger();
     HistoryOverview* overview = form.historyBrowser->overview();
     [&] { QTRY_VERIFY_WITH_TIMEOUT(!overview->isReading(), 60000); }();
     return overview;
@@ -159,7 +159,7 @@ void TestHistoryOverview::manyQueuesFillInWithoutBlocking()
     for (int i = 0; i < 65535; ++i)
         names << "q" + QByteArray::number(i);
     setQueues(*f.form, names);
-    f.form->Historialdetodaslasqueues1->trigger();
+    f.form->allHistoryAction->trigger();
     HistoryOverview* overview = f.form->historyBrowser->overview();
     // The command returns at once; the rows come in later.
     QVERIFY(overview->isReading());

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "AddQueueWindow.h"
 #include "DayStateLook.h"
 #include "FakeRouter.h"
 #include "FilesHere.h"
@@ -10,7 +11,6 @@
 #include "MonthCalendar.h"
 #include "QueueListModel.h"
 #include "QueueListView.h"
-#include "TForm2.h"
 #include "WithoutAccessOverride.h"
 
 #include <QAction>
@@ -112,7 +112,7 @@ struct Archive
     }
     HistoryWindow* open()
     {
-        f.form->Historial1->trigger();
+        f.form->queueHistoryAction->trigger();
         return f.form->historyBrowser->window("lan1");
     }
     MainWindowFixture f;
@@ -147,7 +147,7 @@ void TestHistoryWindow::menuOrder()
 {
     MainWindowFixture f;
     QStringList items;
-    for (const QAction* action : f.form->PopupMenu1->actions())
+    for (const QAction* action : f.form->queueMenu->actions())
         items << (action->isSeparator() ? QStringLiteral("|") : action->text());
     QCOMPARE(items.mid(0, 4), (QStringList{QStringLiteral("Eliminar"), QStringLiteral("|"),
                                            QStringLiteral("Historial"),
@@ -166,7 +166,7 @@ void TestHistoryWindow::oneWindowPerQueue()
 
     addQueue(*a.f.form, QStringLiteral("lan2"));
     select(*a.f.form, "lan2");
-    a.f.form->Historial1->trigger();
+    a.f.form->queueHistoryAction->trigger();
     HistoryWindow* second = a.f.form->historyBrowser->window("lan2");
     QVERIFY(second && second != first);
     QCOMPARE(second->Coverage->text(), QStringLiteral("Sin capturas en el historial"));
@@ -178,7 +178,7 @@ void TestHistoryWindow::ctrlHOpensTheSelectedQueue()
     Archive a;
     a.f.form->show();
     QVERIFY(QTest::qWaitForWindowActive(a.f.form.get()));
-    QTest::keyClick(a.f.form->ListView1, Qt::Key_H, Qt::ControlModifier);
+    QTest::keyClick(a.f.form->queueList, Qt::Key_H, Qt::ControlModifier);
     HistoryWindow* window = a.f.form->historyBrowser->window("lan1");
     QVERIFY(window);
     QVERIFY(window->isVisible());
@@ -412,7 +412,7 @@ void TestHistoryWindow::neverChangesTheArchive()
         QTest::keyClick(w, Qt::Key(key));
     w->refresh();
     w->close();
-    a.f.form->Historialdetodaslasqueues1->trigger();
+    a.f.form->allHistoryAction->trigger();
     QCOMPARE(filesHere(), before);
     for (qsizetype i = 0; i < before.size(); ++i)
         QCOMPARE(QFileInfo(before[i]).lastModified(), times[i]);

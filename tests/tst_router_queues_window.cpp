@@ -40,13 +40,13 @@ struct Fixture
             router.addQueue(name);
         for (const QByteArray& name : catalogue)
             main.form->queues->setCaption(main.form->queues->appendEntry(), name);
-        main.form->LabeledEdit1.setText(QString::fromLatin1(router.node()));
+        main.form->routerAddress.setText(QString::fromLatin1(router.node()));
     }
 
     // Opens the window from the list's menu and waits for the answer.
     void search()
     {
-        main.form->BuscarQueues1->trigger();
+        main.form->routerQueuesAction->trigger();
         QTRY_VERIFY(window.retryButton->isEnabled());
     }
 
@@ -94,7 +94,7 @@ struct Fixture
         return -1;
     }
 
-    QString count() const { return main.form->StatusBar1->panelText(1); }
+    QString count() const { return main.form->statusBar->panelText(1); }
 };
 
 void makeFile(const QString& path)
@@ -125,10 +125,10 @@ private Q_SLOTS:
 void TestRouterQueuesWindow::openedFromTheListsMenu()
 {
     Fixture f({"office"});
-    const QList<QAction*> items = f.main.form->PopupMenu1->actions();
+    const QList<QAction*> items = f.main.form->queueMenu->actions();
     QVERIFY(items.size() >= 3);
     QCOMPARE(items.first()->text(), QStringLiteral("Eliminar"));
-    QCOMPARE(items.last(), f.main.form->BuscarQueues1);
+    QCOMPARE(items.last(), f.main.form->routerQueuesAction);
     QCOMPARE(items.last()->text(), QStringLiteral("Buscar queues en el router…"));
 
     f.search();
@@ -292,7 +292,7 @@ void TestRouterQueuesWindow::failures()
     f.search();
 
     QCOMPARE(f.window.statusLabel->text(),
-             QString(line).replace(QStringLiteral("NODE"), f.main.form->LabeledEdit1.text()));
+             QString(line).replace(QStringLiteral("NODE"), f.main.form->routerAddress.text()));
     QCOMPARE(f.model.rowCount(), 0);
     QCOMPARE(f.main.form->queues->captions(), Names{"lan1"});
     QVERIFY(f.window.retryButton->isEnabled());

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "AboutWindow.h"
+#include "AddQueueWindow.h"
+#include "ConfigurationWindow.h"
 #include "FakeTrayHost.h"
+#include "MainWindow.h"
 #include "ManualClock.h"
 #include "ScriptedNotices.h"
-#include "TForm1.h"
-#include "TForm2.h"
-#include "TForm3.h"
-#include "TForm4.h"
 #include "TemporaryWorkDir.h"
 
 #include <QAction>
@@ -58,11 +58,11 @@ class TestSecondaryWindows : public QObject
     ScriptedNotices m_notices;
     ManualClock m_clock{QDateTime(QDate(2024, 5, 6), QTime(10, 15))};
     FakeTrayHost m_tray;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 
     QList<SecondaryWindow*> windows() const
     {
-        return {m_form->Form2, m_form->Form3, m_form->Form4};
+        return {m_form->addQueueWindow, m_form->aboutWindow, m_form->configurationWindow};
     }
 
     void verifyOwned(SecondaryWindow* window, bool owned)
@@ -78,7 +78,7 @@ private Q_SLOTS:
     void initTestCase() { qInfo("platform: %s", qPrintable(QGuiApplication::platformName())); }
     void init()
     {
-        m_form = std::make_unique<TForm1>(
+        m_form = std::make_unique<MainWindow>(
             Services{.notices = m_notices, .clock = m_clock, .trayHost = &m_tray});
         m_form->showCentred();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -87,44 +87,44 @@ private Q_SLOTS:
 
     void ownedWhileMainWindowShown()
     {
-        m_form->BitBtn1Click();
-        m_form->BitBtn2Click();
-        m_form->BitBtn3Click();
+        m_form->onAddClicked();
+        m_form->onConfigureClicked();
+        m_form->onAboutClicked();
         for (SecondaryWindow* window : windows())
             verifyOwned(window, true);
     }
 
     void standAloneWhileMainWindowInTray()
     {
-        m_form->BitBtn3Click(); // shown before the main window goes away
-        verifyOwned(m_form->Form3, true);
+        m_form->onAboutClicked(); // shown before the main window goes away
+        verifyOwned(m_form->aboutWindow, true);
         m_form->setWindowState(m_form->windowState() | Qt::WindowMinimized);
         QTRY_VERIFY(!m_form->isVisible());
-        QVERIFY(m_form->Form3->isVisible());
-        verifyOwned(m_form->Form3, false);
+        QVERIFY(m_form->aboutWindow->isVisible());
+        verifyOwned(m_form->aboutWindow, false);
 
-        m_form->Form3->close();
-        m_form->AcercadeVelmora1->trigger();
-        verifyOwned(m_form->Form3, false);
+        m_form->aboutWindow->close();
+        m_form->trayAboutAction->trigger();
+        verifyOwned(m_form->aboutWindow, false);
 
-        m_form->Mostrar1->trigger();
+        m_form->showWindowAction->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        verifyOwned(m_form->Form3, true);
-        m_form->BitBtn1Click();
-        verifyOwned(m_form->Form2, true);
+        verifyOwned(m_form->aboutWindow, true);
+        m_form->onAddClicked();
+        verifyOwned(m_form->addQueueWindow, true);
     }
 
     void keepTheirPlaceAndTitleBar()
     {
-        m_form->BitBtn3Click();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form->Form3));
-        const QPoint place = m_form->Form3->pos();
-        const Qt::WindowFlags hints = m_form->Form3->windowFlags() & ~Qt::WindowType_Mask;
+        m_form->onAboutClicked();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form->aboutWindow));
+        const QPoint place = m_form->aboutWindow->pos();
+        const Qt::WindowFlags hints = m_form->aboutWindow->windowFlags() & ~Qt::WindowType_Mask;
         m_form->setWindowState(m_form->windowState() | Qt::WindowMinimized);
         QTRY_VERIFY(!m_form->isVisible());
-        QCOMPARE(m_form->Form3->windowFlags() & ~Qt::WindowType_Mask, hints);
-        QTRY_COMPARE(m_form->Form3->pos(), place);
-        QVERIFY(m_form->Form3->isVisible());
+        QCOMPARE(m_form->aboutWindow->windowFlags() & ~Qt::WindowType_Mask, hints);
+        QTRY_COMPARE(m_form->aboutWindow->pos(), place);
+        QVERIFY(m_form->aboutWindow->isVisible());
     }
 };
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
+#include "AboutWindow.h"
 #include "FakeRouter.h"
 #include "FakeTrayHost.h"
 #include "HistoryCapture.h"
+#include "MainWindow.h"
 #include "ManualClock.h"
 #include "QueueListModel.h"
 #include "RecordingUrlOpener.h"
 #include "ScriptedNotices.h"
-#include "TForm1.h"
-#include "TForm3.h"
 #include "TemporaryWorkDir.h"
 
 #include <QAction>
@@ -24,7 +24,7 @@ class TrayFixture
 public:
     TrayFixture()
         : clock(QDateTime(QDate(2024, 5, 6), QTime(10, 15))),
-          form(std::make_unique<TForm1>(Services{
+          form(std::make_unique<MainWindow>(Services{
               .notices = notices, .clock = clock, .urlOpener = &opener, .trayHost = &tray}))
     {
         form->move(120, 90);
@@ -39,7 +39,7 @@ public:
     ManualClock clock;
     RecordingUrlOpener opener;
     FakeTrayHost tray;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 class TestTray : public QObject
@@ -68,7 +68,7 @@ void TestTray::minimizeHidesAndShowsIcon()
     TrayFixture f;
     QVERIFY(f.dir.isValid());
     QVERIFY(f.notices.shown().isEmpty());
-    QCOMPARE(f.tray.menu(), f.form->PopupMenu2);
+    QCOMPARE(f.tray.menu(), f.form->trayMenu);
     QCOMPARE(f.tray.icons(), 0);
 
     f.minimize();
@@ -77,7 +77,7 @@ void TestTray::minimizeHidesAndShowsIcon()
     QCOMPARE(f.tray.tip(), QStringLiteral("Velmora Quorvex"));
     QVERIFY(f.tray.hasIconPicture());
     // The clock and the daily capture go on while hidden.
-    QVERIFY(f.form->Timer2->isActive());
+    QVERIFY(f.form->clockTimer->isActive());
 }
 
 void TestTray::restoreBringsWindowBackAsItWas()
@@ -92,7 +92,7 @@ void TestTray::restoreBringsWindowBackAsItWas()
     other.show();
     QVERIFY(QTest::qWaitForWindowActive(&other));
 
-    f.form->Mostrar1->trigger();
+    f.form->showWindowAction->trigger();
     QVERIFY(f.form->isVisible());
     QVERIFY(!f.form->isMinimized());
     QCOMPARE(f.form->geometry(), placed);
@@ -107,7 +107,7 @@ void TestTray::minimizeRestoreMinimizeKeepsOneIcon()
         f.minimize();
         QTRY_VERIFY(!f.form->isVisible());
         QCOMPARE(f.tray.icons(), 1);
-        f.form->Mostrar1->trigger();
+        f.form->showWindowAction->trigger();
         QVERIFY(f.form->isVisible());
         QCOMPARE(f.tray.icons(), 0);
     }
@@ -117,12 +117,12 @@ void TestTray::minimizeRestoreMinimizeKeepsOneIcon()
 void TestTray::menuItems()
 {
     TrayFixture f;
-    const QList<QAction*> items = f.form->PopupMenu2->actions();
+    const QList<QAction*> items = f.form->trayMenu->actions();
     QCOMPARE(items.size(), 4);
-    QCOMPARE(items[0], f.form->Mostrar1);
-    QCOMPARE(items[1], f.form->GuardarAhora2);
-    QCOMPARE(items[2], f.form->N1);
-    QCOMPARE(items[3], f.form->AcercadeVelmora1);
+    QCOMPARE(items[0], f.form->showWindowAction);
+    QCOMPARE(items[1], f.form->trayCaptureNowAction);
+    QCOMPARE(items[2], f.form->traySeparator);
+    QCOMPARE(items[3], f.form->trayAboutAction);
     QCOMPARE(items[0]->text(), QStringLiteral("Abrir Interfaz de Usuario"));
     QCOMPARE(items[1]->text(), QStringLiteral("Guardar ahora"));
     QVERIFY(items[2]->isSeparator());
@@ -147,8 +147,8 @@ void TestTray::clicksOnIconDoNothing()
     Q_EMIT f.tray.activated(reason);
     QTest::qWait(50);
     QVERIFY(!f.form->isVisible());
-    QVERIFY(!f.form->Form3->isVisible());
-    QVERIFY(!f.form->PopupMenu2->isVisible());
+    QVERIFY(!f.form->aboutWindow->isVisible());
+    QVERIFY(!f.form->trayMenu->isVisible());
     QCOMPARE(f.tray.icons(), 1);
     QVERIFY(f.opener.opened.isEmpty());
 }
@@ -159,14 +159,14 @@ void TestTray::aboutFromMenuLeavesMainWindowHidden()
     f.minimize();
     QTRY_VERIFY(!f.form->isVisible());
 
-    f.form->AcercadeVelmora1->trigger();
-    QVERIFY(f.form->Form3->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(f.form->Form3));
+    f.form->trayAboutAction->trigger();
+    QVERIFY(f.form->aboutWindow->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(f.form->aboutWindow));
     QVERIFY(!f.form->isVisible());
     QCOMPARE(f.tray.icons(), 1);
 
     // Closing it leaves the program in the notification area.
-    f.form->Form3->close();
+    f.form->aboutWindow->close();
     QTest::qWait(20);
     QVERIFY(!f.form->isVisible());
     QCOMPARE(f.tray.icons(), 1);
@@ -214,7 +214,7 @@ void TestTray::iconReappearsWhenAreaComesBack()
     QCOMPARE(f.tray.tip(), QStringLiteral("Velmora Quorvex"));
     QVERIFY(!f.form->isVisible());
 
-    f.form->Mostrar1->trigger();
+    f.form->showWindowAction->trigger();
     QVERIFY(f.form->isVisible());
     QCOMPARE(f.tray.icons(), 0);
 }
@@ -243,7 +243,7 @@ void TestTray::programEndWithoutIconRemovesNothing()
     TrayFixture f;
     f.minimize();
     QTRY_VERIFY(!f.form->isVisible());
-    f.form->Mostrar1->trigger();
+    f.form->showWindowAction->trigger();
     const int hidesBefore = f.tray.hideCalls();
     f.form.reset();
     QCOMPARE(f.tray.hideCalls(), hidesBefore);
@@ -254,7 +254,7 @@ void TestTray::tipTellsTheCaptureProgressAndTheLastCapture()
     TrayFixture f;
     FakeRouter router;
     QVERIFY(router.listen());
-    f.form->LabeledEdit1.setText(QString::fromLatin1(router.node()));
+    f.form->routerAddress.setText(QString::fromLatin1(router.node()));
     for (const QByteArray name : {"lan1", "lost", "wifi"}) {
         f.form->queues->setCaption(f.form->queues->appendEntry(), name);
         if (name != "lost")
@@ -270,8 +270,8 @@ void TestTray::tipTellsTheCaptureProgressAndTheLastCapture()
             tips.append(f.tray.tip());
     });
     f.clock.set(QDateTime(QDate(2024, 12, 15), QTime(23, 50, 4)));
-    f.form->GuardarAhora2->trigger();
-    QTRY_VERIFY(!f.form->historyCapture->isRunning());
+    f.form->trayCaptureNowAction->trigger();
+    QTRY_VERIFY(!f.form->capture->isRunning());
     QCOMPARE(tips, (QStringList{"Velmora Quorvex - guardando 1 de 3",
                                 "Velmora Quorvex - guardando 2 de 3",
                                 "Velmora Quorvex - guardando 3 de 3"}));
@@ -279,7 +279,7 @@ void TestTray::tipTellsTheCaptureProgressAndTheLastCapture()
     QCOMPARE(f.tray.icons(), 1);
 
     // The tip lasts through a restore and the next minimize.
-    f.form->Mostrar1->trigger();
+    f.form->showWindowAction->trigger();
     f.minimize();
     QTRY_VERIFY(!f.form->isVisible());
     QCOMPARE(f.tray.tip(), QStringLiteral("Velmora Quorvex - último: 15/12 23:50, 2 de 3"));

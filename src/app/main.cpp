@@ -2,9 +2,9 @@
 #include "Application.h"
 #include "CatalogueLoad.h"
 #include "Clock.h"
+#include "MainWindow.h"
 #include "Notices.h"
 #include "ProgramLook.h"
-#include "TForm1.h"
 
 #include <QSessionManager>
 
@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     CatalogueLoad catalogueLoad(QString::fromLatin1(CatalogueFile::FileName));
     Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-quorvex"));
-    QCoreApplication::setApplicationVersion(TForm1::FileVersionText().mid(1));
+    QCoreApplication::setApplicationVersion(MainWindow::versionText().mid(1));
     // Lets the desktop match the windows with the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora-quorvex"));
     // Only a confirmed close of the main window ends the program.
@@ -29,16 +29,17 @@ int main(int argc, char** argv)
 
     MessageBoxNotices notices;
     SystemClock clock;
-    TForm1 form1({notices, clock, nullptr, nullptr, &catalogueLoad});
-    app.setErrorReporter([&form1](const QString& message) { form1.reportError(message); });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form1,
-                     [&form1](QSessionManager& manager) {
+    MainWindow mainWindow({notices, clock, nullptr, nullptr, &catalogueLoad});
+    app.setErrorReporter(
+        [&mainWindow](const QString& message) { mainWindow.reportError(message); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainWindow,
+                     [&mainWindow](QSessionManager& manager) {
                          const bool interactive = manager.allowsInteraction();
-                         if (!form1.sessionEnding(interactive))
+                         if (!mainWindow.sessionEnding(interactive))
                              manager.cancel();
                          else if (interactive)
                              manager.release();
                      });
-    form1.showCentred();
+    mainWindow.showCentred();
     return app.exec();
 }

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "AddQueueWindow.h"
 #include "LabeledEdit.h"
+#include "MainWindow.h"
 #include "ManualClock.h"
 #include "ProgramLook.h"
 #include "QueueListModel.h"
 #include "QueueListView.h"
 #include "RecordingUrlOpener.h"
 #include "ScriptedNotices.h"
-#include "TForm1.h"
-#include "TForm2.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,7 +27,7 @@ public:
     {
         QDir::setCurrent(dir.path());
         QApplication::setFont(ProgramLook::windowFont());
-        form = std::make_unique<TForm1>(Services{notices, clock, &opener});
+        form = std::make_unique<MainWindow>(Services{notices, clock, &opener});
         notices.clear(); // the missing catalogue's notice
     }
     ~MainWindowFixture()
@@ -40,23 +40,23 @@ public:
     ScriptedNotices notices;
     RecordingUrlOpener opener; // no file manager or browser starts from a test
     ManualClock clock{QDateTime(QDate(2014, 3, 7), QTime(10, 15, 30))};
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
 private:
     QString m_previous;
 };
 
 // Adds through the add-queue window, as the user does.
-inline void addQueue(TForm1& form, const QString& name)
+inline void addQueue(MainWindow& form, const QString& name)
 {
-    form.Form2->LabeledEdit1->setText(name);
-    form.Form2->BitBtn1->click();
+    form.addQueueWindow->nameEdit->setText(name);
+    form.addQueueWindow->addButton->click();
 }
 
-inline void select(TForm1& form, const QByteArray& caption)
+inline void select(MainWindow& form, const QByteArray& caption)
 {
     const int row = int(form.queues->captions().indexOf(caption));
     QVERIFY(row >= 0);
-    form.ListView1->setCurrentIndex(form.queues->index(row));
-    QCOMPARE(form.ListView1->selectedRow(), row);
+    form.queueList->setCurrentIndex(form.queues->index(row));
+    QCOMPARE(form.queueList->selectedRow(), row);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogueFile.h"
+#include "ConfigurationWindow.h"
 #include "FakeRouter.h"
 #include "GraphDisplay.h"
 #include "HistoryCapture.h"
@@ -9,7 +10,6 @@
 #include "QueueListView.h"
 #include "RegionalSettings.h"
 #include "StatusBar.h"
-#include "TForm4.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,14 +19,14 @@
 #include <QTest>
 
 // The main window's graph view and daily capture, against a fake router on loopback.
-class TestTForm1Graphs : public QObject
+class TestMainWindowGraphs : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<MainWindowFixture> m_fixture;
     std::unique_ptr<FakeRouter> m_router;
 
-    TForm1& form() { return *m_fixture->form; }
+    MainWindow& form() { return *m_fixture->form; }
 
     void addQueue(const QByteArray& name)
     {
@@ -37,20 +37,20 @@ class TestTForm1Graphs : public QObject
     void doubleClick(const QByteArray& name)
     {
         const int row = static_cast<int>(form().queues->captions().indexOf(name));
-        form().ListView1->setCurrentIndex(form().queues->index(row));
-        form().OnDbleCkic();
+        form().queueList->setCurrentIndex(form().queues->index(row));
+        form().onQueueDoubleClicked();
     }
     void tickAt(const QTime& time)
     {
         m_fixture->clock.set(QDateTime(m_fixture->clock.now().date(), time));
-        form().Timer2Timer();
+        form().onClockTick();
     }
     QStringList storedFiles(const QByteArray& name) const
     {
         return QDir(QStringLiteral("history/") + QString::fromLatin1(name))
             .entryList(QDir::Files | QDir::Hidden);
     }
-    void waitForCapture() { QTRY_VERIFY_WITH_TIMEOUT(!form().historyCapture->isRunning(), 10000); }
+    void waitForCapture() { QTRY_VERIFY_WITH_TIMEOUT(!form().capture->isRunning(), 10000); }
 
 private Q_SLOTS:
     void init()
@@ -58,7 +58,7 @@ private Q_SLOTS:
         m_fixture = std::make_unique<MainWindowFixture>();
         m_router = std::make_unique<FakeRouter>();
         QVERIFY(m_router->listen());
-        form().LabeledEdit1.setText(QString::fromLatin1(m_router->node()));
+        form().routerAddress.setText(QString::fromLatin1(m_router->node()));
         addQueue("lan1");
         addQueue("wifi");
     }
@@ -82,48 +82,48 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         QFETCH(int, navigations);
         QList<int> order;
-        GraphDisplay* displays[] = {form().WebBrowser1, form().WebBrowser2, form().WebBrowser3,
-                                    form().WebBrowser4};
+        GraphDisplay* displays[] = {form().dailyGraph, form().weeklyGraph, form().monthlyGraph,
+                                    form().yearlyGraph};
         for (int i = 0; i < 4; ++i)
             connect(displays[i], &GraphDisplay::navigated, this, [&order, i] { order.append(i); });
         for (const QString& step : steps) {
             if (step == QLatin1String("node"))
-                form().LabeledEdit1.setText(QStringLiteral("127.0.0.1:1"));
+                form().routerAddress.setText(QStringLiteral("127.0.0.1:1"));
             else if (step == QLatin1String("none"))
-                form().ListView1->clearSelection(), form().OnDbleCkic();
+                form().queueList->clearSelection(), form().onQueueDoubleClicked();
             else
                 doubleClick(step.toLatin1());
         }
         QCOMPARE(order.size(), 4 * navigations);
         for (int n = 0; n < navigations; ++n)
             QCOMPARE(order.mid(4 * n, 4), (QList<int>{0, 1, 2, 3})); // daily first
-        QCOMPARE(form().PageControl1->currentWidget(), form().TabSheet4);
+        QCOMPARE(form().graphTabs->currentWidget(), form().yearlyPage);
     }
 
     void nodeTypedInConfigurationTakesEffectOnTheNextDoubleClick()
     {
         doubleClick("lan1");
-        form().Form4->LabeledEdit1->selectAll();
-        QTest::keyClicks(form().Form4->LabeledEdit1, QStringLiteral("10.0.0.7"));
-        QCOMPARE(form().LabeledEdit1.text(), QStringLiteral("10.0.0.7"));
-        QSignalSpy navigations(form().WebBrowser1, &GraphDisplay::navigated);
+        form().configurationWindow->nodeEdit->selectAll();
+        QTest::keyClicks(form().configurationWindow->nodeEdit, QStringLiteral("10.0.0.7"));
+        QCOMPARE(form().routerAddress.text(), QStringLiteral("10.0.0.7"));
+        QSignalSpy navigations(form().dailyGraph, &GraphDisplay::navigated);
         doubleClick("lan1");
         QCOMPARE(navigations.count(), 1);
-        QCOMPARE(form().Edit1.text(),
+        QCOMPARE(form().dailyAddress.text(),
                  QStringLiteral("http://10.0.0.7/graphs/queue/lan1/daily.gif"));
     }
 
     void clickOnAnEmptySpotClearsTheSelection()
     {
         form().show();
-        form().ListView1->setCurrentIndex(form().queues->index(0));
-        QCOMPARE(form().ListView1->selectedRow(), 0);
-        QWidget* viewport = form().ListView1->viewport();
+        form().queueList->setCurrentIndex(form().queues->index(0));
+        QCOMPARE(form().queueList->selectedRow(), 0);
+        QWidget* viewport = form().queueList->viewport();
         const QPoint empty(viewport->width() - 3, viewport->height() - 3);
-        QVERIFY(!form().ListView1->indexAt(empty).isValid());
+        QVERIFY(!form().queueList->indexAt(empty).isValid());
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, empty);
-        QCOMPARE(form().ListView1->selectedRow(), -1);
-        QVERIFY(form().Edit1.text().isEmpty());
+        QCOMPARE(form().queueList->selectedRow(), -1);
+        QVERIFY(form().dailyAddress.text().isEmpty());
     }
 
     void doubleClickShowsTheFourGraphs()
@@ -131,17 +131,17 @@ private Q_SLOTS:
         doubleClick("wifi");
         const QString base = QStringLiteral("http://%1/graphs/queue/wifi/")
                                  .arg(QString::fromLatin1(m_router->node()));
-        QCOMPARE(form().Edit1.text(), base + QStringLiteral("daily.gif"));
-        QCOMPARE(form().Edit2.text(), base + QStringLiteral("weekly.gif"));
-        QCOMPARE(form().Edit3.text(), base + QStringLiteral("monthly.gif"));
-        QCOMPARE(form().Edit4.text(), base + QStringLiteral("yearly.gif"));
-        QTRY_VERIFY(form().WebBrowser4->hasPicture());
-        QTRY_VERIFY(form().WebBrowser1->hasPicture());
+        QCOMPARE(form().dailyAddress.text(), base + QStringLiteral("daily.gif"));
+        QCOMPARE(form().weeklyAddress.text(), base + QStringLiteral("weekly.gif"));
+        QCOMPARE(form().monthlyAddress.text(), base + QStringLiteral("monthly.gif"));
+        QCOMPARE(form().yearlyAddress.text(), base + QStringLiteral("yearly.gif"));
+        QTRY_VERIFY(form().yearlyGraph->hasPicture());
+        QTRY_VERIFY(form().dailyGraph->hasPicture());
     }
 
     void captureRunsAtTheSaveMinuteOnce()
     {
-        form().Edit6.setText(QStringLiteral("10:16"));
+        form().saveTime.setText(QStringLiteral("10:16"));
         tickAt(QTime(10, 15, 59));
         QVERIFY(m_router->requests().isEmpty());
         tickAt(QTime(10, 16, 0));
@@ -163,25 +163,25 @@ private Q_SLOTS:
     {
         m_fixture.reset();
         m_fixture = std::make_unique<MainWindowFixture>(); // started at 10:15:30
-        form().Edit6.setText(QStringLiteral("10:15"));
-        form().LabeledEdit1.setText(QString::fromLatin1(m_router->node()));
+        form().saveTime.setText(QStringLiteral("10:15"));
+        form().routerAddress.setText(QString::fromLatin1(m_router->node()));
         addQueue("lan1");
         tickAt(QTime(10, 15, 45));
         tickAt(QTime(10, 16, 0));
         QTest::qWait(50);
         QVERIFY(m_router->requests().isEmpty());
         m_fixture->clock.set(QDateTime(QDate(2014, 3, 8), QTime(10, 15, 0)));
-        form().Timer2Timer();
+        form().onClockTick();
         waitForCapture();
         QCOMPARE(storedFiles("lan1").size(), 4);
     }
 
     void oneDigitHourNeverMatches()
     {
-        form().Edit6.setText(QStringLiteral("7:05"));
+        form().saveTime.setText(QStringLiteral("7:05"));
         tickAt(QTime(7, 4, 59));
         tickAt(QTime(7, 5, 0));
-        QCOMPARE(form().Edit5.text(), QStringLiteral("07:05"));
+        QCOMPARE(form().currentMinute.text(), QStringLiteral("07:05"));
         QTest::qWait(50);
         QVERIFY(m_router->requests().isEmpty());
     }
@@ -191,7 +191,7 @@ private Q_SLOTS:
     {
         form().queues->setCaption(form().queues->appendEntry(), "gone"); // unknown to the router
         QVERIFY(QDir().mkpath(QStringLiteral("history/gone")));
-        form().Edit6.setText(QStringLiteral("10:16"));
+        form().saveTime.setText(QStringLiteral("10:16"));
         tickAt(QTime(10, 16, 0));
         waitForCapture();
         QVERIFY(m_fixture->notices.shown().isEmpty()); // nothing modal
@@ -220,9 +220,9 @@ private Q_SLOTS:
         form().queues->setCaption(form().queues->appendEntry(), "gone");
         form().queues->setCaption(form().queues->appendEntry(), "lost");
         m_router->close(); // every queue fails
-        form().GuardarAhoraClick();
+        form().captureNow();
         waitForCapture();
-        form().GuardarAhoraClick();
+        form().captureNow();
         waitForCapture();
         QCOMPARE(m_fixture->notices.shownModeless().size(), 2);
         QCOMPARE(m_fixture->notices.openModeless().size(), 1);
@@ -232,7 +232,7 @@ private Q_SLOTS:
         // Once answered, the next capture's box stands alone again.
         QVERIFY(m_fixture->notices.answerModeless(QStringLiteral("capture")));
         QVERIFY(m_fixture->notices.openModeless().isEmpty());
-        form().GuardarAhoraClick();
+        form().captureNow();
         waitForCapture();
         QCOMPARE(m_fixture->notices.openModeless().size(), 1);
     }
@@ -241,7 +241,7 @@ private Q_SLOTS:
     {
         m_router->failPath(FakeRouter::graphPath("lan1", GraphPeriod::Monthly),
                            FakeRouter::Failure::ServerError);
-        form().GuardarAhoraClick();
+        form().captureNow();
         waitForCapture();
         QCOMPARE(storedFiles("lan1").size(), 2);
         QVERIFY(m_fixture->notices.shownModeless().isEmpty());
@@ -250,7 +250,7 @@ private Q_SLOTS:
 
     void lateTickCapturesOnce()
     {
-        form().Edit6.setText(QStringLiteral("23:50"));
+        form().saveTime.setText(QStringLiteral("23:50"));
         tickAt(QTime(23, 49, 0));
         tickAt(QTime(23, 53, 0)); // the machine slept across the save minute
         waitForCapture();
@@ -265,7 +265,7 @@ private Q_SLOTS:
 
     void clockSetBackAfterTheCaptureDoesNotCaptureAgain()
     {
-        form().Edit6.setText(QStringLiteral("10:16"));
+        form().saveTime.setText(QStringLiteral("10:16"));
         tickAt(QTime(10, 16, 0));
         waitForCapture();
         tickAt(QTime(10, 20, 0));
@@ -276,7 +276,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(m_router->requests().size(), 8);
         m_fixture->clock.set(QDateTime(QDate(2014, 3, 8), QTime(10, 16, 0)));
-        form().Timer2Timer();
+        form().onClockTick();
         waitForCapture();
         QCOMPARE(m_router->requests().size(), 16);
     }
@@ -286,11 +286,11 @@ private Q_SLOTS:
     {
         m_router->failPath(FakeRouter::graphPath("lan1", GraphPeriod::Daily),
                            FakeRouter::Failure::Stall);
-        form().Edit6.setText(QStringLiteral("10:16"));
-        form().GuardarAhoraClick();
+        form().saveTime.setText(QStringLiteral("10:16"));
+        form().captureNow();
         QTRY_COMPARE(m_router->requests().size(), 1);
-        QVERIFY(!form().GuardarAhora1->isEnabled());
-        QVERIFY(!form().GuardarAhora2->isEnabled());
+        QVERIFY(!form().captureNowAction->isEnabled());
+        QVERIFY(!form().trayCaptureNowAction->isEnabled());
         tickAt(QTime(10, 16, 0));
         tickAt(QTime(10, 17, 0));
         m_router->releaseStalled();
@@ -302,15 +302,15 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(m_router->requests().size(), 8 + 1 + 4);
         QCOMPARE(m_router->requests().mid(9), m_router->requests().mid(4, 4)); // wifi again
-        QVERIFY(form().GuardarAhora1->isEnabled());
-        QVERIFY(form().GuardarAhora2->isEnabled());
+        QVERIFY(form().captureNowAction->isEnabled());
+        QVERIFY(form().trayCaptureNowAction->isEnabled());
     }
 
     void manualCaptureLeavesTheDaysCapture()
     {
-        form().Edit6.setText(QStringLiteral("10:16"));
+        form().saveTime.setText(QStringLiteral("10:16"));
         m_fixture->clock.set(QDateTime(m_fixture->clock.now().date(), QTime(10, 15, 40)));
-        form().GuardarAhora2->trigger(); // from the notification area's menu
+        form().trayCaptureNowAction->trigger(); // from the notification area's menu
         waitForCapture();
         QCOMPARE(m_router->requests().size(), 8);
         tickAt(QTime(10, 16, 0));
@@ -321,18 +321,18 @@ private Q_SLOTS:
     void guardarAhoraInBothMenus()
     {
         // "Eliminar" | "Historial", "Historial de todas las queues" | "Guardar ahora", "Buscar…"
-        const QList<QAction*> list = form().PopupMenu1->actions();
+        const QList<QAction*> list = form().queueMenu->actions();
         QCOMPARE(list.size(), 7);
-        QCOMPARE(list[0], form().Eliminar1);
+        QCOMPARE(list[0], form().removeQueueAction);
         QVERIFY(list[1]->isSeparator());
-        QCOMPARE(list[2], form().Historial1);
-        QCOMPARE(list[3], form().Historialdetodaslasqueues1);
+        QCOMPARE(list[2], form().queueHistoryAction);
+        QCOMPARE(list[3], form().allHistoryAction);
         QVERIFY(list[4]->isSeparator());
-        QCOMPARE(list[5], form().GuardarAhora1);
+        QCOMPARE(list[5], form().captureNowAction);
         QCOMPARE(list[5]->text(), QStringLiteral("Guardar ahora"));
-        QCOMPARE(list[6], form().BuscarQueues1);
-        QVERIFY(form().PopupMenu2->actions().contains(form().GuardarAhora2));
-        QCOMPARE(form().GuardarAhora2->text(), QStringLiteral("Guardar ahora"));
+        QCOMPARE(list[6], form().routerQueuesAction);
+        QVERIFY(form().trayMenu->actions().contains(form().trayCaptureNowAction));
+        QCOMPARE(form().trayCaptureNowAction->text(), QStringLiteral("Guardar ahora"));
     }
 
     void progressInThePanelAndTheTip()
@@ -343,17 +343,17 @@ private Q_SLOTS:
         // Each queue takes two seconds, so each one's progress is shown.
         connect(m_router.get(), &FakeRouter::requested, this, [this, &panels] {
             m_fixture->clock.advanceSeconds(1);
-            const QString text = form().StatusBar1->panelText(0);
+            const QString text = form().statusBar->panelText(0);
             if (panels.isEmpty() || panels.last() != text)
                 panels.append(text);
         });
         m_fixture->clock.set(QDateTime(QDate(2014, 12, 15), QTime(23, 50, 4)));
-        form().GuardarAhoraClick();
+        form().captureNow();
         waitForCapture();
         QCOMPARE(panels,
                  (QStringList{"Guardando historial: 1 de 4", "Guardando historial: 2 de 4",
                               "Guardando historial: 3 de 4", "Guardando historial: 4 de 4"}));
-        QCOMPARE(form().StatusBar1->panelText(0),
+        QCOMPARE(form().statusBar->panelText(0),
                  QStringLiteral("Copyright © 2014-2026 Velmora Software"));
     }
 
@@ -361,14 +361,14 @@ private Q_SLOTS:
     {
         m_router->failPath(FakeRouter::graphPath("lan1", GraphPeriod::Weekly),
                            FakeRouter::Failure::StallMidBody);
-        form().Edit6.setText(QStringLiteral("10:16"));
+        form().saveTime.setText(QStringLiteral("10:16"));
         tickAt(QTime(10, 16, 0));
         QTRY_COMPARE(m_router->requests().size(), 2);
         form().show();
         m_fixture->notices.answerNext(NoticeAnswer::Yes);
         form().close();
         QVERIFY(!form().isVisible());
-        QVERIFY(!form().historyCapture->isRunning());
+        QVERIFY(!form().capture->isRunning());
         QCOMPARE(storedFiles("lan1"), QStringList{"07-03-2014_10-16-00_daily.gif"});
         QCOMPARE(CatalogueFile::read(QStringLiteral("queues.qvx")).entries.size(), 2);
         QTest::qWait(50);
@@ -390,5 +390,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTForm1Graphs)
-#include "tst_tform1_graphs.moc"
+QTEST_MAIN(TestMainWindowGraphs)
+#include "tst_main_window_graphs.moc"

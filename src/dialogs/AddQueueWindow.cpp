@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "TForm2.h"
+#include "AddQueueWindow.h"
 
 #include "GroupBox.h"
 #include "KeyPressFilter.h"
@@ -43,45 +43,45 @@ void fitWidth(QLabel* label, int room)
 
 } // namespace
 
-TForm2::TForm2(QueueListModel& queues, QWidget* owner)
+AddQueueWindow::AddQueueWindow(QueueListModel& queues, QWidget* owner)
     : SecondaryWindow(QStringLiteral("Agregar Cliente"), QSize(225, 233), owner), m_queues(queues)
 {
-    GroupBox1 = new GroupBox(QStringLiteral("Agregar Cliente"), QRect(8, 8, 209, 217), this);
+    queueBox = new GroupBox(QStringLiteral("Agregar Cliente"), QRect(8, 8, 209, 217), this);
 
-    LabeledEdit1 =
-        new LabeledEdit(QStringLiteral("Name (Simple Queue)"), QRect(8, 32, 193, 21), GroupBox1);
-    KeyPressFilter::attach(LabeledEdit1, &TForm2::LabeledEdit1OnKeyPress);
+    nameEdit =
+        new LabeledEdit(QStringLiteral("Name (Simple Queue)"), QRect(8, 32, 193, 21), queueBox);
+    KeyPressFilter::attach(nameEdit, &AddQueueWindow::filterNameKey);
 
-    Label1 = new QLabel(QStringLiteral("Referencia de Caracteres Especiales:"), GroupBox1);
-    Label1->move(8, 64);
-    fitWidth(Label1, 193); // as wide as the fields below it
+    referenceLabel = new QLabel(QStringLiteral("Referencia de Caracteres Especiales:"), queueBox);
+    referenceLabel->move(8, 64);
+    fitWidth(referenceLabel, 193); // as wide as the fields below it
 
-    Memo1 = new QPlainTextEdit(referenceLines(), GroupBox1);
-    Memo1->setGeometry(8, 80, 193, 97);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setTabChangesFocus(true);
+    referenceText = new QPlainTextEdit(referenceLines(), queueBox);
+    referenceText->setGeometry(8, 80, 193, 97);
+    referenceText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    referenceText->setTabChangesFocus(true);
 
     // Neither default nor auto-default: Enter in the name field adds nothing.
-    BitBtn1 = new QPushButton(QStringLiteral("Agregar a Queues"), GroupBox1);
-    BitBtn1->setGeometry(8, 184, 193, 25);
-    BitBtn1->setAutoDefault(false);
+    addButton = new QPushButton(QStringLiteral("Agregar a Queues"), queueBox);
+    addButton->setGeometry(8, 184, 193, 25);
+    addButton->setAutoDefault(false);
 
-    setTabOrder(LabeledEdit1, BitBtn1);
-    setTabOrder(BitBtn1, Memo1);
+    setTabOrder(nameEdit, addButton);
+    setTabOrder(addButton, referenceText);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
+    connect(addButton, &QPushButton::clicked, this, &AddQueueWindow::onAddClicked);
 }
 
-void TForm2::LabeledEdit1OnKeyPress(QChar& key)
+void AddQueueWindow::filterNameKey(QChar& key)
 {
     const char16_t c = key.unicode();
     if (c != u'\b' && !(c >= u'0' && c <= u'9') && !(c >= u'a' && c <= u'z'))
         key = QChar();
 }
 
-void TForm2::BitBtn1Click()
+void AddQueueWindow::onAddClicked()
 {
     // The filter lets only ASCII through, so the bytes are the same in any local encoding.
-    QueueCommands::addQueue(m_queues, LabeledEdit1->text().toLocal8Bit());
+    QueueCommands::addQueue(m_queues, nameEdit->text().toLocal8Bit());
     Q_EMIT queueAdded();
 }

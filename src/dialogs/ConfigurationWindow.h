@@ -12,28 +12,28 @@ class StateField;
 // The configuration window. Its fields start from the main window's node address and save time,
 // and every change is copied back at once, whole and unchecked. Hiding it tells the main window
 // to store the values.
-class TForm4 : public SecondaryWindow
+class ConfigurationWindow : public SecondaryWindow
 {
     Q_OBJECT
 
 public:
-    TForm4(StateField& nodeAddress, StateField& saveTime, QWidget* owner);
+    ConfigurationWindow(StateField& nodeAddress, StateField& saveTime, QWidget* owner);
 
-    GroupBox* GroupBox1 = nullptr;
-    LabeledEdit* LabeledEdit1 = nullptr; // node address
-    GroupBox* GroupBox2 = nullptr;
-    LabeledEdit* LabeledEdit2 = nullptr; // save time
-    QLabel* Label1 = nullptr;
-    LabeledEdit* LabeledEdit3 = nullptr; // history root, shown only
-    QPushButton* BitBtn1 = nullptr;
+    GroupBox* nodeBox = nullptr;
+    LabeledEdit* nodeEdit = nullptr; // node address
+    GroupBox* historyBox = nullptr;
+    LabeledEdit* saveTimeEdit = nullptr; // save time
+    QLabel* hoursLabel = nullptr;
+    LabeledEdit* historyDirectoryEdit = nullptr; // history root, shown only
+    QPushButton* saveButton = nullptr;
 
     // Address filter: backspace, "." and "0"-"9".
-    static void LabeledEdit1OnKeyPress(QChar& key);
+    static void filterNodeKey(QChar& key);
     // Time filter: backspace and "0"-":" (the digits and the colon).
-    static void Edit2F2OnKeyPress(QChar& key);
-    void LabeledEdit1Change();
-    void LabeledEdit2Change();
-    void BitBtn1Click();
+    static void filterSaveTimeKey(QChar& key);
+    void onNodeEdited();
+    void onSaveTimeEdited();
+    void onSaveClicked();
 
 Q_SIGNALS:
     void hidden();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "ConfigurationWindow.h"
 #include "GroupBox.h"
 #include "LabeledEdit.h"
 #include "MainWindowFixture.h"
-#include "TForm4.h"
 #include "TextInput.h"
 
 #include <QApplication>
@@ -40,7 +40,7 @@ QByteArray readFile(const char* name)
 
 } // namespace
 
-class TestTForm4 : public QObject
+class TestConfigurationWindow : public QObject
 {
     Q_OBJECT
 
@@ -48,58 +48,58 @@ private Q_SLOTS:
     void layout()
     {
         MainWindowFixture f;
-        TForm4* form = f.form->Form4;
+        ConfigurationWindow* form = f.form->configurationWindow;
         QCOMPARE(form->windowTitle(), QStringLiteral("Configuración..."));
         QCOMPARE(form->size(), QSize(225, 257));
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!(form->windowFlags() & Qt::WindowMinimizeButtonHint));
 
-        QCOMPARE(form->GroupBox1->title(), QStringLiteral(" Nodo "));
-        QCOMPARE(form->GroupBox1->geometry(), QRect(8, 8, 209, 81));
-        QCOMPARE(form->LabeledEdit1->parentWidget(), form->GroupBox1);
-        QCOMPARE(form->LabeledEdit1->geometry(), QRect(16, 40, 177, 21));
-        QCOMPARE(form->LabeledEdit1->EditLabel->text(), QStringLiteral("Dirección IP"));
-        QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("192.168.88.1"));
+        QCOMPARE(form->nodeBox->title(), QStringLiteral(" Nodo "));
+        QCOMPARE(form->nodeBox->geometry(), QRect(8, 8, 209, 81));
+        QCOMPARE(form->nodeEdit->parentWidget(), form->nodeBox);
+        QCOMPARE(form->nodeEdit->geometry(), QRect(16, 40, 177, 21));
+        QCOMPARE(form->nodeEdit->EditLabel->text(), QStringLiteral("Dirección IP"));
+        QCOMPARE(form->nodeEdit->text(), QStringLiteral("192.168.88.1"));
 
-        QCOMPARE(form->GroupBox2->title(), QStringLiteral(" Historial "));
-        QCOMPARE(form->GroupBox2->geometry(), QRect(8, 96, 209, 153));
-        QCOMPARE(form->LabeledEdit2->parentWidget(), form->GroupBox2);
-        QCOMPARE(form->LabeledEdit2->geometry(), QRect(16, 40, 161, 21));
-        QCOMPARE(form->LabeledEdit2->EditLabel->text(),
+        QCOMPARE(form->historyBox->title(), QStringLiteral(" Historial "));
+        QCOMPARE(form->historyBox->geometry(), QRect(8, 96, 209, 153));
+        QCOMPARE(form->saveTimeEdit->parentWidget(), form->historyBox);
+        QCOMPARE(form->saveTimeEdit->geometry(), QRect(16, 40, 161, 21));
+        QCOMPARE(form->saveTimeEdit->EditLabel->text(),
                  QStringLiteral("Horario de Guardado: (23:50)"));
-        QCOMPARE(form->LabeledEdit2->text(), QStringLiteral("23:50"));
-        QCOMPARE(form->Label1->text(), QStringLiteral("Hs."));
-        QCOMPARE(form->Label1->pos(), QPoint(180, 44));
-        QCOMPARE(form->LabeledEdit3->geometry(), QRect(16, 80, 177, 21));
-        QCOMPARE(form->LabeledEdit3->EditLabel->text(), QStringLiteral("Directorio:"));
-        QCOMPARE(form->LabeledEdit3->text(),
+        QCOMPARE(form->saveTimeEdit->text(), QStringLiteral("23:50"));
+        QCOMPARE(form->hoursLabel->text(), QStringLiteral("Hs."));
+        QCOMPARE(form->hoursLabel->pos(), QPoint(180, 44));
+        QCOMPARE(form->historyDirectoryEdit->geometry(), QRect(16, 80, 177, 21));
+        QCOMPARE(form->historyDirectoryEdit->EditLabel->text(), QStringLiteral("Directorio:"));
+        QCOMPARE(form->historyDirectoryEdit->text(),
                  QDir::toNativeSeparators(QStringLiteral("./history/")));
-        QVERIFY(!form->LabeledEdit3->isEnabled());
-        QVERIFY(!form->LabeledEdit3->EditLabel->isEnabled());
-        QCOMPARE(form->BitBtn1->text(), QStringLiteral("Guardar"));
-        QCOMPARE(form->BitBtn1->geometry(), QRect(16, 112, 177, 25));
-        QVERIFY(!form->BitBtn1->isDefault() && !form->BitBtn1->autoDefault());
+        QVERIFY(!form->historyDirectoryEdit->isEnabled());
+        QVERIFY(!form->historyDirectoryEdit->EditLabel->isEnabled());
+        QCOMPARE(form->saveButton->text(), QStringLiteral("Guardar"));
+        QCOMPARE(form->saveButton->geometry(), QRect(16, 112, 177, 25));
+        QVERIFY(!form->saveButton->isDefault() && !form->saveButton->autoDefault());
 
         // Each label sits just above its field, and every text fits inside its group box.
-        for (LabeledEdit* edit : {form->LabeledEdit1, form->LabeledEdit2, form->LabeledEdit3}) {
+        for (LabeledEdit* edit : {form->nodeEdit, form->saveTimeEdit, form->historyDirectoryEdit}) {
             QCOMPARE(edit->EditLabel->x(), edit->x());
             QCOMPARE(edit->EditLabel->geometry().bottom() + 1 + 3, edit->y());
             QVERIFY(edit->EditLabel->geometry().right() < 209 - 8);
         }
-        QVERIFY(form->Label1->geometry().right() < 209 - 2);
+        QVERIFY(form->hoursLabel->geometry().right() < 209 - 2);
     }
 
     void tabOrderSkipsTheDisabledField()
     {
         MainWindowFixture f;
-        TForm4* form = f.form->Form4;
+        ConfigurationWindow* form = f.form->configurationWindow;
         form->showInFront();
         QVERIFY(QTest::qWaitForWindowActive(form));
-        form->LabeledEdit1->setFocus();
-        QTest::keyClick(form->LabeledEdit1, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), form->LabeledEdit2);
-        QTest::keyClick(form->LabeledEdit2, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), form->BitBtn1);
+        form->nodeEdit->setFocus();
+        QTest::keyClick(form->nodeEdit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form->saveTimeEdit);
+        QTest::keyClick(form->saveTimeEdit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form->saveButton);
     }
 
     void filters_data()
@@ -130,21 +130,21 @@ private Q_SLOTS:
         QFETCH(bool, address);
         QFETCH(bool, time);
         QChar filtered = key;
-        TForm4::LabeledEdit1OnKeyPress(filtered);
+        ConfigurationWindow::filterNodeKey(filtered);
         QCOMPARE(filtered, address ? key : QChar());
         filtered = key;
-        TForm4::Edit2F2OnKeyPress(filtered);
+        ConfigurationWindow::filterSaveTimeKey(filtered);
         QCOMPARE(filtered, time ? key : QChar());
         if (!key.isPrint())
             return;
         MainWindowFixture f;
-        TForm4* form = f.form->Form4;
-        form->LabeledEdit1->clear();
-        form->LabeledEdit2->clear();
-        TextInput::type(form->LabeledEdit1, QString(key));
-        TextInput::type(form->LabeledEdit2, QString(key));
-        QCOMPARE(form->LabeledEdit1->text(), address ? QString(key) : QString());
-        QCOMPARE(form->LabeledEdit2->text(), time ? QString(key) : QString());
+        ConfigurationWindow* form = f.form->configurationWindow;
+        form->nodeEdit->clear();
+        form->saveTimeEdit->clear();
+        TextInput::type(form->nodeEdit, QString(key));
+        TextInput::type(form->saveTimeEdit, QString(key));
+        QCOMPARE(form->nodeEdit->text(), address ? QString(key) : QString());
+        QCOMPARE(form->saveTimeEdit->text(), time ? QString(key) : QString());
     }
 
     void textArrivingOtherwiseIsFiltered_data()
@@ -183,69 +183,69 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QFETCH(QString, time);
         MainWindowFixture f;
-        TForm4* form = f.form->Form4;
-        form->LabeledEdit1->clear();
-        form->LabeledEdit2->clear();
-        TextInput::deliver(form->LabeledEdit1, route, text);
-        TextInput::deliver(form->LabeledEdit2, route, text);
-        QCOMPARE(form->LabeledEdit1->text(), address);
-        QCOMPARE(form->LabeledEdit2->text(), time);
-        QCOMPARE(f.form->LabeledEdit1.text(), address);
-        QCOMPARE(f.form->Edit6.text(), time);
+        ConfigurationWindow* form = f.form->configurationWindow;
+        form->nodeEdit->clear();
+        form->saveTimeEdit->clear();
+        TextInput::deliver(form->nodeEdit, route, text);
+        TextInput::deliver(form->saveTimeEdit, route, text);
+        QCOMPARE(form->nodeEdit->text(), address);
+        QCOMPARE(form->saveTimeEdit->text(), time);
+        QCOMPARE(f.form->routerAddress.text(), address);
+        QCOMPARE(f.form->saveTime.text(), time);
     }
 
     void maximumLengths()
     {
         MainWindowFixture f;
-        TForm4* form = f.form->Form4;
-        QSignalSpy changes(form->LabeledEdit2, &QLineEdit::textChanged);
-        TextInput::type(form->LabeledEdit1, QStringLiteral("0123")); // 12 + 3 = 15
-        QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("192.168.88.1012"));
-        TextInput::type(form->LabeledEdit2, QStringLiteral("1"));
-        QCOMPARE(form->LabeledEdit2->text(), QStringLiteral("23:50"));
+        ConfigurationWindow* form = f.form->configurationWindow;
+        QSignalSpy changes(form->saveTimeEdit, &QLineEdit::textChanged);
+        TextInput::type(form->nodeEdit, QStringLiteral("0123")); // 12 + 3 = 15
+        QCOMPARE(form->nodeEdit->text(), QStringLiteral("192.168.88.1012"));
+        TextInput::type(form->saveTimeEdit, QStringLiteral("1"));
+        QCOMPARE(form->saveTimeEdit->text(), QStringLiteral("23:50"));
         QCOMPARE(changes.count(), 0); // a key with no room changes nothing
         // A paste into the middle of a full field keeps the field as it was.
-        form->LabeledEdit2->setCursorPosition(2);
-        TextInput::deliver(form->LabeledEdit2, Route::Paste, QStringLiteral("99"));
-        QCOMPARE(form->LabeledEdit2->text(), QStringLiteral("23:50"));
-        QCOMPARE(form->LabeledEdit2->cursorPosition(), 2);
+        form->saveTimeEdit->setCursorPosition(2);
+        TextInput::deliver(form->saveTimeEdit, Route::Paste, QStringLiteral("99"));
+        QCOMPARE(form->saveTimeEdit->text(), QStringLiteral("23:50"));
+        QCOMPARE(form->saveTimeEdit->cursorPosition(), 2);
         // Typing over a selection replaces it.
-        form->LabeledEdit2->setSelection(0, 2);
-        TextInput::type(form->LabeledEdit2, QStringLiteral("0"));
-        QCOMPARE(form->LabeledEdit2->text(), QStringLiteral("0:50"));
+        form->saveTimeEdit->setSelection(0, 2);
+        TextInput::type(form->saveTimeEdit, QStringLiteral("0"));
+        QCOMPARE(form->saveTimeEdit->text(), QStringLiteral("0:50"));
     }
 
     void bothWindowsStartEqualWithoutACopy()
     {
         MainWindowFixture f;
-        QCOMPARE(f.form->LabeledEdit1.text(), f.form->Form4->LabeledEdit1->text());
-        QCOMPARE(f.form->Edit6.text(), f.form->Form4->LabeledEdit2->text());
+        QCOMPARE(f.form->routerAddress.text(), f.form->configurationWindow->nodeEdit->text());
+        QCOMPARE(f.form->saveTime.text(), f.form->configurationWindow->saveTimeEdit->text());
     }
 
     void everyChangeIsCopiedWholeAndUnchecked()
     {
         MainWindowFixture f;
-        TForm4* form = f.form->Form4;
-        FieldHistory saveTime(f.form->Edit6);
-        FieldHistory node(f.form->LabeledEdit1);
+        ConfigurationWindow* form = f.form->configurationWindow;
+        FieldHistory saveTime(f.form->saveTime);
+        FieldHistory node(f.form->routerAddress);
 
-        form->LabeledEdit2->selectAll();
-        QTest::keyClick(form->LabeledEdit2, Qt::Key_Backspace);
-        TextInput::type(form->LabeledEdit2, QStringLiteral("23:50"));
+        form->saveTimeEdit->selectAll();
+        QTest::keyClick(form->saveTimeEdit, Qt::Key_Backspace);
+        TextInput::type(form->saveTimeEdit, QStringLiteral("23:50"));
         QCOMPARE(saveTime.texts, (QStringList{"23:50", "", "2", "23", "23:", "23:5", "23:50"}));
 
-        form->LabeledEdit2->clear();
-        TextInput::type(form->LabeledEdit2, QStringLiteral("99:9"));
-        QCOMPARE(f.form->Edit6.text(), QStringLiteral("99:9"));
+        form->saveTimeEdit->clear();
+        TextInput::type(form->saveTimeEdit, QStringLiteral("99:9"));
+        QCOMPARE(f.form->saveTime.text(), QStringLiteral("99:9"));
 
-        form->LabeledEdit1->selectAll();
-        QTest::keyClick(form->LabeledEdit1, Qt::Key_Delete);
-        QCOMPARE(f.form->LabeledEdit1.text(), QString()); // empty node address at once
-        TextInput::type(form->LabeledEdit1, QStringLiteral("10.1"));
+        form->nodeEdit->selectAll();
+        QTest::keyClick(form->nodeEdit, Qt::Key_Delete);
+        QCOMPARE(f.form->routerAddress.text(), QString()); // empty node address at once
+        TextInput::type(form->nodeEdit, QStringLiteral("10.1"));
         QCOMPARE(node.texts, (QStringList{"192.168.88.1", "", "1", "10", "10.", "10.1"}));
 
         // A discarded key raises no change in the main window either.
-        TextInput::type(form->LabeledEdit1, QStringLiteral("x"));
+        TextInput::type(form->nodeEdit, QStringLiteral("x"));
         QCOMPARE(node.texts.size(), 6);
     }
 
@@ -254,28 +254,28 @@ private Q_SLOTS:
     void nodeAddressTakesEffectAtOnce()
     {
         MainWindowFixture f;
-        TForm4* form = f.form->Form4;
+        ConfigurationWindow* form = f.form->configurationWindow;
         f.form->show();
-        f.form->BitBtn2->click();
+        f.form->configureButton->click();
         QVERIFY(form->isVisible());
-        form->LabeledEdit1->setFocus();
-        form->LabeledEdit1->selectAll();
-        TextInput::type(form->LabeledEdit1, QStringLiteral("127.0.0.1"));
-        QCOMPARE(f.form->LabeledEdit1.text(), QStringLiteral("127.0.0.1"));
+        form->nodeEdit->setFocus();
+        form->nodeEdit->selectAll();
+        TextInput::type(form->nodeEdit, QStringLiteral("127.0.0.1"));
+        QCOMPARE(f.form->routerAddress.text(), QStringLiteral("127.0.0.1"));
         QVERIFY(form->isVisible()); // before "Guardar"
     }
 
     void guardarHidesAndStoresTheValues()
     {
         MainWindowFixture f;
-        TForm4* form = f.form->Form4;
-        f.form->BitBtn2Click();
-        form->LabeledEdit2->setText(QStringLiteral("07:30"));
-        QSignalSpy node(&f.form->LabeledEdit1, &StateField::changed);
-        QSignalSpy saveTime(&f.form->Edit6, &StateField::changed);
-        form->BitBtn1->click();
+        ConfigurationWindow* form = f.form->configurationWindow;
+        f.form->onConfigureClicked();
+        form->saveTimeEdit->setText(QStringLiteral("07:30"));
+        QSignalSpy node(&f.form->routerAddress, &StateField::changed);
+        QSignalSpy saveTime(&f.form->saveTime, &StateField::changed);
+        form->saveButton->click();
         QVERIFY(!form->isVisible());
-        QCOMPARE(f.form->Edit6.text(), QStringLiteral("07:30"));
+        QCOMPARE(f.form->saveTime.text(), QStringLiteral("07:30"));
         QCOMPARE(node.count() + saveTime.count(), 0);
         QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{"configuracion.ini"});
@@ -285,10 +285,10 @@ private Q_SLOTS:
     void enterAndEscapeDoNothing()
     {
         MainWindowFixture f;
-        TForm4* form = f.form->Form4;
+        ConfigurationWindow* form = f.form->configurationWindow;
         form->showInFront();
         QVERIFY(QTest::qWaitForWindowActive(form));
-        for (LabeledEdit* edit : {form->LabeledEdit1, form->LabeledEdit2}) {
+        for (LabeledEdit* edit : {form->nodeEdit, form->saveTimeEdit}) {
             edit->setFocus();
             const QString before = edit->text();
             for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
@@ -301,16 +301,16 @@ private Q_SLOTS:
     void closingHidesAndKeepsTheValues()
     {
         MainWindowFixture f;
-        TForm4* form = f.form->Form4;
+        ConfigurationWindow* form = f.form->configurationWindow;
         f.form->show();
-        f.form->BitBtn2Click();
-        form->LabeledEdit1->setText(QStringLiteral("10.0.0.1"));
+        f.form->onConfigureClicked();
+        form->nodeEdit->setText(QStringLiteral("10.0.0.1"));
         QVERIFY(form->close());
         QVERIFY(!form->isVisible());
         QVERIFY(f.form->isVisible());
-        f.form->BitBtn2Click();
+        f.form->onConfigureClicked();
         QVERIFY(form->isVisible());
-        QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("10.0.0.1"));
+        QCOMPARE(form->nodeEdit->text(), QStringLiteral("10.0.0.1"));
     }
 
     void valuesLastUntilTheNextRun_data()
@@ -324,15 +324,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, howHidden);
         MainWindowFixture f;
-        TForm4* form = f.form->Form4;
+        ConfigurationWindow* form = f.form->configurationWindow;
         f.form->show();
-        f.form->BitBtn2Click();
-        form->LabeledEdit1->selectAll();
-        TextInput::type(form->LabeledEdit1, QStringLiteral("10.0.0.1"));
-        form->LabeledEdit2->selectAll();
-        TextInput::type(form->LabeledEdit2, QStringLiteral("06:00"));
+        f.form->onConfigureClicked();
+        form->nodeEdit->selectAll();
+        TextInput::type(form->nodeEdit, QStringLiteral("10.0.0.1"));
+        form->saveTimeEdit->selectAll();
+        TextInput::type(form->saveTimeEdit, QStringLiteral("06:00"));
         if (howHidden == QLatin1String("guardar"))
-            form->BitBtn1->click();
+            form->saveButton->click();
         else if (howHidden == QLatin1String("close box"))
             QVERIFY(form->close());
         QCOMPARE(QFile::exists(QStringLiteral("configuracion.ini")),
@@ -341,16 +341,16 @@ private Q_SLOTS:
         QVERIFY(f.form->close());
         const QByteArray catalogue = readFile("queues.qvx");
 
-        f.form = std::make_unique<TForm1>(Services{f.notices, f.clock});
-        QCOMPARE(f.form->Form4->LabeledEdit1->text(), QStringLiteral("10.0.0.1"));
-        QCOMPARE(f.form->Form4->LabeledEdit2->text(), QStringLiteral("06:00"));
-        QCOMPARE(f.form->LabeledEdit1.text(), QStringLiteral("10.0.0.1"));
-        QCOMPARE(f.form->Edit6.text(), QStringLiteral("06:00"));
+        f.form = std::make_unique<MainWindow>(Services{f.notices, f.clock});
+        QCOMPARE(f.form->configurationWindow->nodeEdit->text(), QStringLiteral("10.0.0.1"));
+        QCOMPARE(f.form->configurationWindow->saveTimeEdit->text(), QStringLiteral("06:00"));
+        QCOMPARE(f.form->routerAddress.text(), QStringLiteral("10.0.0.1"));
+        QCOMPARE(f.form->saveTime.text(), QStringLiteral("06:00"));
         QCOMPARE(readFile("queues.qvx"), catalogue);
 
         // The first keystroke extends the stored text, not the default.
-        TextInput::type(f.form->Form4->LabeledEdit1, QStringLiteral("0"));
-        QCOMPARE(f.form->LabeledEdit1.text(), QStringLiteral("10.0.0.10"));
+        TextInput::type(f.form->configurationWindow->nodeEdit, QStringLiteral("0"));
+        QCOMPARE(f.form->routerAddress.text(), QStringLiteral("10.0.0.10"));
     }
 
     void unchangedValuesAreNotWrittenAtProgramEnd()
@@ -366,16 +366,16 @@ private Q_SLOTS:
     {
         MainWindowFixture f;
         QVERIFY(QDir().mkdir(QStringLiteral("configuracion.ini"))); // cannot be replaced by a file
-        TForm4* form = f.form->Form4;
+        ConfigurationWindow* form = f.form->configurationWindow;
         for (const QString& time : {QStringLiteral("06:00"), QStringLiteral("07:00")}) {
-            f.form->BitBtn2Click();
-            form->LabeledEdit2->setText(time);
-            form->BitBtn1->click();
+            f.form->onConfigureClicked();
+            form->saveTimeEdit->setText(time);
+            form->saveButton->click();
         }
         QCOMPARE(f.notices.shown().size(), 1);
         QVERIFY(f.notices.shown().first().text.startsWith(QStringLiteral("Cannot create file")));
         QCOMPARE(f.notices.shown().first().icon, NoticeIcon::Error);
-        QCOMPARE(f.form->Edit6.text(), QStringLiteral("07:00"));
+        QCOMPARE(f.form->saveTime.text(), QStringLiteral("07:00"));
         f.notices.answerNext(NoticeAnswer::Yes);
         f.form->show();
         QVERIFY(f.form->close()); // the program still ends
@@ -383,5 +383,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTForm4)
-#include "tst_tform4.moc"
+QTEST_MAIN(TestConfigurationWindow)
+#include "tst_configuration_window.moc"

@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: MIT
-#include "TForm1.h"
+#include "MainWindow.h"
 
+#include "AboutWindow.h"
+#include "AddQueueWindow.h"
 #include "ApplicationTitle.h"
 #include "CaptureReport.h"
 #include "CatalogueFile.h"
 #include "CatalogueLoad.h"
 #include "Clock.h"
+#include "ConfigurationWindow.h"
 #include "ErrorText.h"
 #include "GraphAddress.h"
 #include "GraphDisplay.h"
 #include "GroupBox.h"
 #include "HistoryBrowser.h"
-#include "HistoryCapture.h"
 #include "Notices.h"
-#include "PartFile.h"
 #include "ProgramLook.h"
 #include "QueueCommands.h"
 #include "QueueListModel.h"
@@ -22,9 +23,6 @@
 #include "RouterQueuesWindow.h"
 #include "StatusBar.h"
 #include "SystemTrayHost.h"
-#include "TForm2.h"
-#include "TForm3.h"
-#include "TForm4.h"
 #include "Version.h"
 
 #include <QCloseEvent>
@@ -35,7 +33,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -59,7 +56,7 @@ QString twoDigits(int value)
 
 } // namespace
 
-TForm1::TForm1(Services services, QWidget* parent)
+MainWindow::MainWindow(Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -74,172 +71,166 @@ TForm1::TForm1(Services services, QWidget* parent)
     createTrayMenu();
     connectHandlers();
     loadSettings(); // before the first capture check
-    Timer2->start();
-    FormCreate();
+    clockTimer->start();
+    initialise();
 
-    historyBrowser = new HistoryBrowser(*queues, {m_services.clock, Edit6, m_urlOpener}, this);
+    historyBrowser = new HistoryBrowser(*queues, {m_services.clock, saveTime, m_urlOpener}, this);
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
-    if (TForm4* form4 = Form4.ifMade())
-        form4->disconnect(this); // its hiding as it is destroyed stores nothing
-    historyCapture->abort();     // its last lines go to the journal while the journal is there
-    Form1OnDestroy();
+    if (ConfigurationWindow* window = configurationWindow.ifMade())
+        window->disconnect(this); // its hiding as it is destroyed stores nothing
+    delete capture; // its last lines go to the journal; it tells this window nothing more
+    removeTrayIcon();
 }
 
-TForm2* TForm1::makeForm2()
+AddQueueWindow* MainWindow::makeAddQueueWindow()
 {
-    auto* form2 = new TForm2(*queues, this);
-    connect(form2, &TForm2::queueAdded, this, &TForm1::RefreshQueueCount);
-    return form2;
+    auto* window = new AddQueueWindow(*queues, this);
+    connect(window, &AddQueueWindow::queueAdded, this, &MainWindow::refreshQueueCount);
+    return window;
 }
 
-TForm3* TForm1::makeForm3()
+AboutWindow* MainWindow::makeAboutWindow()
 {
-    return new TForm3(windowTitle(), FileVersionText(), m_urlOpener, this);
+    return new AboutWindow(windowTitle(), versionText(), m_urlOpener, this);
 }
 
-TForm4* TForm1::makeForm4()
+ConfigurationWindow* MainWindow::makeConfigurationWindow()
 {
-    auto* form4 = new TForm4(LabeledEdit1, Edit6, this);
-    connect(form4, &TForm4::hidden, this, &TForm1::saveSettings);
-    return form4;
+    auto* window = new ConfigurationWindow(routerAddress, saveTime, this);
+    connect(window, &ConfigurationWindow::hidden, this, &MainWindow::saveSettings);
+    return window;
 }
 
-void TForm1::createControls()
+void MainWindow::createControls()
 {
-    GroupBox2 = new GroupBox(QStringLiteral("Queues"), QRect(8, 8, 201, 273), this);
+    queuesBox = new GroupBox(QStringLiteral("Queues"), QRect(8, 8, 201, 273), this);
 
     queues = new QueueListModel(this);
     queues->setDecoration(ProgramLook::programIcon());
-    ListView1 = new QueueListView(GroupBox2);
-    ListView1->setModel(queues);
-    ListView1->setGeometry(8, 16, 185, 169);
+    queueList = new QueueListView(queuesBox);
+    queueList->setModel(queues);
+    queueList->setGeometry(8, 16, 185, 169);
 
-    BitBtn1 = makeButton(QStringLiteral("Agregar"), QRect(8, 192, 185, 25), GroupBox2);
-    BitBtn2 = makeButton(QStringLiteral("Configuración"), QRect(8, 216, 185, 25), GroupBox2);
-    BitBtn3 = makeButton(QStringLiteral("Acerca de..."), QRect(8, 240, 185, 25), GroupBox2);
+    addButton = makeButton(QStringLiteral("Agregar"), QRect(8, 192, 185, 25), queuesBox);
+    configureButton =
+        makeButton(QStringLiteral("Configuración"), QRect(8, 216, 185, 25), queuesBox);
+    aboutButton = makeButton(QStringLiteral("Acerca de..."), QRect(8, 240, 185, 25), queuesBox);
 
-    PopupMenu1 = new QMenu(this);
-    Eliminar1 = PopupMenu1->addAction(QStringLiteral("Eliminar"));
-    PopupMenu1->addSeparator();
-    Historial1 = PopupMenu1->addAction(QStringLiteral("Historial"));
-    Historial1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    addAction(Historial1); // the shortcut works with the menu closed
-    Historialdetodaslasqueues1 =
-        PopupMenu1->addAction(QStringLiteral("Historial de todas las queues"));
-    PopupMenu1->addSeparator();
-    GuardarAhora1 = PopupMenu1->addAction(QStringLiteral("Guardar ahora"));
-    BuscarQueues1 = PopupMenu1->addAction(QStringLiteral("Buscar queues en el router…"));
+    queueMenu = new QMenu(this);
+    removeQueueAction = queueMenu->addAction(QStringLiteral("Eliminar"));
+    queueMenu->addSeparator();
+    queueHistoryAction = queueMenu->addAction(QStringLiteral("Historial"));
+    queueHistoryAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    addAction(queueHistoryAction); // the shortcut works with the menu closed
+    allHistoryAction = queueMenu->addAction(QStringLiteral("Historial de todas las queues"));
+    queueMenu->addSeparator();
+    captureNowAction = queueMenu->addAction(QStringLiteral("Guardar ahora"));
+    routerQueuesAction = queueMenu->addAction(QStringLiteral("Buscar queues en el router…"));
 
     createTabs();
 
-    StatusBar1 = new StatusBar(this);
-    StatusBar1->setGeometry(0, ClientSize.height() - StatusBar::Height, ClientSize.width(),
-                            StatusBar::Height);
-    StatusBar1->setPanelText(0, CopyrightNotice);
-    StatusBar1->setPanelText(1, QStringLiteral("Queue(s): XX"));
-    StatusBar1->setPanelText(2, QStringLiteral("Fecha: XX/XX/XXXX Hora: xx:xx:xx"));
+    statusBar = new StatusBar(this);
+    statusBar->setGeometry(0, ClientSize.height() - StatusBar::Height, ClientSize.width(),
+                           StatusBar::Height);
+    statusBar->setPanelText(0, CopyrightNotice);
+    statusBar->setPanelText(1, QStringLiteral("Queue(s): XX"));
+    statusBar->setPanelText(2, QStringLiteral("Fecha: XX/XX/XXXX Hora: xx:xx:xx"));
 
-    Timer2 = new QTimer(this);
-    Timer2->setInterval(1500);
-    historyCapture = new HistoryCapture(m_services.clock, this);
-    historyCapture->setJournal(&m_journal);
-    historyCapture->setDailyFailureHandler(
-        [this](const QByteArray& queue) { m_dailyFailures.append(queue); });
+    clockTimer = new QTimer(this);
+    clockTimer->setInterval(1500);
+    createCapture();
 
-    setTabOrder(BitBtn1, ListView1);
-    setTabOrder(ListView1, BitBtn2);
-    setTabOrder(BitBtn2, BitBtn3);
-    setTabOrder(BitBtn3, PageControl1);
+    setTabOrder(addButton, queueList);
+    setTabOrder(queueList, configureButton);
+    setTabOrder(configureButton, aboutButton);
+    setTabOrder(aboutButton, graphTabs);
 }
 
-void TForm1::createTabs()
+void MainWindow::createTabs()
 {
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setGeometry(216, 8, 561, 273);
+    graphTabs = new QTabWidget(this);
+    graphTabs->setGeometry(216, 8, 561, 273);
     const QString captions[] = {
         QStringLiteral("Gráficos del Dia"), QStringLiteral("Gráficos de la Semana"),
         QStringLiteral("Gráficos Mensuales"), QStringLiteral("Gráficos Anuales")};
-    QWidget** sheets[] = {&TabSheet1, &TabSheet2, &TabSheet3, &TabSheet4};
-    GraphDisplay** displays[] = {&WebBrowser1, &WebBrowser2, &WebBrowser3, &WebBrowser4};
+    QWidget** sheets[] = {&dailyPage, &weeklyPage, &monthlyPage, &yearlyPage};
+    GraphDisplay** displays[] = {&dailyGraph, &weeklyGraph, &monthlyGraph, &yearlyGraph};
     for (int i = 0; i < 4; ++i) {
         auto* sheet = new QWidget;
         auto* layout = new QVBoxLayout(sheet);
         layout->setContentsMargins(0, 0, 0, 0);
         *displays[i] = new GraphDisplay(sheet);
         layout->addWidget(*displays[i]);
-        PageControl1->addTab(sheet, captions[i]);
+        graphTabs->addTab(sheet, captions[i]);
         *sheets[i] = sheet;
     }
-    PageControl1->setCurrentWidget(TabSheet4);
+    graphTabs->setCurrentWidget(yearlyPage);
 }
 
-void TForm1::createTrayMenu()
+void MainWindow::createTrayMenu()
 {
-    PopupMenu2 = new QMenu(this);
-    Mostrar1 = PopupMenu2->addAction(QStringLiteral("Abrir Interfaz de Usuario"));
-    GuardarAhora2 = PopupMenu2->addAction(QStringLiteral("Guardar ahora"));
-    N1 = PopupMenu2->addSeparator();
-    AcercadeVelmora1 = PopupMenu2->addAction(QStringLiteral("Acerca de Velmora"));
+    trayMenu = new QMenu(this);
+    showWindowAction = trayMenu->addAction(QStringLiteral("Abrir Interfaz de Usuario"));
+    trayCaptureNowAction = trayMenu->addAction(QStringLiteral("Guardar ahora"));
+    traySeparator = trayMenu->addSeparator();
+    trayAboutAction = trayMenu->addAction(QStringLiteral("Acerca de Velmora"));
     // Clicks on the icon itself do nothing: the area opens this menu on the context button.
-    m_trayHost.setContextMenu(PopupMenu2);
+    m_trayHost.setContextMenu(trayMenu);
 }
 
-void TForm1::connectHandlers()
+void MainWindow::connectHandlers()
 {
-    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
-    connect(&Edit5, &StateField::changed, this, &TForm1::Edit5Change);
-    connect(&Edit1, &StateField::changed, this, &TForm1::Edit1Change);
-    connect(&Edit2, &StateField::changed, this, &TForm1::Edit2Change);
-    connect(&Edit3, &StateField::changed, this, &TForm1::Edit3Change);
-    connect(&Edit4, &StateField::changed, this, &TForm1::Edit4Change);
-    connect(ListView1, &QAbstractItemView::doubleClicked, this, &TForm1::OnDbleCkic);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
-    connect(Mostrar1, &QAction::triggered, this, &TForm1::Mostrar1Click);
-    connect(AcercadeVelmora1, &QAction::triggered, this, &TForm1::AcercadeVelmora1Click);
-    connect(&m_trayHost, &TrayHost::availableAgain, this, &TForm1::showTrayIconAgain);
-    connect(Eliminar1, &QAction::triggered, this, &TForm1::Eliminar1Click);
-    connect(Historial1, &QAction::triggered, this, &TForm1::Historial1Click);
-    connect(Historialdetodaslasqueues1, &QAction::triggered, this,
+    connect(clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
+    connect(&currentMinute, &StateField::changed, this, &MainWindow::onMinuteChanged);
+    connect(&dailyAddress, &StateField::changed, this, &MainWindow::showDailyGraph);
+    connect(&weeklyAddress, &StateField::changed, this, &MainWindow::showWeeklyGraph);
+    connect(&monthlyAddress, &StateField::changed, this, &MainWindow::showMonthlyGraph);
+    connect(&yearlyAddress, &StateField::changed, this, &MainWindow::showYearlyGraph);
+    connect(queueList, &QAbstractItemView::doubleClicked, this, &MainWindow::onQueueDoubleClicked);
+    connect(addButton, &QPushButton::clicked, this, &MainWindow::onAddClicked);
+    connect(configureButton, &QPushButton::clicked, this, &MainWindow::onConfigureClicked);
+    connect(aboutButton, &QPushButton::clicked, this, &MainWindow::onAboutClicked);
+    connect(showWindowAction, &QAction::triggered, this, &MainWindow::showFromTray);
+    connect(trayAboutAction, &QAction::triggered, this, &MainWindow::onTrayAboutClicked);
+    connect(&m_trayHost, &TrayHost::availableAgain, this, &MainWindow::showTrayIconAgain);
+    connect(removeQueueAction, &QAction::triggered, this, &MainWindow::removeSelectedQueue);
+    connect(queueHistoryAction, &QAction::triggered, this, &MainWindow::showSelectedQueueHistory);
+    connect(allHistoryAction, &QAction::triggered, this,
             [this] { historyBrowser->showOverview(); });
-    connect(BuscarQueues1, &QAction::triggered, this, &TForm1::BuscarQueues1Click);
-    connect(GuardarAhora1, &QAction::triggered, this, &TForm1::GuardarAhoraClick);
-    connect(GuardarAhora2, &QAction::triggered, this, &TForm1::GuardarAhoraClick);
-    connect(historyCapture, &HistoryCapture::queueStarted, this, &TForm1::onCaptureQueueStarted);
-    connect(historyCapture, &HistoryCapture::finished, this, &TForm1::onCaptureFinished);
-    connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at));
-    });
+    connect(routerQueuesAction, &QAction::triggered, this, &MainWindow::findRouterQueues);
+    connect(captureNowAction, &QAction::triggered, this, &MainWindow::captureNow);
+    connect(trayCaptureNowAction, &QAction::triggered, this, &MainWindow::captureNow);
+    connect(queueList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { queueMenu->popup(queueList->viewport()->mapToGlobal(at)); });
 }
 
-void TForm1::FormCreate()
+void MainWindow::initialise()
 {
-    Edit5.setText(currentMinute());
-    setWindowTitle(ApplicationTitle() + QLatin1Char(' ') + FileVersionText());
-    if (!LoadListViewToFile(*queues))
+    currentMinute.setText(minuteNow());
+    setWindowTitle(ApplicationTitle() + QLatin1Char(' ') + versionText());
+    if (!loadCatalogue(*queues))
         return;
-    StatusBar1->setPanelText(0, CopyrightNotice);
-    StatusBar1->setPanelText(2, ClockText());
-    RefreshQueueCount();
+    statusBar->setPanelText(0, CopyrightNotice);
+    statusBar->setPanelText(2, clockText());
+    refreshQueueCount();
 }
 
-void TForm1::loadSettings()
+void MainWindow::loadSettings()
 {
     m_storedSettings = SettingsFile::read(QString::fromLatin1(SettingsFile::FileName));
-    LabeledEdit1.setText(m_storedSettings.node);
-    Edit6.setText(m_storedSettings.saveTime);
+    routerAddress.setText(m_storedSettings.node);
+    saveTime.setText(m_storedSettings.saveTime);
 }
 
-SettingsFile::Settings TForm1::currentSettings() const
+SettingsFile::Settings MainWindow::currentSettings() const
 {
-    return {LabeledEdit1.text(), Edit6.text()};
+    return {routerAddress.text(), saveTime.text()};
 }
 
-bool TForm1::writeSettings(QString* error)
+bool MainWindow::writeSettings(QString* error)
 {
     const SettingsFile::Settings settings = currentSettings();
     if (!SettingsFile::write(QString::fromLatin1(SettingsFile::FileName), settings, error))
@@ -248,14 +239,14 @@ bool TForm1::writeSettings(QString* error)
     return true;
 }
 
-void TForm1::saveSettings()
+void MainWindow::saveSettings()
 {
     QString error;
     if (!writeSettings(&error) && !std::exchange(m_settingsErrorShown, true))
         reportError(error);
 }
 
-QString TForm1::FileVersionText()
+QString MainWindow::versionText()
 {
     return QStringLiteral("v%1.%2.%3.%4")
         .arg(FileVersion[0])
@@ -264,7 +255,7 @@ QString TForm1::FileVersionText()
         .arg(FileVersion[3]);
 }
 
-QString TForm1::ClockText() const
+QString MainWindow::clockText() const
 {
     const QDateTime now = m_services.clock.now();
     const QChar separator = RegionalSettings::timeSeparator();
@@ -275,137 +266,132 @@ QString TForm1::ClockText() const
 }
 
 // Always "hh:mm" with a colon: the save time it is compared with can only hold digits and ":".
-QString TForm1::currentMinute() const
+QString MainWindow::minuteNow() const
 {
     const QTime time = m_services.clock.now().time();
     return twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute());
 }
 
-void TForm1::RefreshQueueCount()
+void MainWindow::refreshQueueCount()
 {
-    StatusBar1->setPanelText(1, QStringLiteral("%1 Queue(s)").arg(queues->count()));
+    statusBar->setPanelText(1, QStringLiteral("%1 Queue(s)").arg(queues->count()));
 }
 
-void TForm1::Timer2Timer()
+void MainWindow::onClockTick()
 {
-    StatusBar1->setPanelText(2, ClockText());
-    Edit5.setText(currentMinute());
+    statusBar->setPanelText(2, clockText());
+    currentMinute.setText(minuteNow());
 }
 
-void TForm1::Edit5Change()
+void MainWindow::createCapture()
 {
-    if (!m_schedule.isDue(m_services.clock.now(), Edit6.text()))
-        return;
-    if (historyCapture->isRunning())
-        m_captureWaiting = true;
-    else
-        startCapture();
+    capture = new CaptureController(m_services.clock,
+                                    {[this] { return queues->captions(); },
+                                     [this] { return routerAddress.text().toLocal8Bit(); },
+                                     [this] { return saveTime.text(); }},
+                                    this);
+    connect(capture, &CaptureController::started, this, &MainWindow::onCaptureStarted);
+    connect(capture, &CaptureController::progress, this, &MainWindow::onCaptureProgress);
+    connect(capture, &CaptureController::finished, this, &MainWindow::onCaptureFinished);
 }
 
-void TForm1::GuardarAhoraClick()
+void MainWindow::onMinuteChanged()
 {
-    if (!historyCapture->isRunning())
-        startCapture();
+    capture->checkMinute();
 }
 
-void TForm1::startCapture()
+void MainWindow::captureNow()
 {
-    m_dailyFailures.clear();
-    m_captureStarted = m_services.clock.now();
-    m_captureCount = queues->count();
-    m_progressShown = {};
-    historyCapture->start(queues->captions(), LabeledEdit1.text().toLocal8Bit());
-    GuardarAhora1->setEnabled(false);
-    GuardarAhora2->setEnabled(false);
+    capture->captureNow();
 }
 
-void TForm1::onCaptureQueueStarted(qsizetype position, qsizetype count)
+void MainWindow::onCaptureStarted()
 {
-    const QDateTime now = m_services.clock.now();
-    if (m_progressShown.isValid() && qAbs(m_progressShown.msecsTo(now)) < 1000)
-        return;
-    m_progressShown = now;
-    StatusBar1->setPanelText(0, CaptureReport::progressPanelText(position, count));
+    captureNowAction->setEnabled(false);
+    trayCaptureNowAction->setEnabled(false);
+}
+
+void MainWindow::onCaptureProgress(qsizetype position, qsizetype count)
+{
+    statusBar->setPanelText(0, CaptureReport::progressPanelText(position, count));
     setTrayTip(CaptureReport::progressTip(position, count));
 }
 
 // The failures are told after the capture, in one box that holds nothing up; a newer one replaces
 // a box nobody answered.
-void TForm1::onCaptureFinished()
+void MainWindow::onCaptureFinished(const CaptureController::Result& result)
 {
-    GuardarAhora1->setEnabled(true);
-    GuardarAhora2->setEnabled(true);
-    if (m_captureCount > 0) {
-        StatusBar1->setPanelText(0, CopyrightNotice);
+    captureNowAction->setEnabled(true);
+    trayCaptureNowAction->setEnabled(true);
+    if (result.count > 0) {
+        statusBar->setPanelText(0, CopyrightNotice);
         setTrayTip(CaptureReport::lastCaptureTip(
-            m_captureStarted, m_captureCount - m_dailyFailures.size(), m_captureCount));
+            result.started, result.count - result.failures.size(), result.count));
     }
-    if (!m_dailyFailures.isEmpty()) {
+    if (!result.failures.isEmpty()) {
         m_services.notices.showModeless({ApplicationTitle(),
-                                         CaptureReport::dailyFailureText(m_dailyFailures),
+                                         CaptureReport::dailyFailureText(result.failures),
                                          NoticeIcon::None, NoticeButtons::Ok, 0, nullptr},
                                         QStringLiteral("capture"));
     }
-    if (std::exchange(m_captureWaiting, false))
-        startCapture();
 }
 
-void TForm1::setTrayTip(const QString& tip)
+void MainWindow::setTrayTip(const QString& tip)
 {
     m_trayTip = tip;
     m_trayHost.setTip(tip);
 }
 
-void TForm1::OnDbleCkic()
+void MainWindow::onQueueDoubleClicked()
 {
-    const int row = ListView1->selectedRow();
+    const int row = queueList->selectedRow();
     if (row < 0)
         return;
-    const QByteArray node = LabeledEdit1.text().toLocal8Bit();
+    const QByteArray node = routerAddress.text().toLocal8Bit();
     const QByteArray name = queues->entry(row).caption;
-    StateField* fields[] = {&Edit1, &Edit2, &Edit3, &Edit4};
+    StateField* fields[] = {&dailyAddress, &weeklyAddress, &monthlyAddress, &yearlyAddress};
     for (std::size_t i = 0; i < AllGraphPeriods.size(); ++i)
         fields[i]->setText(QString::fromLocal8Bit(GraphUrl(node, name, AllGraphPeriods[i])));
 }
 
-void TForm1::Edit1Change()
+void MainWindow::showDailyGraph()
 {
-    WebBrowser1->navigate(Edit1.text());
+    dailyGraph->navigate(dailyAddress.text());
 }
 
-void TForm1::Edit2Change()
+void MainWindow::showWeeklyGraph()
 {
-    WebBrowser2->navigate(Edit2.text());
+    weeklyGraph->navigate(weeklyAddress.text());
 }
 
-void TForm1::Edit3Change()
+void MainWindow::showMonthlyGraph()
 {
-    WebBrowser3->navigate(Edit3.text());
+    monthlyGraph->navigate(monthlyAddress.text());
 }
 
-void TForm1::Edit4Change()
+void MainWindow::showYearlyGraph()
 {
-    WebBrowser4->navigate(Edit4.text());
+    yearlyGraph->navigate(yearlyAddress.text());
 }
 
-void TForm1::BitBtn1Click()
+void MainWindow::onAddClicked()
 {
-    Form2->showInFront();
+    addQueueWindow->showInFront();
 }
 
-void TForm1::BitBtn2Click()
+void MainWindow::onConfigureClicked()
 {
-    Form4->showInFront();
+    configurationWindow->showInFront();
 }
 
-void TForm1::BitBtn3Click()
+void MainWindow::onAboutClicked()
 {
-    Form3->showInFront();
+    aboutWindow->showInFront();
 }
 
 // Minimizing sends the program to the notification area. Where there is none, or it does not
 // take the icon, the window stays minimized in the ordinary way, so it can always be reached.
-void TForm1::HandleSystemCommand()
+void MainWindow::sendToTray()
 {
     if (m_inTray || !isVisible() || !isMinimized())
         return;
@@ -416,7 +402,7 @@ void TForm1::HandleSystemCommand()
     followMainWindow();
 }
 
-void TForm1::Mostrar1Click()
+void MainWindow::showFromTray()
 {
     showNormal();
     raise();
@@ -426,44 +412,44 @@ void TForm1::Mostrar1Click()
     followMainWindow();
 }
 
-void TForm1::followMainWindow()
+void MainWindow::followMainWindow()
 {
-    for (SecondaryWindow* window : {static_cast<SecondaryWindow*>(Form2.ifMade()),
-                                    static_cast<SecondaryWindow*>(Form3.ifMade()),
-                                    static_cast<SecondaryWindow*>(Form4.ifMade())}) {
+    for (SecondaryWindow* window : {static_cast<SecondaryWindow*>(addQueueWindow.ifMade()),
+                                    static_cast<SecondaryWindow*>(aboutWindow.ifMade()),
+                                    static_cast<SecondaryWindow*>(configurationWindow.ifMade())}) {
         if (window)
             window->followOwner();
     }
 }
 
-void TForm1::AcercadeVelmora1Click()
+void MainWindow::onTrayAboutClicked()
 {
-    Form3->showInFront();
+    aboutWindow->showInFront();
 }
 
 // The area's host was restarted: the program is still there, so its icon is shown again.
-void TForm1::showTrayIconAgain()
+void MainWindow::showTrayIconAgain()
 {
     if (m_inTray)
         m_trayHost.showIcon(windowIcon(), m_trayTip);
 }
 
-void TForm1::Form1OnDestroy()
+void MainWindow::removeTrayIcon()
 {
     if (m_inTray)
         m_trayHost.hideIcon();
 }
 
-void TForm1::Historial1Click()
+void MainWindow::showSelectedQueueHistory()
 {
-    const int row = ListView1->selectedRow();
+    const int row = queueList->selectedRow();
     if (row >= 0)
         historyBrowser->showQueue(queues->entry(row).caption);
 }
 
-void TForm1::Eliminar1Click()
+void MainWindow::removeSelectedQueue()
 {
-    const int row = ListView1->selectedRow();
+    const int row = queueList->selectedRow();
     if (row < 0) {
         m_services.notices.show({ApplicationTitle(),
                                  QStringLiteral("Error, no ha seleccionado un elemento."),
@@ -475,33 +461,33 @@ void TForm1::Eliminar1Click()
         reportError(error);
         return;
     }
-    RefreshQueueCount();
+    refreshQueueCount();
 }
 
 // The node address as the graph rule uses it.
-void TForm1::BuscarQueues1Click()
+void MainWindow::findRouterQueues()
 {
-    routerQueuesWindow().search(LabeledEdit1.text().toLocal8Bit());
+    routerQueuesWindow().search(routerAddress.text().toLocal8Bit());
 }
 
 // Made when first asked for: start-up need not pay for a window most runs never open.
-RouterQueuesWindow& TForm1::routerQueuesWindow()
+RouterQueuesWindow& MainWindow::routerQueuesWindow()
 {
     if (!routerQueues) {
         routerQueues = new RouterQueuesWindow(*queues, m_services.notices, this);
         connect(routerQueues, &RouterQueuesWindow::catalogueChanged, this,
-                &TForm1::RefreshQueueCount);
+                &MainWindow::refreshQueueCount);
     }
     return *routerQueues;
 }
 
-void TForm1::showIoError(const QString& text)
+void MainWindow::showIoError(const QString& text)
 {
     m_services.notices.show(
         {QStringLiteral("I/O Error"), text, NoticeIcon::Error, NoticeButtons::Ok, 0, this});
 }
 
-bool TForm1::LoadListViewToFile(QueueListModel& list)
+bool MainWindow::loadCatalogue(QueueListModel& list)
 {
     const QString fileName = QString::fromLatin1(CatalogueFile::FileName);
     CatalogueFile::ReadResult result =
@@ -536,7 +522,7 @@ bool TForm1::LoadListViewToFile(QueueListModel& list)
     return true;
 }
 
-bool TForm1::SaveListViewToFile(QString* error)
+bool MainWindow::saveCatalogue(QString* error)
 {
     const QString fileName = QString::fromLatin1(CatalogueFile::FileName);
     if (m_catalogueNeedsBackup &&
@@ -548,7 +534,7 @@ bool TForm1::SaveListViewToFile(QString* error)
     return true;
 }
 
-bool TForm1::OnCloseQuery()
+bool MainWindow::confirmClose()
 {
     const NoticeAnswer answer = m_services.notices.show(
         {ApplicationTitle(), QStringLiteral("¿Realmente desea cerrar la aplicación?"),
@@ -556,39 +542,37 @@ bool TForm1::OnCloseQuery()
     return answer == NoticeAnswer::Yes;
 }
 
-bool TForm1::saveForClose(bool askOnFailure)
+bool MainWindow::saveForClose(bool askOnFailure)
 {
     QString error;
-    if (SaveListViewToFile(&error) || !askOnFailure)
+    if (saveCatalogue(&error) || !askOnFailure)
         return true;
     reportError(error);
     // A save that can never succeed must not leave a kill as the only way out.
     return closeAnyway();
 }
 
-bool TForm1::Form1OnClose()
+bool MainWindow::closeConfirmed()
 {
     if (!saveForClose(true))
         return false;
     // The download under way leaves no file; nothing more is captured or told in this run.
-    m_captureWaiting = false;
-    m_dailyFailures.clear();
-    historyCapture->abort();
+    capture->stop();
     if (currentSettings() != m_storedSettings)
         saveSettings();
     queues->clear();
     return true;
 }
 
-void TForm1::reportError(const QString& message)
+void MainWindow::reportError(const QString& message)
 {
     m_services.notices.show({ApplicationTitle(), ErrorText::withFinalPeriod(message),
                              NoticeIcon::Error, NoticeButtons::Ok, 0, this});
 }
 
-bool TForm1::sessionEnding(bool interactionAllowed)
+bool MainWindow::sessionEnding(bool interactionAllowed)
 {
-    if (interactionAllowed && !OnCloseQuery())
+    if (interactionAllowed && !confirmClose())
         return false;
     // Nobody to tell without interaction, and the session ends regardless.
     if (!saveForClose(interactionAllowed))
@@ -606,20 +590,20 @@ bool TForm1::sessionEnding(bool interactionAllowed)
     return true;
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == qApp && event->type() == QEvent::Quit && m_sessionAnswered)
         m_closeAccepted = true;
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::forgetSessionAnswer()
+void MainWindow::forgetSessionAnswer()
 {
     m_sessionAnswered = false;
     qApp->removeEventFilter(this);
 }
 
-bool TForm1::closeAnyway()
+bool MainWindow::closeAnyway()
 {
     const NoticeAnswer answer = m_services.notices.show(
         {ApplicationTitle(),
@@ -629,42 +613,32 @@ bool TForm1::closeAnyway()
     return answer == NoticeAnswer::Yes;
 }
 
-void TForm1::showCentred()
+void MainWindow::showCentred()
 {
     const QRect screenArea = screen()->availableGeometry();
     move(screenArea.center() - rect().center());
     show();
-    removeStrayPartFiles();
-}
-
-// Part files that an interrupted capture left behind go once the window is up, on a thread of
-// their own; those of a capture started since are newer than this moment and stay.
-void TForm1::removeStrayPartFiles()
-{
-    const QDateTime before = QDateTime::currentDateTime();
-    QThread* thread = QThread::create([root = QDir::current().absoluteFilePath(u"history"_qs),
-                                       before] { PartFile::removeStrays(root, before); });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start(QThread::LowPriority);
+    // Once the window is up: the part files an interrupted capture left behind.
+    capture->removeStrayPartFiles(QDir::current().absoluteFilePath(u"history"_qs));
 }
 
 // The title bar's minimize arrives as a change to the minimized state. The window is hidden
 // once that change is complete, so that nothing showing it minimized undoes the hiding.
-void TForm1::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized() && !m_inTray)
-        QMetaObject::invokeMethod(this, &TForm1::HandleSystemCommand, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MainWindow::sendToTray, Qt::QueuedConnection);
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (m_closeAccepted) {
         event->accept();
         return;
     }
     forgetSessionAnswer();
-    if (!OnCloseQuery() || !Form1OnClose()) {
+    if (!confirmClose() || !closeConfirmed()) {
         event->ignore();
         return;
     }

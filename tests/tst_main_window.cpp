@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
+#include "AboutWindow.h"
+#include "AddQueueWindow.h"
 #include "CatalogueFile.h"
+#include "ConfigurationWindow.h"
+#include "MainWindow.h"
 #include "ManualClock.h"
 #include "QueueListModel.h"
 #include "QueueListView.h"
 #include "ScriptedNotices.h"
 #include "StatusBar.h"
-#include "TForm1.h"
-#include "TForm2.h"
-#include "TForm3.h"
-#include "TForm4.h"
 #include "WithoutAccessOverride.h"
 
 #include <QDir>
@@ -48,7 +48,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-class TestTForm1 : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 
@@ -57,11 +57,11 @@ private:
     ScriptedNotices m_notices;
     ManualClock m_clock{QDateTime(QDate(2026, 3, 7), QTime(10, 15, 30))};
 
-    std::unique_ptr<TForm1> makeForm()
+    std::unique_ptr<MainWindow> makeForm()
     {
-        return std::make_unique<TForm1>(Services{m_notices, m_clock});
+        return std::make_unique<MainWindow>(Services{m_notices, m_clock});
     }
-    void closeWith(TForm1& form, NoticeAnswer answer)
+    void closeWith(MainWindow& form, NoticeAnswer answer)
     {
         m_notices.answerNext(answer);
         form.close();
@@ -89,22 +89,23 @@ private Q_SLOTS:
         QCOMPARE(form->windowTitle(), QStringLiteral("Velmora Quorvex v1.0.0.90"));
         QCOMPARE(form->size(), QSize(785, 308));
         QCOMPARE(form->queues->captions(), (QList<QByteArray>{"lan1", "wifi"}));
-        QCOMPARE(form->StatusBar1->panelText(1), QStringLiteral("2 Queue(s)"));
-        QVERIFY(form->StatusBar1->panelText(2).startsWith(QStringLiteral("Fecha: ")));
-        QVERIFY(form->StatusBar1->panelText(2).endsWith(QStringLiteral("10:15:30")) ||
-                form->StatusBar1->panelText(2).endsWith(QStringLiteral("10.15.30")));
-        QCOMPARE(form->Edit5.text(), QStringLiteral("10:15"));
-        QCOMPARE(form->Edit6.text(), QStringLiteral("23:50"));
-        QCOMPARE(form->LabeledEdit1.text(), QStringLiteral("192.168.88.1"));
-        for (const StateField* field : {&form->Edit1, &form->Edit2, &form->Edit3, &form->Edit4})
+        QCOMPARE(form->statusBar->panelText(1), QStringLiteral("2 Queue(s)"));
+        QVERIFY(form->statusBar->panelText(2).startsWith(QStringLiteral("Fecha: ")));
+        QVERIFY(form->statusBar->panelText(2).endsWith(QStringLiteral("10:15:30")) ||
+                form->statusBar->panelText(2).endsWith(QStringLiteral("10.15.30")));
+        QCOMPARE(form->currentMinute.text(), QStringLiteral("10:15"));
+        QCOMPARE(form->saveTime.text(), QStringLiteral("23:50"));
+        QCOMPARE(form->routerAddress.text(), QStringLiteral("192.168.88.1"));
+        for (const StateField* field : {&form->dailyAddress, &form->weeklyAddress,
+                                        &form->monthlyAddress, &form->yearlyAddress})
             QVERIFY(field->text().isEmpty());
-        QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet4);
-        QCOMPARE(form->PageControl1->tabText(0), QStringLiteral("Gráficos del Dia"));
-        QCOMPARE(form->Timer2->interval(), 1500);
-        QVERIFY(form->Timer2->isActive());
-        QVERIFY(!form->Form2->isVisible() && !form->Form3->isVisible() &&
-                !form->Form4->isVisible());
-        QCOMPARE(form->Form3->windowTitle(), form->windowTitle());
+        QCOMPARE(form->graphTabs->currentWidget(), form->yearlyPage);
+        QCOMPARE(form->graphTabs->tabText(0), QStringLiteral("Gráficos del Dia"));
+        QCOMPARE(form->clockTimer->interval(), 1500);
+        QVERIFY(form->clockTimer->isActive());
+        QVERIFY(!form->addQueueWindow->isVisible() && !form->aboutWindow->isVisible() &&
+                !form->configurationWindow->isVisible());
+        QCOMPARE(form->aboutWindow->windowTitle(), form->windowTitle());
     }
 
     void startupMessages_data()
@@ -139,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(notice.icon, NoticeIcon::Error);
         QCOMPARE(notice.buttons, NoticeButtons::Ok);
         QCOMPARE(form->queues->count(), count);
-        QCOMPARE(form->StatusBar1->panelText(1), QStringLiteral("%1 Queue(s)").arg(count));
+        QCOMPARE(form->statusBar->panelText(1), QStringLiteral("%1 Queue(s)").arg(count));
     }
 
     void unopenableCatalogueSkipsTheRestOfStartup()
@@ -155,44 +156,44 @@ private Q_SLOTS:
         QVERIFY2(notice.text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)),
                  qPrintable(notice.text));
         QVERIFY(notice.text.endsWith(QLatin1Char('.')));
-        QCOMPARE(form->StatusBar1->panelText(1), QStringLiteral("Queue(s): XX"));
-        QCOMPARE(form->StatusBar1->panelText(2),
-                 QStringLiteral("Fecha: XX/XX/XXXX Hora: xx:xx:xx"));
+        QCOMPARE(form->statusBar->panelText(1), QStringLiteral("Queue(s): XX"));
+        QCOMPARE(form->statusBar->panelText(2), QStringLiteral("Fecha: XX/XX/XXXX Hora: xx:xx:xx"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Velmora Quorvex v1.0.0.90"));
     }
 
     void stateFieldsRaiseOneChangeOnlyForNewText()
     {
         auto form = makeForm();
-        QSignalSpy spy(&form->Edit5, &StateField::changed);
-        form->Edit5.setText(QStringLiteral("10:15"));
+        QSignalSpy spy(&form->currentMinute, &StateField::changed);
+        form->currentMinute.setText(QStringLiteral("10:15"));
         QCOMPARE(spy.count(), 0);
         QString seenInside;
-        connect(&form->Edit5, &StateField::changed, this, [&] { seenInside = form->Edit5.text(); });
-        form->Edit5.setText(QStringLiteral("10:16"));
+        connect(&form->currentMinute, &StateField::changed, this,
+                [&] { seenInside = form->currentMinute.text(); });
+        form->currentMinute.setText(QStringLiteral("10:16"));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(seenInside, QStringLiteral("10:16")); // raised synchronously, after the change
-        form->Edit5.setText(QStringLiteral("10:16"));
+        form->currentMinute.setText(QStringLiteral("10:16"));
         QCOMPARE(spy.count(), 1);
     }
 
     void clockTickWritesMinuteWithColonOncePerMinute()
     {
         auto form = makeForm();
-        QSignalSpy spy(&form->Edit5, &StateField::changed);
-        form->Timer2Timer();
+        QSignalSpy spy(&form->currentMinute, &StateField::changed);
+        form->onClockTick();
         QCOMPARE(spy.count(), 0);
         m_clock.advanceSeconds(29); // 10:15:59
-        form->Timer2Timer();
+        form->onClockTick();
         QCOMPARE(spy.count(), 0);
         m_clock.advanceSeconds(1);
-        form->Timer2Timer();
+        form->onClockTick();
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(form->Edit5.text(), QStringLiteral("10:16"));
+        QCOMPARE(form->currentMinute.text(), QStringLiteral("10:16"));
         m_clock.set(QDateTime(QDate(2026, 3, 8), QTime(7, 5, 0)));
-        form->Timer2Timer();
-        QCOMPARE(form->Edit5.text(), QStringLiteral("07:05"));
-        QVERIFY(form->StatusBar1->panelText(2).contains(QStringLiteral(" Hora: 07")));
+        form->onClockTick();
+        QCOMPARE(form->currentMinute.text(), QStringLiteral("07:05"));
+        QVERIFY(form->statusBar->panelText(2).contains(QStringLiteral(" Hora: 07")));
     }
 
     void closeYesSavesAndEmptiesTheList()
@@ -338,21 +339,21 @@ private Q_SLOTS:
     {
         auto form = makeForm();
         form->show();
-        form->BitBtn1Click();
-        QVERIFY(form->Form2->isVisible());
-        form->Form2->close();
-        QVERIFY(!form->Form2->isVisible());
+        form->onAddClicked();
+        QVERIFY(form->addQueueWindow->isVisible());
+        form->addQueueWindow->close();
+        QVERIFY(!form->addQueueWindow->isVisible());
         QVERIFY(form->isVisible());
-        QVERIFY(form->Form2->isWindow());
-        QCOMPARE(form->Form2->parentWidget(), form.get()); // transient for the main window
+        QVERIFY(form->addQueueWindow->isWindow());
+        QCOMPARE(form->addQueueWindow->parentWidget(), form.get()); // transient for the main window
     }
 
     void confirmedCloseEndsWhileOtherWindowsAreOpen()
     {
         auto form = makeForm();
         form->show();
-        form->BitBtn3Click();
-        QVERIFY(form->Form3->isVisible());
+        form->onAboutClicked();
+        QVERIFY(form->aboutWindow->isVisible());
         bool quitAsked = false;
         connect(qApp, &QCoreApplication::aboutToQuit, this, [&] { quitAsked = true; });
         QTimer::singleShot(0, form.get(), [&] { closeWith(*form, NoticeAnswer::Yes); });
@@ -482,13 +483,13 @@ private Q_SLOTS:
     {
         writeFile(QStringLiteral("queues.qvx"), TwoQueues);
         auto form = makeForm();
-        form->ListView1->setCurrentIndex(form->queues->index(0)); // lan1
+        form->queueList->setCurrentIndex(form->queues->index(0)); // lan1
         QVERIFY(
             form->queues->setData(form->queues->index(0), QStringLiteral("zona"), Qt::EditRole));
         QCOMPARE(form->queues->captions(), (QList<QByteArray>{"wifi", "zona"}));
-        QCOMPARE(form->ListView1->selectedRow(), 1);
+        QCOMPARE(form->queueList->selectedRow(), 1);
     }
 };
 
-QTEST_MAIN(TestTForm1)
-#include "tst_tform1.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "AboutWindow.h"
 #include "JpegDecoder.h"
+#include "MainWindow.h"
 #include "ManualClock.h"
 #include "RecordingUrlOpener.h"
 #include "ScriptedNotices.h"
-#include "TForm1.h"
-#include "TForm3.h"
 #include "TemporaryWorkDir.h"
 
 #include <QFile>
@@ -24,18 +24,18 @@ QRgb white()
 }
 
 // The main window, whose About window is the one under test, in a directory of its own.
-struct MainWindow
+struct MainWindowHere
 {
     TemporaryWorkDir dir;
     ScriptedNotices notices;
     ManualClock clock{QDateTime(QDate(2024, 5, 6), QTime(10, 15))};
     RecordingUrlOpener opener;
-    TForm1 main{{.notices = notices, .clock = clock, .urlOpener = &opener}};
+    MainWindow main{{.notices = notices, .clock = clock, .urlOpener = &opener}};
 };
 
 } // namespace
 
-class TestTForm3 : public QObject
+class TestAboutWindow : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ private Q_SLOTS:
     void repeatedShowKeepsOneWindowInFront();
 };
 
-void TestTForm3::textsSetAtCreation_data()
+void TestAboutWindow::textsSetAtCreation_data()
 {
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("title");
@@ -66,74 +66,74 @@ void TestTForm3::textsSetAtCreation_data()
                                 << QStringLiteral("Velmora® Quorvex ");
 }
 
-void TestTForm3::textsSetAtCreation()
+void TestAboutWindow::textsSetAtCreation()
 {
     QFETCH(QString, version);
     QFETCH(QString, title);
     QFETCH(QString, label);
     RecordingUrlOpener opener;
-    TForm3 form(QStringLiteral("Velmora Quorvex ") + version, version, opener, nullptr);
+    AboutWindow form(QStringLiteral("Velmora Quorvex ") + version, version, opener, nullptr);
     QCOMPARE(form.windowTitle(), title);
-    QCOMPARE(form.Label1->text(), label);
-    QVERIFY(form.Label1->font().bold());
-    QVERIFY(!form.Label2->font().bold());
-    QVERIFY(!form.Label3->font().bold());
-    QVERIFY(!form.Label2->text().isEmpty());
-    QVERIFY(!form.Label3->text().isEmpty());
+    QCOMPARE(form.titleLabel->text(), label);
+    QVERIFY(form.titleLabel->font().bold());
+    QVERIFY(!form.copyrightLabel->font().bold());
+    QVERIFY(!form.trademarkLabel->font().bold());
+    QVERIFY(!form.copyrightLabel->text().isEmpty());
+    QVERIFY(!form.trademarkLabel->text().isEmpty());
 }
 
-void TestTForm3::titleAndLabelFollowMainWindow()
+void TestAboutWindow::titleAndLabelFollowMainWindow()
 {
-    MainWindow fixture;
+    MainWindowHere fixture;
     QVERIFY(fixture.dir.isValid());
-    TForm1& main = fixture.main;
+    MainWindow& main = fixture.main;
     const ScriptedNotices& notices = fixture.notices;
     const RecordingUrlOpener& opener = fixture.opener;
     QCOMPARE(notices.shown().size(), 0);
-    QCOMPARE(main.Form3->windowTitle(), QStringLiteral("Velmora Quorvex v1.0.0.90"));
-    QCOMPARE(main.Form3->windowTitle(), main.windowTitle());
-    QCOMPARE(main.Form3->Label1->text(), QStringLiteral("Velmora® Quorvex v1.0.0.90"));
-    QVERIFY(!main.Form3->isVisible());
+    QCOMPARE(main.aboutWindow->windowTitle(), QStringLiteral("Velmora Quorvex v1.0.0.90"));
+    QCOMPARE(main.aboutWindow->windowTitle(), main.windowTitle());
+    QCOMPARE(main.aboutWindow->titleLabel->text(), QStringLiteral("Velmora® Quorvex v1.0.0.90"));
+    QVERIFY(!main.aboutWindow->isVisible());
     // The opener given to the main window is the one the About window uses.
-    main.Form3->BitBtn3Click();
+    main.aboutWindow->onWebsiteClicked();
     QCOMPARE(opener.opened, QList<QUrl>{QUrl(Site + QStringLiteral("/"))});
 }
 
-void TestTForm3::layout()
+void TestAboutWindow::layout()
 {
     RecordingUrlOpener opener;
-    TForm3 form(QStringLiteral("t"), QStringLiteral("v1"), opener, nullptr);
+    AboutWindow form(QStringLiteral("t"), QStringLiteral("v1"), opener, nullptr);
     QCOMPARE(form.size(), QSize(366, 214));
     QCOMPARE(form.minimumSize(), form.maximumSize());
-    QCOMPARE(form.Image1->geometry(), QRect(8, 8, 353, 105));
-    QCOMPARE(form.Label1->pos(), QPoint(16, 112));
-    QCOMPARE(form.Label2->pos(), QPoint(16, 136));
-    QCOMPARE(form.Label3->pos(), QPoint(16, 152));
-    QCOMPARE(form.BitBtn1->geometry(), QRect(16, 176, 113, 25));
-    QCOMPARE(form.BitBtn3->geometry(), QRect(128, 176, 113, 25));
-    QCOMPARE(form.BitBtn2->geometry(), QRect(240, 176, 113, 25));
+    QCOMPARE(form.picture->geometry(), QRect(8, 8, 353, 105));
+    QCOMPARE(form.titleLabel->pos(), QPoint(16, 112));
+    QCOMPARE(form.copyrightLabel->pos(), QPoint(16, 136));
+    QCOMPARE(form.trademarkLabel->pos(), QPoint(16, 152));
+    QCOMPARE(form.licenceButton->geometry(), QRect(16, 176, 113, 25));
+    QCOMPARE(form.websiteButton->geometry(), QRect(128, 176, 113, 25));
+    QCOMPARE(form.helpButton->geometry(), QRect(240, 176, 113, 25));
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
 }
 
-void TestTForm3::labelsAreNotClipped()
+void TestAboutWindow::labelsAreNotClipped()
 {
     RecordingUrlOpener opener;
-    TForm3 form(QStringLiteral("t"), QStringLiteral("v1.0.0.90"), opener, nullptr);
-    for (QLabel* label : {form.Label1, form.Label2, form.Label3}) {
+    AboutWindow form(QStringLiteral("t"), QStringLiteral("v1.0.0.90"), opener, nullptr);
+    for (QLabel* label : {form.titleLabel, form.copyrightLabel, form.trademarkLabel}) {
         QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
         QVERIFY2(label->height() >= label->sizeHint().height(), qPrintable(label->text()));
         QVERIFY2(label->geometry().right() < form.width() - 8, qPrintable(label->text()));
     }
 }
 
-void TestTForm3::buttonsOnScreenAndTabOrder()
+void TestAboutWindow::buttonsOnScreenAndTabOrder()
 {
     RecordingUrlOpener opener;
-    TForm3 form(QStringLiteral("t"), QString(), opener, nullptr);
-    QList<QPushButton*> onScreen = {form.BitBtn2, form.BitBtn3, form.BitBtn1};
+    AboutWindow form(QStringLiteral("t"), QString(), opener, nullptr);
+    QList<QPushButton*> onScreen = {form.helpButton, form.websiteButton, form.licenceButton};
     std::sort(onScreen.begin(), onScreen.end(),
               [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
     QStringList texts;
@@ -144,7 +144,7 @@ void TestTForm3::buttonsOnScreenAndTabOrder()
 
     form.showInFront();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.BitBtn1->setFocus();
+    form.licenceButton->setFocus();
     QStringList tabbed;
     for (int i = 0; i < 3; ++i) {
         tabbed << qobject_cast<QPushButton*>(QApplication::focusWidget())->text();
@@ -152,26 +152,26 @@ void TestTForm3::buttonsOnScreenAndTabOrder()
     }
     QCOMPARE(tabbed, (QStringList{QStringLiteral("Licencia"), QStringLiteral("Ayuda"),
                                   QStringLiteral("Sitio Web")}));
-    QCOMPARE(QApplication::focusWidget(), form.BitBtn1);
+    QCOMPARE(QApplication::focusWidget(), form.licenceButton);
 }
 
-void TestTForm3::noDefaultOrCancelButton()
+void TestAboutWindow::noDefaultOrCancelButton()
 {
     RecordingUrlOpener opener;
-    TForm3 form(QStringLiteral("t"), QString(), opener, nullptr);
-    for (QPushButton* button : {form.BitBtn1, form.BitBtn2, form.BitBtn3})
+    AboutWindow form(QStringLiteral("t"), QString(), opener, nullptr);
+    for (QPushButton* button : {form.licenceButton, form.helpButton, form.websiteButton})
         QVERIFY(!button->isDefault() && !button->autoDefault());
     form.showInFront();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.BitBtn2->setFocus();
-    QTest::keyClick(form.BitBtn2, Qt::Key_Return);
-    QTest::keyClick(form.BitBtn2, Qt::Key_Enter);
-    QTest::keyClick(form.BitBtn2, Qt::Key_Escape);
+    form.helpButton->setFocus();
+    QTest::keyClick(form.helpButton, Qt::Key_Return);
+    QTest::keyClick(form.helpButton, Qt::Key_Enter);
+    QTest::keyClick(form.helpButton, Qt::Key_Escape);
     QVERIFY(opener.opened.isEmpty());
     QVERIFY(form.isVisible());
 }
 
-void TestTForm3::buttonsOpenSitePages_data()
+void TestAboutWindow::buttonsOpenSitePages_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("address");
@@ -180,16 +180,16 @@ void TestTForm3::buttonsOpenSitePages_data()
     QTest::newRow("Ayuda") << QStringLiteral("Ayuda") << Site + QStringLiteral("/help/");
 }
 
-void TestTForm3::buttonsOpenSitePages()
+void TestAboutWindow::buttonsOpenSitePages()
 {
     QFETCH(QString, caption);
     QFETCH(QString, address);
     RecordingUrlOpener opener;
-    TForm3 form(QStringLiteral("t"), QString(), opener, nullptr);
+    AboutWindow form(QStringLiteral("t"), QString(), opener, nullptr);
     form.showInFront();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QPushButton* button = nullptr;
-    for (QPushButton* candidate : {form.BitBtn1, form.BitBtn2, form.BitBtn3})
+    for (QPushButton* candidate : {form.licenceButton, form.helpButton, form.websiteButton})
         if (candidate->text() == caption)
             button = candidate;
     QVERIFY(button);
@@ -198,7 +198,7 @@ void TestTForm3::buttonsOpenSitePages()
     QVERIFY(form.isVisible());
 }
 
-void TestTForm3::pictureDrawnUnscaledOnWhite()
+void TestAboutWindow::pictureDrawnUnscaledOnWhite()
 {
     QFile file(QStringLiteral(":/velmora/about.jpg"));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -207,7 +207,7 @@ void TestTForm3::pictureDrawnUnscaledOnWhite()
     QCOMPARE(picture->size(), QSize(350, 98));
 
     RecordingUrlOpener opener;
-    TForm3 form(QStringLiteral("t"), QString(), opener, nullptr);
+    AboutWindow form(QStringLiteral("t"), QString(), opener, nullptr);
     form.showInFront();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -221,11 +221,11 @@ void TestTForm3::pictureDrawnUnscaledOnWhite()
         QCOMPARE(shown.pixel(at), white());
 }
 
-void TestTForm3::closingHidesAndKeepsPlace()
+void TestAboutWindow::closingHidesAndKeepsPlace()
 {
     RecordingUrlOpener opener;
-    QPointer<TForm3> form =
-        new TForm3(QStringLiteral("Velmora Quorvex v1"), QStringLiteral("v1"), opener, nullptr);
+    QPointer<AboutWindow> form = new AboutWindow(QStringLiteral("Velmora Quorvex v1"),
+                                                 QStringLiteral("v1"), opener, nullptr);
     form->showInFront();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     const QRect screenArea = form->screen()->availableGeometry();
@@ -242,25 +242,25 @@ void TestTForm3::closingHidesAndKeepsPlace()
     QVERIFY(QTest::qWaitForWindowExposed(form));
     QCOMPARE(form->pos(), placed);
     QCOMPARE(form->windowTitle(), QStringLiteral("Velmora Quorvex v1"));
-    QCOMPARE(form->Label1->text(), QStringLiteral("Velmora® Quorvex v1"));
+    QCOMPARE(form->titleLabel->text(), QStringLiteral("Velmora® Quorvex v1"));
     delete form;
 }
 
-void TestTForm3::repeatedShowKeepsOneWindowInFront()
+void TestAboutWindow::repeatedShowKeepsOneWindowInFront()
 {
-    MainWindow fixture;
+    MainWindowHere fixture;
     QVERIFY(fixture.dir.isValid());
-    TForm1& main = fixture.main;
+    MainWindow& main = fixture.main;
     main.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    QTest::mouseClick(main.BitBtn3, Qt::LeftButton);
-    QTest::mouseClick(main.BitBtn3, Qt::LeftButton);
-    QVERIFY(main.Form3->isVisible());
-    QVERIFY(QTest::qWaitForWindowActive(main.Form3));
-    QCOMPARE(main.findChildren<TForm3*>().size(), 1);
+    QTest::mouseClick(main.aboutButton, Qt::LeftButton);
+    QTest::mouseClick(main.aboutButton, Qt::LeftButton);
+    QVERIFY(main.aboutWindow->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(main.aboutWindow));
+    QCOMPARE(main.findChildren<AboutWindow*>().size(), 1);
     // A window of the program, not one of its own on the taskbar.
-    QCOMPARE(main.Form3->windowHandle()->transientParent(), main.windowHandle());
+    QCOMPARE(main.aboutWindow->windowHandle()->transientParent(), main.windowHandle());
 }
 
-QTEST_MAIN(TestTForm3)
-#include "tst_tform3.moc"
+QTEST_MAIN(TestAboutWindow)
+#include "tst_about_window.moc"

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "AddQueueWindow.h"
 #include "GroupBox.h"
 #include "LabeledEdit.h"
 #include "MainWindowFixture.h"
 #include "QueueListModel.h"
 #include "QueueListView.h"
 #include "StatusBar.h"
-#include "TForm2.h"
 #include "TextInput.h"
 
 #include <QApplication>
@@ -20,7 +20,7 @@
 
 using TextInput::Route;
 
-class TestTForm2 : public QObject
+class TestAddQueueWindow : public QObject
 {
     Q_OBJECT
 
@@ -28,35 +28,37 @@ private Q_SLOTS:
     void layout()
     {
         MainWindowFixture f;
-        TForm2* form = f.form->Form2;
+        AddQueueWindow* form = f.form->addQueueWindow;
         QCOMPARE(form->windowTitle(), QStringLiteral("Agregar Cliente"));
         QCOMPARE(form->size(), QSize(225, 233));
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!(form->windowFlags() & Qt::WindowMinimizeButtonHint));
-        QCOMPARE(form->GroupBox1->title(), QStringLiteral("Agregar Cliente"));
-        QCOMPARE(form->GroupBox1->geometry(), QRect(8, 8, 209, 217));
-        QCOMPARE(form->LabeledEdit1->parentWidget(), form->GroupBox1);
-        QCOMPARE(form->LabeledEdit1->geometry(), QRect(8, 32, 193, 21));
-        QCOMPARE(form->LabeledEdit1->EditLabel->text(), QStringLiteral("Name (Simple Queue)"));
-        QCOMPARE(form->LabeledEdit1->EditLabel->geometry().bottom() + 1 + 3, 32);
-        QCOMPARE(form->LabeledEdit1->EditLabel->x(), 8);
-        QCOMPARE(form->Label1->text(), QStringLiteral("Referencia de Caracteres Especiales:"));
-        QCOMPARE(form->Label1->pos(), QPoint(8, 64));
-        QVERIFY(form->Label1->geometry().right() < 8 + 193); // whole, whatever the font
-        QCOMPARE(form->Memo1->geometry(), QRect(8, 80, 193, 97));
-        QCOMPARE(form->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QVERIFY(!form->Memo1->isReadOnly());
-        QCOMPARE(form->BitBtn1->text(), QStringLiteral("Agregar a Queues"));
-        QCOMPARE(form->BitBtn1->geometry(), QRect(8, 184, 193, 25));
-        QVERIFY(form->BitBtn1->icon().isNull());
-        QVERIFY(!form->BitBtn1->isDefault() && !form->BitBtn1->autoDefault());
-        QVERIFY(form->LabeledEdit1->text().isEmpty());
+        QCOMPARE(form->queueBox->title(), QStringLiteral("Agregar Cliente"));
+        QCOMPARE(form->queueBox->geometry(), QRect(8, 8, 209, 217));
+        QCOMPARE(form->nameEdit->parentWidget(), form->queueBox);
+        QCOMPARE(form->nameEdit->geometry(), QRect(8, 32, 193, 21));
+        QCOMPARE(form->nameEdit->EditLabel->text(), QStringLiteral("Name (Simple Queue)"));
+        QCOMPARE(form->nameEdit->EditLabel->geometry().bottom() + 1 + 3, 32);
+        QCOMPARE(form->nameEdit->EditLabel->x(), 8);
+        QCOMPARE(form->referenceLabel->text(),
+                 QStringLiteral("Referencia de Caracteres Especiales:"));
+        QCOMPARE(form->referenceLabel->pos(), QPoint(8, 64));
+        QVERIFY(form->referenceLabel->geometry().right() < 8 + 193); // whole, whatever the font
+        QCOMPARE(form->referenceText->geometry(), QRect(8, 80, 193, 97));
+        QCOMPARE(form->referenceText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(!form->referenceText->isReadOnly());
+        QCOMPARE(form->addButton->text(), QStringLiteral("Agregar a Queues"));
+        QCOMPARE(form->addButton->geometry(), QRect(8, 184, 193, 25));
+        QVERIFY(form->addButton->icon().isNull());
+        QVERIFY(!form->addButton->isDefault() && !form->addButton->autoDefault());
+        QVERIFY(form->nameEdit->text().isEmpty());
     }
 
     void memoHoldsTheElevenReferenceLines()
     {
         MainWindowFixture f;
-        const QStringList lines = f.form->Form2->Memo1->toPlainText().split(QLatin1Char('\n'));
+        const QStringList lines =
+            f.form->addQueueWindow->referenceText->toPlainText().split(QLatin1Char('\n'));
         const QStringList expected{QStringLiteral("/ = %2F"),
                                    QStringLiteral("\\ = %5C"),
                                    QStringLiteral(": = %3A"),
@@ -74,16 +76,16 @@ private Q_SLOTS:
     void tabOrderRunsNameButtonMemo()
     {
         MainWindowFixture f;
-        TForm2* form = f.form->Form2;
+        AddQueueWindow* form = f.form->addQueueWindow;
         form->showInFront();
         QVERIFY(QTest::qWaitForWindowActive(form));
-        form->LabeledEdit1->setFocus();
-        QTest::keyClick(form->LabeledEdit1, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), form->BitBtn1);
-        QTest::keyClick(form->BitBtn1, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), form->Memo1);
-        QTest::keyClick(form->Memo1, Qt::Key_Tab); // moves on rather than typing a tab
-        QCOMPARE(QApplication::focusWidget(), form->LabeledEdit1);
+        form->nameEdit->setFocus();
+        QTest::keyClick(form->nameEdit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form->addButton);
+        QTest::keyClick(form->addButton, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form->referenceText);
+        QTest::keyClick(form->referenceText, Qt::Key_Tab); // moves on rather than typing a tab
+        QCOMPARE(QApplication::focusWidget(), form->nameEdit);
     }
 
     void nameFilter_data()
@@ -123,12 +125,12 @@ private Q_SLOTS:
         QFETCH(QChar, key);
         QFETCH(bool, passes);
         QChar filtered = key;
-        TForm2::LabeledEdit1OnKeyPress(filtered);
+        AddQueueWindow::filterNameKey(filtered);
         QCOMPARE(filtered, passes ? key : QChar());
         if (!key.isPrint())
             return;
         MainWindowFixture f;
-        LabeledEdit* edit = f.form->Form2->LabeledEdit1;
+        LabeledEdit* edit = f.form->addQueueWindow->nameEdit;
         TextInput::type(edit, QString(key));
         QCOMPARE(edit->text(), passes ? QString(key) : QString());
     }
@@ -136,7 +138,7 @@ private Q_SLOTS:
     void typingKeepsOnlyWhatPasses()
     {
         MainWindowFixture f;
-        LabeledEdit* edit = f.form->Form2->LabeledEdit1;
+        LabeledEdit* edit = f.form->addQueueWindow->nameEdit;
         QSignalSpy changes(edit, &QLineEdit::textChanged);
         TextInput::type(edit, QStringLiteral("Oficina 2-b_c.d%e\u00f1f"));
         QCOMPARE(edit->text(), QStringLiteral("ficina2bcdef"));
@@ -171,7 +173,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, result);
         MainWindowFixture f;
-        LabeledEdit* edit = f.form->Form2->LabeledEdit1;
+        LabeledEdit* edit = f.form->addQueueWindow->nameEdit;
         TextInput::deliver(edit, route, text);
         QCOMPARE(edit->text(), result);
     }
@@ -179,7 +181,7 @@ private Q_SLOTS:
     void pasteInTheMiddleLeavesTheCursorAfterIt()
     {
         MainWindowFixture f;
-        LabeledEdit* edit = f.form->Form2->LabeledEdit1;
+        LabeledEdit* edit = f.form->addQueueWindow->nameEdit;
         QTest::keyClicks(edit, QStringLiteral("ab"));
         edit->setCursorPosition(1);
         TextInput::deliver(edit, Route::Paste, QStringLiteral("X-9.y"));
@@ -191,31 +193,31 @@ private Q_SLOTS:
     {
         MainWindowFixture f;
         f.form->show();
-        f.form->BitBtn1->click();
-        QVERIFY(f.form->Form2->isVisible());
+        f.form->addButton->click();
+        QVERIFY(f.form->addQueueWindow->isVisible());
         QVERIFY(f.form->isVisible()); // modeless
-        QVERIFY(!f.form->Form2->isModal());
+        QVERIFY(!f.form->addQueueWindow->isModal());
     }
 
     void addingAppendsCreatesAndCounts()
     {
         MainWindowFixture f;
-        TForm2* form = f.form->Form2;
+        AddQueueWindow* form = f.form->addQueueWindow;
         f.form->show();
         form->showInFront();
-        QTest::keyClicks(form->LabeledEdit1, QStringLiteral("wifi"));
-        form->BitBtn1->click();
-        form->LabeledEdit1->clear();
-        QTest::keyClicks(form->LabeledEdit1, QStringLiteral("lan1"));
-        form->BitBtn1->click();
+        QTest::keyClicks(form->nameEdit, QStringLiteral("wifi"));
+        form->addButton->click();
+        form->nameEdit->clear();
+        QTest::keyClicks(form->nameEdit, QStringLiteral("lan1"));
+        form->addButton->click();
         QCOMPARE(f.form->queues->captions(), (QList<QByteArray>{"lan1", "wifi"}));
-        QCOMPARE(f.form->StatusBar1->panelText(1), QStringLiteral("2 Queue(s)"));
+        QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("2 Queue(s)"));
         QVERIFY(QFileInfo(QStringLiteral("history/lan1")).isDir());
         QVERIFY(QFileInfo(QStringLiteral("history/wifi")).isDir());
         // The window stays, the field keeps its text, nothing is selected or written.
         QVERIFY(form->isVisible());
-        QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("lan1"));
-        QCOMPARE(f.form->ListView1->selectedRow(), -1);
+        QCOMPARE(form->nameEdit->text(), QStringLiteral("lan1"));
+        QCOMPARE(f.form->queueList->selectedRow(), -1);
         QVERIFY(!QFileInfo::exists(QStringLiteral("queues.qvx")));
         QVERIFY(f.notices.shown().isEmpty());
     }
@@ -223,20 +225,20 @@ private Q_SLOTS:
     void addingAnEmptyName()
     {
         MainWindowFixture f;
-        f.form->Form2->BitBtn1->click();
+        f.form->addQueueWindow->addButton->click();
         QCOMPARE(f.form->queues->captions(), QList<QByteArray>{QByteArray()});
-        QCOMPARE(f.form->StatusBar1->panelText(1), QStringLiteral("1 Queue(s)"));
+        QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("1 Queue(s)"));
         QVERIFY(QFileInfo(QStringLiteral("history")).isDir());
     }
 
     void addingTheSameNameTwice()
     {
         MainWindowFixture f;
-        QTest::keyClicks(f.form->Form2->LabeledEdit1, QStringLiteral("lan1"));
-        f.form->Form2->BitBtn1->click();
-        f.form->Form2->BitBtn1->click();
+        QTest::keyClicks(f.form->addQueueWindow->nameEdit, QStringLiteral("lan1"));
+        f.form->addQueueWindow->addButton->click();
+        f.form->addQueueWindow->addButton->click();
         QCOMPARE(f.form->queues->captions(), (QList<QByteArray>{"lan1", "lan1"}));
-        QCOMPARE(f.form->StatusBar1->panelText(1), QStringLiteral("2 Queue(s)"));
+        QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("2 Queue(s)"));
         QVERIFY(QFileInfo(QStringLiteral("history/lan1")).isDir());
     }
 
@@ -248,8 +250,8 @@ private Q_SLOTS:
         QVERIFY(graph.open(QIODevice::WriteOnly));
         graph.write("GIF89a");
         graph.close();
-        QTest::keyClicks(f.form->Form2->LabeledEdit1, QStringLiteral("lan1"));
-        f.form->Form2->BitBtn1->click();
+        QTest::keyClicks(f.form->addQueueWindow->nameEdit, QStringLiteral("lan1"));
+        f.form->addQueueWindow->addButton->click();
         QCOMPARE(f.form->queues->captions(), QList<QByteArray>{"lan1"});
         QCOMPARE(graph.size(), 6);
         QVERIFY(f.notices.shown().isEmpty());
@@ -258,34 +260,34 @@ private Q_SLOTS:
     void enterAndEscapeDoNothing()
     {
         MainWindowFixture f;
-        TForm2* form = f.form->Form2;
+        AddQueueWindow* form = f.form->addQueueWindow;
         form->showInFront();
         QVERIFY(QTest::qWaitForWindowActive(form));
-        form->LabeledEdit1->setFocus();
-        QTest::keyClicks(form->LabeledEdit1, QStringLiteral("lan1"));
+        form->nameEdit->setFocus();
+        QTest::keyClicks(form->nameEdit, QStringLiteral("lan1"));
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
-            QTest::keyClick(form->LabeledEdit1, key);
+            QTest::keyClick(form->nameEdit, key);
         QVERIFY(form->isVisible());
-        QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("lan1"));
+        QCOMPARE(form->nameEdit->text(), QStringLiteral("lan1"));
         QCOMPARE(f.form->queues->count(), 0);
     }
 
     void closingHidesAndKeepsTheTexts()
     {
         MainWindowFixture f;
-        TForm2* form = f.form->Form2;
+        AddQueueWindow* form = f.form->addQueueWindow;
         f.form->show();
-        f.form->BitBtn1Click();
-        QTest::keyClicks(form->LabeledEdit1, QStringLiteral("lan1"));
-        form->Memo1->appendPlainText(QStringLiteral("mis notas"));
+        f.form->onAddClicked();
+        QTest::keyClicks(form->nameEdit, QStringLiteral("lan1"));
+        form->referenceText->appendPlainText(QStringLiteral("mis notas"));
         QVERIFY(form->close());
         QVERIFY(!form->isVisible());
-        f.form->BitBtn1Click();
+        f.form->onAddClicked();
         QVERIFY(form->isVisible());
-        QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("lan1"));
-        QVERIFY(form->Memo1->toPlainText().endsWith(QStringLiteral("\nmis notas")));
+        QCOMPARE(form->nameEdit->text(), QStringLiteral("lan1"));
+        QVERIFY(form->referenceText->toPlainText().endsWith(QStringLiteral("\nmis notas")));
     }
 };
 
-QTEST_MAIN(TestTForm2)
-#include "tst_tform2.moc"
+QTEST_MAIN(TestAddQueueWindow)
+#include "tst_add_queue_window.moc"

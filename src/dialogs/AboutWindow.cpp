@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "TForm3.h"
+#include "AboutWindow.h"
 
 #include "JpegDecoder.h"
 #include "UrlOpener.h"
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-const QString TForm3::ProductSite = QStringLiteral("https://www.velmora.example");
+const QString AboutWindow::ProductSite = QStringLiteral("https://www.velmora.example");
 
 namespace {
 
@@ -49,8 +49,8 @@ QPixmap productPicture()
 
 } // namespace
 
-TForm3::TForm3(const QString& mainTitle, const QString& versionText, UrlOpener& opener,
-               QWidget* owner)
+AboutWindow::AboutWindow(const QString& mainTitle, const QString& versionText, UrlOpener& opener,
+                         QWidget* owner)
     : SecondaryWindow(mainTitle, QSize(366, 214), owner), m_opener(opener)
 {
     QPalette white = palette();
@@ -58,68 +58,68 @@ TForm3::TForm3(const QString& mainTitle, const QString& versionText, UrlOpener& 
     setPalette(white);
     setAutoFillBackground(true);
     createControls();
-    FormCreate(versionText);
+    showVersion(versionText);
 }
 
-void TForm3::createControls()
+void AboutWindow::createControls()
 {
-    Image1 = new QLabel(this);
-    Image1->setGeometry(8, 8, 353, 105);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture = new QLabel(this);
+    picture->setGeometry(8, 8, 353, 105);
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Label1 = makeLabel(QString(), QPoint(16, 112), this);
+    titleLabel = makeLabel(QString(), QPoint(16, 112), this);
     QFont bold = font();
     bold.setBold(true);
-    Label1->setFont(bold);
-    Label2 =
+    titleLabel->setFont(bold);
+    copyrightLabel =
         makeLabel(QStringLiteral("Copyright © 2014-2026 Velmora Software."), QPoint(16, 136), this);
-    Label3 = makeLabel(QStringLiteral("Velmora y Quorvex son marcas de Velmora Software."),
-                       QPoint(16, 152), this);
-    fitToText(Label2);
-    fitToText(Label3);
+    trademarkLabel = makeLabel(QStringLiteral("Velmora y Quorvex son marcas de Velmora Software."),
+                               QPoint(16, 152), this);
+    fitToText(copyrightLabel);
+    fitToText(trademarkLabel);
 
-    // Named after their place in the tab order, not on screen: Licencia, Sitio Web, Ayuda.
-    BitBtn1 = makeButton(QStringLiteral("Licencia"), QRect(16, 176, 113, 25), this);
-    BitBtn3 = makeButton(QStringLiteral("Sitio Web"), QRect(128, 176, 113, 25), this);
-    BitBtn2 = makeButton(QStringLiteral("Ayuda"), QRect(240, 176, 113, 25), this);
-    setTabOrder(BitBtn1, BitBtn2);
-    setTabOrder(BitBtn2, BitBtn3);
+    // The tab order is Licencia, Ayuda, Sitio Web: not their order on screen.
+    licenceButton = makeButton(QStringLiteral("Licencia"), QRect(16, 176, 113, 25), this);
+    websiteButton = makeButton(QStringLiteral("Sitio Web"), QRect(128, 176, 113, 25), this);
+    helpButton = makeButton(QStringLiteral("Ayuda"), QRect(240, 176, 113, 25), this);
+    setTabOrder(licenceButton, helpButton);
+    setTabOrder(helpButton, websiteButton);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm3::BitBtn3Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm3::BitBtn2Click);
+    connect(licenceButton, &QPushButton::clicked, this, &AboutWindow::onLicenceClicked);
+    connect(websiteButton, &QPushButton::clicked, this, &AboutWindow::onWebsiteClicked);
+    connect(helpButton, &QPushButton::clicked, this, &AboutWindow::onHelpClicked);
 }
 
-void TForm3::FormCreate(const QString& versionText)
+void AboutWindow::showVersion(const QString& versionText)
 {
-    Label1->setText(QStringLiteral("Velmora® Quorvex ") + versionText);
-    fitToText(Label1);
+    titleLabel->setText(QStringLiteral("Velmora® Quorvex ") + versionText);
+    fitToText(titleLabel);
 }
 
 // The picture is decoded when the window is first shown, not while the program starts.
-void TForm3::showEvent(QShowEvent* event)
+void AboutWindow::showEvent(QShowEvent* event)
 {
-    if (Image1->pixmap().isNull())
-        Image1->setPixmap(productPicture());
+    if (picture->pixmap().isNull())
+        picture->setPixmap(productPicture());
     SecondaryWindow::showEvent(event);
 }
 
-void TForm3::BitBtn1Click()
+void AboutWindow::onLicenceClicked()
 {
     openPage(QStringLiteral("/eula/"));
 }
 
-void TForm3::BitBtn3Click()
+void AboutWindow::onWebsiteClicked()
 {
     openPage(QStringLiteral("/"));
 }
 
-void TForm3::BitBtn2Click()
+void AboutWindow::onHelpClicked()
 {
     openPage(QStringLiteral("/help/"));
 }
 
-void TForm3::openPage(const QString& path)
+void AboutWindow::openPage(const QString& path)
 {
     m_opener.open(QUrl(ProductSite + path));
 }

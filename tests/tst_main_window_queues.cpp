@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "AddQueueWindow.h"
 #include "LabeledEdit.h"
 #include "MainWindowFixture.h"
 #include "QueueListModel.h"
 #include "QueueListView.h"
 #include "StatusBar.h"
-#include "TForm2.h"
 
 #include <QAction>
 #include <QFile>
@@ -24,7 +24,7 @@ void makeFile(const QString& path)
 } // namespace
 
 // The main window's "Eliminar" and the count it keeps.
-class TestTForm1Queues : public QObject
+class TestMainWindowQueues : public QObject
 {
     Q_OBJECT
 
@@ -33,8 +33,8 @@ private Q_SLOTS:
     {
         MainWindowFixture f;
         addQueue(*f.form, QStringLiteral("lan1"));
-        f.form->StatusBar1->setPanelText(1, QStringLiteral("untouched"));
-        f.form->Eliminar1->trigger();
+        f.form->statusBar->setPanelText(1, QStringLiteral("untouched"));
+        f.form->removeQueueAction->trigger();
         QCOMPARE(f.notices.shown().size(), 1);
         const Notice& notice = f.notices.shown().first();
         QCOMPARE(notice.text, QStringLiteral("Error, no ha seleccionado un elemento."));
@@ -44,7 +44,7 @@ private Q_SLOTS:
         QCOMPARE(notice.timeoutMs, 2000);
         QCOMPARE(f.form->queues->count(), 1);
         QVERIFY(QFileInfo(QStringLiteral("history/lan1")).isDir());
-        QCOMPARE(f.form->StatusBar1->panelText(1), QStringLiteral("untouched"));
+        QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("untouched"));
     }
 
     void removingAnEmptyQueue()
@@ -52,12 +52,12 @@ private Q_SLOTS:
         MainWindowFixture f;
         addQueue(*f.form, QStringLiteral("lan1"));
         addQueue(*f.form, QStringLiteral("wifi"));
-        QCOMPARE(f.form->StatusBar1->panelText(1), QStringLiteral("2 Queue(s)"));
+        QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("2 Queue(s)"));
         select(*f.form, "lan1");
-        f.form->Eliminar1->trigger();
+        f.form->removeQueueAction->trigger();
         QVERIFY(f.notices.shown().isEmpty());
         QCOMPARE(f.form->queues->captions(), QList<QByteArray>{"wifi"});
-        QCOMPARE(f.form->StatusBar1->panelText(1), QStringLiteral("1 Queue(s)"));
+        QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("1 Queue(s)"));
         QVERIFY(!QFileInfo::exists(QStringLiteral("history/lan1")));
         QVERIFY(QFileInfo(QStringLiteral("history/wifi")).isDir());
         QVERIFY(!QFileInfo::exists(QStringLiteral("queues.qvx"))); // written only on close
@@ -88,13 +88,13 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(QStringLiteral("x")));
         if (caption != "lan1") // names the filter keeps out, as from a catalogue made by hand
             f.form->queues->setCaption(f.form->queues->appendEntry(), caption);
-        f.form->RefreshQueueCount();
+        f.form->refreshQueueCount();
         const QList<QueueEntry> before = f.form->queues->entries();
-        const QString count = f.form->StatusBar1->panelText(1);
+        const QString count = f.form->statusBar->panelText(1);
         select(*f.form, caption);
-        const int row = f.form->ListView1->selectedRow();
+        const int row = f.form->queueList->selectedRow();
 
-        f.form->Eliminar1->trigger();
+        f.form->removeQueueAction->trigger();
         QCOMPARE(f.notices.shown().size(), 1);
         const Notice& error = f.notices.shown().first();
         QCOMPARE(error.text, message);
@@ -102,8 +102,8 @@ private Q_SLOTS:
         QCOMPARE(error.icon, NoticeIcon::Error);
         QCOMPARE(error.buttons, NoticeButtons::Ok);
         QCOMPARE(f.form->queues->entries(), before);
-        QCOMPARE(f.form->ListView1->selectedRow(), row);
-        QCOMPARE(f.form->StatusBar1->panelText(1), count);
+        QCOMPARE(f.form->queueList->selectedRow(), row);
+        QCOMPARE(f.form->statusBar->panelText(1), count);
         QVERIFY(QFileInfo::exists(kept));
     }
 
@@ -113,7 +113,7 @@ private Q_SLOTS:
         addQueue(*f.form, QStringLiteral("lan1"));
         QVERIFY(QDir(QStringLiteral("history")).removeRecursively());
         select(*f.form, "lan1");
-        f.form->Eliminar1->trigger();
+        f.form->removeQueueAction->trigger();
         QCOMPARE(f.notices.texts(), QStringList{"Invalid filename."});
         QCOMPARE(f.form->queues->count(), 1);
     }
@@ -126,16 +126,16 @@ private Q_SLOTS:
         QVERIFY(f.form->queues->setData(f.form->queues->index(0), QStringLiteral("lan2"),
                                         Qt::EditRole));
         select(*f.form, "lan2");
-        f.form->Eliminar1->trigger();
+        f.form->removeQueueAction->trigger();
         QCOMPARE(f.notices.texts(), QStringList{"File not found."});
         QCOMPARE(f.form->queues->captions(), QList<QByteArray>{"lan2"});
         QVERIFY(QFileInfo(QStringLiteral("history/lan1")).isDir());
 
         // Once the old name's directory is renamed too, the entry goes.
         QVERIFY(QDir().rename(QStringLiteral("history/lan1"), QStringLiteral("history/lan2")));
-        f.form->Eliminar1->trigger();
+        f.form->removeQueueAction->trigger();
         QCOMPARE(f.form->queues->count(), 0);
-        QCOMPARE(f.form->StatusBar1->panelText(1), QStringLiteral("0 Queue(s)"));
+        QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("0 Queue(s)"));
     }
 
     void emptyCaptionRemovesAnEmptyHistoryRoot()
@@ -144,12 +144,12 @@ private Q_SLOTS:
         addQueue(*f.form, QString());
         QVERIFY(QFileInfo(QStringLiteral("history")).isDir());
         select(*f.form, QByteArray());
-        f.form->Eliminar1->trigger();
+        f.form->removeQueueAction->trigger();
         QVERIFY(f.notices.shown().isEmpty());
         QCOMPARE(f.form->queues->count(), 0);
         QVERIFY(!QFileInfo::exists(QStringLiteral("history")));
     }
 };
 
-QTEST_MAIN(TestTForm1Queues)
-#include "tst_tform1_queues.moc"
+QTEST_MAIN(TestMainWindowQueues)
+#include "tst_main_window_queues.moc"

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+#include "ConfigurationWindow.h"
+
+#include "GroupBox.h"
+#include "HistoryNames.h"
+#include "KeyPressFilter.h"
+#include "LabeledEdit.h"
+#include "SettingsFile.h"
+#include "StateField.h"
+
+#include <QHideEvent>
+#include <QLabel>
+#include <QPushButton>
+
+ConfigurationWindow::ConfigurationWindow(StateField& nodeAddress, StateField& saveTime,
+                                         QWidget* owner)
+    : SecondaryWindow(QStringLiteral("Configuración..."), QSize(225, 257), owner),
+      m_nodeAddress(nodeAddress), m_saveTime(saveTime)
+{
+    nodeBox = new GroupBox(QStringLiteral(" Nodo "), QRect(8, 8, 209, 81), this);
+    nodeEdit = new LabeledEdit(QStringLiteral("Dirección IP"), QRect(16, 40, 177, 21), nodeBox);
+    nodeEdit->setText(nodeAddress.text());
+    KeyPressFilter::attach(nodeEdit, &ConfigurationWindow::filterNodeKey,
+                           SettingsFile::NodeMaxLength);
+
+    historyBox = new GroupBox(QStringLiteral(" Historial "), QRect(8, 96, 209, 153), this);
+    saveTimeEdit = new LabeledEdit(QStringLiteral("Horario de Guardado: (23:50)"),
+                                   QRect(16, 40, 161, 21), historyBox);
+    saveTimeEdit->setText(saveTime.text());
+    KeyPressFilter::attach(saveTimeEdit, &ConfigurationWindow::filterSaveTimeKey,
+                           SettingsFile::SaveTimeMaxLength);
+    hoursLabel = new QLabel(QStringLiteral("Hs."), historyBox);
+    hoursLabel->move(180, 44);
+    hoursLabel->adjustSize();
+    historyDirectoryEdit =
+        new LabeledEdit(QStringLiteral("Directorio:"), QRect(16, 80, 177, 21), historyBox);
+    historyDirectoryEdit->setText(QString::fromLatin1(HistoryDirectory({})));
+    historyDirectoryEdit->setEnabled(false);
+
+    // Neither default nor auto-default: Enter in a field does nothing.
+    saveButton = new QPushButton(QStringLiteral("Guardar"), historyBox);
+    saveButton->setGeometry(16, 112, 177, 25);
+    saveButton->setAutoDefault(false);
+
+    setTabOrder(nodeEdit, saveTimeEdit);
+    setTabOrder(saveTimeEdit, historyDirectoryEdit);
+    setTabOrder(historyDirectoryEdit, saveButton);
+
+    // Connected after the initial texts: both windows start equal without a copy.
+    connect(nodeEdit, &QLineEdit::textChanged, this, &ConfigurationWindow::onNodeEdited);
+    connect(saveTimeEdit, &QLineEdit::textChanged, this, &ConfigurationWindow::onSaveTimeEdited);
+    connect(saveButton, &QPushButton::clicked, this, &ConfigurationWindow::onSaveClicked);
+}
+
+void ConfigurationWindow::filterNodeKey(QChar& key)
+{
+    if (key != u'\b' && !SettingsFile::isNodeCharacter(key))
+        key = QChar();
+}
+
+void ConfigurationWindow::filterSaveTimeKey(QChar& key)
+{
+    if (key != u'\b' && !SettingsFile::isSaveTimeCharacter(key))
+        key = QChar();
+}
+
+void ConfigurationWindow::onNodeEdited()
+{
+    m_nodeAddress.setText(nodeEdit->text());
+}
+
+void ConfigurationWindow::onSaveTimeEdited()
+{
+    m_saveTime.setText(saveTimeEdit->text());
+}
+
+void ConfigurationWindow::onSaveClicked()
+{
+    hide();
+}
+
+void ConfigurationWindow::hideEvent(QHideEvent* event)
+{
+    SecondaryWindow::hideEvent(event);
+    if (!event->spontaneous())
+        Q_EMIT hidden();
+}
