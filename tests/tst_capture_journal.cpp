@@ -19,7 +19,7 @@ QByteArray readFile(const QString& path)
 
 } // namespace
 
-Q_DECLARE_METATYPE(HttpFailure)
+Q_DECLARE_METATYPE(GraphFailure)
 
 class TestCaptureJournal : public QObject
 {
@@ -85,11 +85,11 @@ private Q_SLOTS:
 
     void reasonOfEachFailure_data()
     {
-        QTest::addColumn<HttpFailure>("failure");
+        QTest::addColumn<GraphFailure>("failure");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("reason");
-        using F = HttpFailure;
+        using F = GraphFailure;
         QTest::newRow("stored") << F::None << 200 << ""
                                 << "";
         QTest::newRow("refused") << F::Refused << 0 << ""
@@ -109,11 +109,11 @@ private Q_SLOTS:
     }
     void reasonOfEachFailure()
     {
-        QFETCH(HttpFailure, failure);
+        QFETCH(GraphFailure, failure);
         QFETCH(int, status);
         QFETCH(QString, detail);
         QFETCH(QString, reason);
-        HttpOutcome outcome;
+        GraphOutcome outcome;
         outcome.failure = failure;
         outcome.status = status;
         outcome.detail = detail;

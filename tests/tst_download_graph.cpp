@@ -3,7 +3,7 @@
 #include "FakeRouter.h"
 #include "FilesHere.h"
 #include "GraphAddress.h"
-#include "HttpOutcome.h"
+#include "GraphOutcome.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +53,7 @@ bool writeFile(const QByteArray& name, const QByteArray& content)
 } // namespace
 
 Q_DECLARE_METATYPE(Setup)
-Q_DECLARE_METATYPE(HttpFailure)
+Q_DECLARE_METATYPE(GraphFailure)
 
 class TestDownloadGraph : public QObject
 {
@@ -186,10 +186,10 @@ void TestDownloadGraph::storesNothingOnFailure_data()
 {
     QTest::addColumn<Setup>("setup");
     // The cause that outcome() gives, with its status and the start of its detail.
-    QTest::addColumn<HttpFailure>("cause");
+    QTest::addColumn<GraphFailure>("cause");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("detail");
-    using F = HttpFailure;
+    using F = GraphFailure;
     const QString any;
     QTest::newRow("403, graphs switched off") << Setup::Forbidden << F::HttpStatus << 403 << "";
     QTest::newRow("200 ERROR: INVALID ID!")
@@ -220,7 +220,7 @@ void TestDownloadGraph::storesNothingOnFailure_data()
 void TestDownloadGraph::storesNothingOnFailure()
 {
     QFETCH(Setup, setup);
-    QFETCH(HttpFailure, cause);
+    QFETCH(GraphFailure, cause);
     QFETCH(int, status);
     QFETCH(QString, detail);
     const QByteArray path = FakeRouter::graphPath(Office, GraphPeriod::Daily);
@@ -297,7 +297,7 @@ void TestDownloadGraph::storesNothingOnFailure()
     QCOMPARE(run(url, file), std::optional<bool>(false));
     QCOMPARE(filesHere(), QStringList());
     QVERIFY(!QDir(QStringLiteral("history/elsewhere")).exists());
-    const HttpOutcome& outcome = m_download->outcome();
+    const GraphOutcome& outcome = m_download->outcome();
     QCOMPARE(outcome.failure, cause);
     QCOMPARE(outcome.status, status);
     if (!detail.isNull())

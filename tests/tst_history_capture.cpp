@@ -56,7 +56,7 @@ enum class DailyFailure
 } // namespace
 
 Q_DECLARE_METATYPE(DailyFailure)
-Q_DECLARE_METATYPE(HttpFailure)
+Q_DECLARE_METATYPE(GraphFailure)
 
 class TestHistoryCapture : public QObject
 {
@@ -381,8 +381,9 @@ void TestHistoryCapture::queueResultsComeInListOrder()
     const QList<QByteArray> names = {"a", "b", "c", "../d", "d"};
     QCOMPARE(committed.size(), names.size());
     const QList<int> stored = {4, 2, 0, 0, 4};
-    const QList<HttpFailure> causes = {HttpFailure::None, HttpFailure::HttpStatus,
-                                       HttpFailure::NotGif, HttpFailure::None, HttpFailure::None};
+    const QList<GraphFailure> causes = {GraphFailure::None, GraphFailure::HttpStatus,
+                                        GraphFailure::NotGif, GraphFailure::None,
+                                        GraphFailure::None};
     for (qsizetype i = 0; i < names.size(); ++i) {
         QCOMPARE(committed.at(i).name, names.at(i));
         QCOMPARE(committed.at(i).stored, stored.at(i));
@@ -424,7 +425,7 @@ void TestHistoryCapture::dailyGraphThatCannotBeCommittedShowsTheMessage()
     QCOMPARE(committed.size(), 2);
     QCOMPARE(committed.at(0).downloaded, 3);
     QCOMPARE(committed.at(0).stored, 0);
-    QCOMPARE(committed.at(0).outcome.failure, HttpFailure::WriteError);
+    QCOMPARE(committed.at(0).outcome.failure, GraphFailure::WriteError);
 }
 
 void TestHistoryCapture::abortDropsTheCurrentDownload_data()
@@ -580,9 +581,9 @@ void TestHistoryCapture::givesUpAfterThreeQueuesWithoutARouter()
         if (skipped || answers[i] != 'o')
             failures.append("failed " + queue.name);
         if (!skipped && answers[i] == 's')
-            QCOMPARE(queue.outcome.failure, HttpFailure::TimedOut);
+            QCOMPARE(queue.outcome.failure, GraphFailure::TimedOut);
         if (!skipped && answers[i] == 'r')
-            QCOMPARE(queue.outcome.failure, HttpFailure::Refused);
+            QCOMPARE(queue.outcome.failure, GraphFailure::Refused);
     }
     QCOMPARE(failuresIn(m_log), failures);
     qsizetype dailyRequests = 0;

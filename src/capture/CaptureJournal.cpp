@@ -21,28 +21,26 @@ QString CaptureJournal::routerText(const QString& text)
     return text.left(RouterTextLength);
 }
 
-QString CaptureJournal::reason(const HttpOutcome& outcome)
+QString CaptureJournal::reason(const GraphOutcome& outcome)
 {
     switch (outcome.failure) {
-    case HttpFailure::None:
+    case GraphFailure::None:
         return {};
-    case HttpFailure::InvalidAddress:
+    case GraphFailure::InvalidAddress:
         return QStringLiteral("dirección no válida");
-    case HttpFailure::Refused:
+    case GraphFailure::Refused:
         return QStringLiteral("conexión rechazada");
-    case HttpFailure::TimedOut:
+    case GraphFailure::TimedOut:
         return QStringLiteral("sin respuesta en %1 s")
             .arg(HttpTransfer::DefaultStallTimeoutMs / 1000);
-    case HttpFailure::HttpStatus:
+    case GraphFailure::HttpStatus:
         return QStringLiteral("HTTP %1: %2").arg(outcome.status).arg(routerText(outcome.detail));
-    case HttpFailure::NotGif:
+    case GraphFailure::NotGif:
         return QStringLiteral("no es una imagen GIF: ") + routerText(outcome.detail);
-    case HttpFailure::Incomplete:
+    case GraphFailure::Incomplete:
         return QStringLiteral("respuesta incompleta");
-    case HttpFailure::WriteError:
+    case GraphFailure::WriteError:
         return QStringLiteral("no se pudo escribir: ") + outcome.detail;
-    case HttpFailure::TooLarge:
-        return QStringLiteral("respuesta demasiado grande");
     }
     return {};
 }

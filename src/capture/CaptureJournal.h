@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "HttpOutcome.h"
+#include "GraphOutcome.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -33,7 +33,7 @@ public:
     // A text from the router, cut to 200 characters.
     static QString routerText(const QString& text);
     // Why a download failed, as the journal tells it; empty for a success.
-    static QString reason(const HttpOutcome& outcome);
+    static QString reason(const GraphOutcome& outcome);
 
     explicit CaptureJournal(QString directory = QStringLiteral("."));
 

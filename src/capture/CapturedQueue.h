@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "HttpOutcome.h"
+#include "GraphOutcome.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -19,9 +19,9 @@ struct CapturedQueue
     };
 
     QByteArray name{};
-    int downloaded = 0;    // graphs downloaded whole, in period order
-    int stored = 0;        // of those, put in place: the first `stored` of the four
-    HttpOutcome outcome{}; // why the next graph is missing; ok when all four are stored
+    int downloaded = 0;     // graphs downloaded whole, in period order
+    int stored = 0;         // of those, put in place: the first `stored` of the four
+    GraphOutcome outcome{}; // why the next graph is missing; ok when all four are stored
     Skipped skipped = Skipped::No;
     QDateTime stamp{}; // of the daily file's name (when the queue was given up, if skipped)
     qint64 durationMs = 0;

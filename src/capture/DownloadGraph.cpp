@@ -29,7 +29,8 @@ bool DownloadGraph::start(const QByteArray& address, const QByteArray& fileName)
     m_fileName = fileName;
     m_head.clear();
     m_completed.discard();
-    m_outcome = HttpOutcome();
+    m_stopped = GraphOutcome();
+    m_outcome = GraphOutcome();
     m_http.start(address, false);
     return true;
 }
@@ -52,7 +53,7 @@ bool DownloadGraph::receive(const char* data, qsizetype size)
     if (m_file.isOpen())
         return write(data, size);
     if (m_http.outcome().status != 200)
-        return keepText(data, size, HttpFailure::HttpStatus);
+        return keepText(data, size, GraphFailure::HttpStatus);
     if (m_head.size() < SignatureSize) {
         const qsizetype taken = std::min(size, SignatureSize - m_head.size());
         m_head.append(data, taken);
@@ -63,28 +64,30 @@ bool DownloadGraph::receive(const char* data, qsizetype size)
         data += taken;
         size -= taken;
     }
-    return keepText(data, size, HttpFailure::NotGif);
+    return keepText(data, size, GraphFailure::NotGif);
 }
 
 // False, with the failure set, once the text says enough: its first line for an HTTP status,
 // MaxDetailSize bytes of a body that is not a picture.
-bool DownloadGraph::keepText(const char* data, qsizetype size, HttpFailure failure)
+bool DownloadGraph::keepText(const char* data, qsizetype size, GraphFailure failure)
 {
     m_head.append(data, std::min(size, MaxDetailSize + 1 - m_head.size()));
-    if (failure == HttpFailure::HttpStatus && m_head.contains('\n')) {
-        m_http.fail(failure, detailFor(failure));
-        return false;
-    }
-    if (m_head.size() > MaxDetailSize) {
-        m_http.fail(failure, detailFor(failure));
-        return false;
-    }
+    if ((failure == GraphFailure::HttpStatus && m_head.contains('\n')) ||
+        m_head.size() > MaxDetailSize)
+        return stop(failure, detailFor(failure));
     return true;
 }
 
-QString DownloadGraph::detailFor(HttpFailure failure) const
+// Always false: the transfer stops, and this is why.
+bool DownloadGraph::stop(GraphFailure failure, const QString& detail)
 {
-    if (failure == HttpFailure::HttpStatus)
+    m_stopped = {failure, m_http.outcome().status, m_http.outcome().contentType, detail};
+    return false;
+}
+
+QString DownloadGraph::detailFor(GraphFailure failure) const
+{
+    if (failure == GraphFailure::HttpStatus)
         return HttpTransfer::firstLine(m_head);
     return QString::fromUtf8(m_head.left(MaxDetailSize));
 }
@@ -93,32 +96,30 @@ bool DownloadGraph::openFile()
 {
     if (m_file.open(m_fileName))
         return write(m_head.constData(), m_head.size());
-    m_http.fail(HttpFailure::WriteError, m_file.errorString());
-    return false;
+    return stop(GraphFailure::WriteError, m_file.errorString());
 }
 
 bool DownloadGraph::write(const char* data, qsizetype size)
 {
-    if (m_file.write(data, size))
-        return true;
-    m_http.fail(HttpFailure::WriteError, m_file.errorString());
-    return false;
+    return m_file.write(data, size) || stop(GraphFailure::WriteError, m_file.errorString());
 }
 
 // A finished transfer is judged here: an HTTP status or a body without the signature fails even
 // when it came whole.
-void DownloadGraph::onEnded(HttpOutcome outcome)
+void DownloadGraph::onEnded(const HttpOutcome& transfer)
 {
+    GraphOutcome outcome =
+        transfer.failure == HttpFailure::Stopped ? m_stopped : GraphOutcome::fromTransfer(transfer);
     if (outcome.ok() && outcome.status != 200) {
-        outcome.failure = HttpFailure::HttpStatus;
+        outcome.failure = GraphFailure::HttpStatus;
         outcome.detail = detailFor(outcome.failure);
     } else if (outcome.ok() && !m_file.isOpen()) {
-        outcome.failure = HttpFailure::NotGif;
+        outcome.failure = GraphFailure::NotGif;
         outcome.detail = detailFor(outcome.failure);
     } else if (outcome.ok() && m_commitDeferred) {
         m_completed = std::move(m_file);
     } else if (outcome.ok() && !(m_file.flushData() && m_file.commit())) {
-        outcome.failure = HttpFailure::WriteError;
+        outcome.failure = GraphFailure::WriteError;
         outcome.detail = m_file.errorString();
     }
     end(std::move(outcome));
@@ -126,7 +127,7 @@ void DownloadGraph::onEnded(HttpOutcome outcome)
 
 // The outcome is reported from the event loop, so that a receiver may run a modal loop or
 // start the next download without standing inside the network's callbacks.
-void DownloadGraph::end(HttpOutcome outcome)
+void DownloadGraph::end(GraphOutcome outcome)
 {
     m_file.discard();
     m_outcome = std::move(outcome);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "HttpOutcome.h"
+#include "GraphOutcome.h"
 #include "HttpTransfer.h"
 #include "PartFile.h"
 
@@ -39,7 +39,7 @@ public:
     void abort();
     bool isRunning() const { return m_running; }
     // Why the last download ended as it did.
-    const HttpOutcome& outcome() const { return m_outcome; }
+    const GraphOutcome& outcome() const { return m_outcome; }
 
     static QUrl addressUrl(const QByteArray& address) { return HttpTransfer::addressUrl(address); }
 
@@ -48,19 +48,21 @@ Q_SIGNALS:
 
 private:
     bool receive(const char* data, qsizetype size);
-    bool keepText(const char* data, qsizetype size, HttpFailure failure);
-    QString detailFor(HttpFailure failure) const;
+    bool keepText(const char* data, qsizetype size, GraphFailure failure);
+    bool stop(GraphFailure failure, const QString& detail);
+    QString detailFor(GraphFailure failure) const;
     bool openFile();
     bool write(const char* data, qsizetype size);
-    void onEnded(HttpOutcome outcome);
-    void end(HttpOutcome outcome);
+    void onEnded(const HttpOutcome& transfer);
+    void end(GraphOutcome outcome);
 
     HttpTransfer m_http;
     PartFile m_file;
     PartFile m_completed;
     QByteArray m_fileName;
-    QByteArray m_head; // the first bytes, held until they show a GIF signature or the failure
-    HttpOutcome m_outcome;
+    QByteArray m_head;      // the first bytes, held until they show a GIF signature or the failure
+    GraphOutcome m_stopped; // why receive() stopped the transfer
+    GraphOutcome m_outcome;
     bool m_running = false;
     bool m_commitDeferred = false;
     quint64 m_run = 0; // tells a queued finished() of an aborted download from the current one

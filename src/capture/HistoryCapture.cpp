@@ -8,9 +8,9 @@
 namespace {
 
 // The router itself did not answer, whatever the queue.
-bool foundNoRouter(const HttpOutcome& outcome)
+bool foundNoRouter(const GraphOutcome& outcome)
 {
-    return outcome.failure == HttpFailure::Refused || outcome.failure == HttpFailure::TimedOut;
+    return outcome.failure == GraphFailure::Refused || outcome.failure == GraphFailure::TimedOut;
 }
 
 CaptureJournal::Line journalLine(const CapturedQueue& queue)
@@ -76,7 +76,7 @@ void HistoryCapture::abort()
     ++m_run;
     if (std::exchange(m_queueOpen, false)) {
         CapturedQueue interrupted{.name = m_queues.at(m_queue)};
-        interrupted.outcome.failure = HttpFailure::Incomplete;
+        interrupted.outcome.failure = GraphFailure::Incomplete;
         interrupted.outcome.detail = QStringLiteral("Captura interrumpida");
         interrupted.stamp = m_graphs.dailyStamp;
         interrupted.durationMs = m_queueTime.elapsed();
@@ -150,10 +150,10 @@ void HistoryCapture::onDownloadFinished(bool stored)
     if (++m_period < AllGraphPeriods.size())
         downloadCurrent();
     else
-        endQueue(HttpOutcome());
+        endQueue(GraphOutcome());
 }
 
-void HistoryCapture::endQueue(const HttpOutcome& outcome)
+void HistoryCapture::endQueue(const GraphOutcome& outcome)
 {
     const bool dailyFailed = m_files.empty();
     m_silentInRow = dailyFailed && foundNoRouter(outcome) ? m_silentInRow + 1 : 0;

@@ -71,7 +71,7 @@ private:
     void skipQueue(const QByteArray& name, CapturedQueue::Skipped why);
     void downloadCurrent();
     void onDownloadFinished(bool stored);
-    void endQueue(const HttpOutcome& outcome);
+    void endQueue(const GraphOutcome& outcome);
     void onCommitted(const QList<CapturedQueue>& queues);
     void finishWhenCommitted();
     void end();

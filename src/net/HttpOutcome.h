@@ -13,10 +13,9 @@ enum class HttpFailure
     Refused,        // could not connect: refused, unreachable, name not resolved
     TimedOut,       // no progress within the bound (15 s by default)
     HttpStatus,     // an answer other than 200 (status in `status`, first body line in `detail`)
-    NotGif,         // a 200 whose body is not a GIF (its text, cut to 200 chars, in `detail`)
     Incomplete,     // the body was cut (connection closed early)
-    WriteError,     // the file could not be written (the system's text in `detail`)
     TooLarge,       // the body passed the caller's byte limit (not read further)
+    Stopped,        // the receiver of the body stopped the transfer, for a cause of its own
 };
 
 struct HttpOutcome

@@ -22,7 +22,7 @@ HttpFailure failureOf(CURLcode result)
     case CURLE_OPERATION_TIMEDOUT:
         return HttpFailure::TimedOut;
     case CURLE_WRITE_ERROR:
-        return HttpFailure::WriteError;
+        return HttpFailure::Stopped;
     case CURLE_TOO_MANY_REDIRECTS:
         return HttpFailure::HttpStatus;
     default:

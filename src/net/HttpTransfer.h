@@ -19,7 +19,8 @@ public:
     static constexpr qsizetype MaxHeadSize = 64 * 1024;
 
     // Called from inside libcurl with each piece of the final answer's body; false stops the
-    // transfer, after the owner has set the cause with fail(). It must not start or abort.
+    // transfer, which then ends as Stopped unless the owner set a cause with fail(). It must not
+    // start or abort.
     using BodySink = std::function<bool(const char* data, qsizetype size)>;
     // Called once per transfer from the event loop, never from inside start() or libcurl.
     using Ended = std::function<void(const HttpOutcome& outcome)>;

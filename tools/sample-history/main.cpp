@@ -21,8 +21,8 @@ namespace {
 
 QString timedOutReason()
 {
-    HttpOutcome outcome;
-    outcome.failure = HttpFailure::TimedOut;
+    GraphOutcome outcome;
+    outcome.failure = GraphFailure::TimedOut;
     return CaptureJournal::reason(outcome);
 }
 
