@@ -139,7 +139,7 @@ void capture(benchmark::State& state, bool withJournal)
     if (withJournal)
         capture.setJournal(&journal);
     int failures = 0;
-    capture.setDailyFailureHandler([&failures](const QByteArray&) { ++failures; });
+    capture.setDailyFailureHandler([&failures](const CapturedQueue&) { ++failures; });
     resetPeakRss();
     for (auto _ : state) {
         state.PauseTiming();

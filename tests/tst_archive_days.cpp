@@ -41,6 +41,8 @@ private Q_SLOTS:
     void states_data();
     void states();
     void coverage_data();
+    void todayDecided_data();
+    void todayDecided();
     void coverage();
     void describeSaysWhatTheDayHolds();
 };
@@ -75,6 +77,34 @@ void TestArchiveDays::states()
     for (QDate d(2024, 2, 25); d <= QDate(2024, 3, 5); d = d.addDays(1))
         letters += QStringLiteral("OCPM?")[int(days.state(d))];
     QCOMPARE(letters, expected);
+}
+
+// Today stays "pendiente" through its save minute, and after it for as long as a capture runs.
+void TestArchiveDays::todayDecided_data()
+{
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<QString>("saveTime");
+    QTest::addColumn<bool>("capturing");
+    QTest::addColumn<bool>("decided");
+    const QString saveTime = QStringLiteral("23:50");
+    QTest::newRow("a second before") << QTime(23, 49, 59) << saveTime << false << false;
+    QTest::newRow("the minute starts") << QTime(23, 50, 0) << saveTime << false << false;
+    QTest::newRow("the minute's last second") << QTime(23, 50, 59) << saveTime << false << false;
+    QTest::newRow("a minute after") << QTime(23, 51, 0) << saveTime << false << true;
+    QTest::newRow("a minute after, capturing") << QTime(23, 51, 0) << saveTime << true << false;
+    QTest::newRow("unreadable save time")
+        << QTime(0, 0, 0) << QStringLiteral("xx") << false << true;
+    QTest::newRow("unreadable save time, capturing")
+        << QTime(0, 0, 0) << QStringLiteral("xx") << true << false;
+}
+
+void TestArchiveDays::todayDecided()
+{
+    QFETCH(QTime, now);
+    QFETCH(QString, saveTime);
+    QFETCH(bool, capturing);
+    QFETCH(bool, decided);
+    QCOMPARE(ArchiveDays::todayDecided(now, saveTime, capturing), decided);
 }
 
 void TestArchiveDays::coverage_data()

@@ -5,12 +5,12 @@
 
 namespace {
 
-QList<QByteArray> queues(int count)
+QList<CaptureReport::DailyFailure> failures(int count)
 {
-    QList<QByteArray> names;
+    QList<CaptureReport::DailyFailure> failed;
     for (int i = 1; i <= count; ++i)
-        names.append("q" + QByteArray::number(i));
-    return names;
+        failed.append({"q" + QByteArray::number(i), QStringLiteral("conexión rechazada")});
+    return failed;
 }
 
 } // namespace
@@ -25,8 +25,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("failed");
         QTest::addColumn<QString>("lastLine");
         QTest::addColumn<int>("lines");
-        QTest::newRow("one") << 1 << "q1" << 2;
-        QTest::newRow("twenty") << 20 << "q20" << 21;
+        QTest::newRow("one") << 1 << "q1: conexión rechazada" << 2;
+        QTest::newRow("twenty") << 20 << "q20: conexión rechazada" << 21;
         QTest::newRow("twenty-one") << 21 << "y 1 queues más" << 22;
         QTest::newRow("240") << 240 << "y 220 queues más" << 22;
     }
@@ -35,11 +35,27 @@ private Q_SLOTS:
         QFETCH(int, failed);
         QFETCH(QString, lastLine);
         QFETCH(int, lines);
-        const QStringList text = CaptureReport::dailyFailureText(queues(failed)).split(u'\n');
+        const QStringList text = CaptureReport::dailyFailureText(failures(failed)).split(u'\n');
         QCOMPARE(text.first(), QStringLiteral("Error no se pudo guardar el historial del dia. "));
         QCOMPARE(text.size(), lines);
         QCOMPARE(text.last(), lastLine);
-        QCOMPARE(text.at(1), QStringLiteral("q1"));
+        QCOMPARE(text.at(1), QStringLiteral("q1: conexión rechazada"));
+    }
+
+    // On a full disk the journal cannot be written either: the box says so last.
+    void failureTextEndsWithTheJournalsReason()
+    {
+        const QStringList text =
+            CaptureReport::dailyFailureText({{"q10", QStringLiteral("no se pudo escribir: No queda "
+                                                                    "espacio en el dispositivo")}},
+                                            QStringLiteral("No queda espacio en el dispositivo"))
+                .split(u'\n');
+        QCOMPARE(text, (QStringList{
+                           QStringLiteral("Error no se pudo guardar el historial del dia. "),
+                           QStringLiteral("q10: no se pudo escribir: No queda espacio en el "
+                                          "dispositivo"),
+                           QStringLiteral("No se pudo escribir el registro de capturas: No queda "
+                                          "espacio en el dispositivo")}));
     }
 
     void progressTexts()

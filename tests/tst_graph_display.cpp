@@ -37,12 +37,12 @@ private Q_SLOTS:
     void followsRedirectsWithoutCredentials();
 
 private:
-    QString address(const QByteArray& queue, GraphPeriod period = GraphPeriod::Daily) const
+    QByteArray address(const QByteArray& queue, GraphPeriod period = GraphPeriod::Daily) const
     {
-        return QString::fromLocal8Bit(GraphUrl(m_router->node(), queue, period));
+        return GraphUrl(m_router->node(), queue, period);
     }
     // Navigates and waits until the answer is shown.
-    bool show(const QString& address);
+    bool show(const QByteArray& address);
 
     std::unique_ptr<FakeRouter> m_router;
     std::unique_ptr<GraphDisplay> m_display;
@@ -62,7 +62,7 @@ void TestGraphDisplay::cleanup()
     m_router.reset();
 }
 
-bool TestGraphDisplay::show(const QString& address)
+bool TestGraphDisplay::show(const QByteArray& address)
 {
     QSignalSpy loaded(m_display.get(), &GraphDisplay::loaded);
     QSignalSpy navigated(m_display.get(), &GraphDisplay::navigated);
@@ -130,7 +130,7 @@ void TestGraphDisplay::showsItsOwnTextWhenNothingCameBack()
 {
     QFETCH(Failure, failure);
     m_router->addQueue("office");
-    QString target = address("office");
+    QByteArray target = address("office");
     switch (failure) {
     case Failure::Refused:
         m_router->close();
@@ -140,7 +140,7 @@ void TestGraphDisplay::showsItsOwnTextWhenNothingCameBack()
                            FakeRouter::Failure::Stall);
         break;
     case Failure::Unparsable:
-        target = QStringLiteral("http://[::1/graphs/queue/office/daily.gif");
+        target = "http://[::1/graphs/queue/office/daily.gif";
         break;
     case Failure::EmptyForbidden:
         m_router->setAnswer(FakeRouter::graphPath("office", GraphPeriod::Daily), 403, "");
@@ -188,7 +188,7 @@ void TestGraphDisplay::followsRedirectsWithoutCredentials()
                                FakeRouter::graphPath("new", GraphPeriod::Daily) +
                                "\r\nContent-Length: 0\r\n\r\n");
 
-    QVERIFY(show(address("old").replace(u"http://"_qs, u"http://admin:secret@"_qs)));
+    QVERIFY(show(address("old").replace("http://", "http://admin:secret@")));
     QVERIFY(m_display->hasPicture());
     QCOMPARE(m_display->pictureSize(), QSize(120, 60));
     QCOMPARE(m_router->requests(),

@@ -113,7 +113,7 @@ void TestHistoryCapture::init()
     connect(m_router.get(), &FakeRouter::requested, this,
             [this](const QByteArray& path) { m_log.append("GET " + path); });
     m_capture->setDailyFailureHandler(
-        [this](const QByteArray& queue) { m_log.append("failed " + queue); });
+        [this](const CapturedQueue& queue) { m_log.append("failed " + queue.name); });
 }
 
 void TestHistoryCapture::cleanup()

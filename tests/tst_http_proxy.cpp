@@ -96,8 +96,7 @@ void TestHttpProxy::viewAndCaptureGoThroughTheProxy()
 
     GraphDisplay display;
     QSignalSpy loaded(&display, &GraphDisplay::loaded);
-    display.navigate(
-        QString::fromLocal8Bit(GraphUrl(router.node(), "office", GraphPeriod::Weekly)));
+    display.navigate(GraphUrl(router.node(), "office", GraphPeriod::Weekly));
     QVERIFY(loaded.wait(10000));
     QVERIFY(display.hasPicture());
 

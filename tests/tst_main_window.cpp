@@ -355,10 +355,14 @@ private Q_SLOTS:
         form->onAboutClicked();
         QVERIFY(form->aboutWindow->isVisible());
         bool quitAsked = false;
-        connect(qApp, &QCoreApplication::aboutToQuit, this, [&] { quitAsked = true; });
+        // Disconnected before quitAsked goes: a later quit must not write into a gone frame.
+        const QMetaObject::Connection watch =
+            connect(qApp, &QCoreApplication::aboutToQuit, this, [&quitAsked] { quitAsked = true; });
         QTimer::singleShot(0, form.get(), [&] { closeWith(*form, NoticeAnswer::Yes); });
         QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
-        QCOMPARE(QCoreApplication::exec(), 0);
+        const int status = QCoreApplication::exec();
+        disconnect(watch);
+        QCOMPARE(status, 0);
         QVERIFY(quitAsked);
         QVERIFY(!form->isVisible());
     }

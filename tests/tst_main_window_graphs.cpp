@@ -9,6 +9,7 @@
 #include "QueueListModel.h"
 #include "QueueListView.h"
 #include "RegionalSettings.h"
+#include "SettingsFile.h"
 #include "StatusBar.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <sys/stat.h>
 
 // The main window's graph view and daily capture, against a fake router on loopback.
 class TestMainWindowGraphs : public QObject
@@ -139,6 +141,26 @@ private Q_SLOTS:
         QTRY_VERIFY(form().dailyGraph->hasPicture());
     }
 
+    // A name written under another code page holds bytes that are not UTF-8: the tabs ask for
+    // exactly what the capture asks for.
+    void viewAsksForTheCapturesAddress()
+    {
+        const QByteArray name("caf\xE9");
+        form().queues->clear();
+        form().queues->setCaption(form().queues->appendEntry(), name);
+        QVERIFY(::mkdir("history/caf\xE9", 0777) == 0); // the bytes as they are
+        m_router->addQueue(name);
+        doubleClick(name);
+        QTRY_COMPARE(m_router->requests().size(), 4);
+        const QList<QByteArray> viewed = m_router->requests();
+        QVERIFY(viewed.contains("/graphs/queue/caf%E9/daily.gif"));
+        form().captureNow();
+        waitForCapture();
+        const QList<QByteArray> captured = m_router->requests().mid(viewed.size());
+        QCOMPARE(QSet<QByteArray>(viewed.begin(), viewed.end()),
+                 QSet<QByteArray>(captured.begin(), captured.end()));
+    }
+
     void captureRunsAtTheSaveMinuteOnce()
     {
         form().saveTime.setText(QStringLiteral("10:16"));
@@ -159,21 +181,30 @@ private Q_SLOTS:
         QVERIFY(m_fixture->notices.shown().isEmpty());
     }
 
-    void startInsideTheSaveMinuteCapturesNothingThatDay()
+    // Started inside the save minute, the program captures the day once, with the catalogue
+    // it loaded: the first check waits for the catalogue to be in the list. The settings file
+    // holds no port, so the router is this machine's port 80, where nothing answers: the
+    // journal's line for the queue shows that the capture had the catalogue.
+    void startInsideTheSaveMinuteCapturesThatDayOnce()
     {
         m_fixture.reset();
-        m_fixture = std::make_unique<MainWindowFixture>(); // started at 10:15:30
-        form().saveTime.setText(QStringLiteral("10:15"));
-        form().routerAddress.setText(QString::fromLatin1(m_router->node()));
-        addQueue("lan1");
+        m_fixture = std::make_unique<MainWindowFixture>([](MainWindowFixture&) {
+            QVERIFY(QDir().mkpath(QStringLiteral("history/lan1")));
+            QVERIFY(SettingsFile::write(QString::fromLatin1(SettingsFile::FileName),
+                                        {QStringLiteral("127.0.0.1"), QStringLiteral("10:15")},
+                                        nullptr));
+            QVERIFY(CatalogueFile::write(QString::fromLatin1(CatalogueFile::FileName),
+                                         {QueueEntry{"lan1", 0, {}}}, nullptr));
+        }); // started at 10:15:30
+        waitForCapture();
         tickAt(QTime(10, 15, 45));
         tickAt(QTime(10, 16, 0));
-        QTest::qWait(50);
-        QVERIFY(m_router->requests().isEmpty());
-        m_fixture->clock.set(QDateTime(QDate(2014, 3, 8), QTime(10, 15, 0)));
-        form().onClockTick();
         waitForCapture();
-        QCOMPARE(storedFiles("lan1").size(), 4);
+        QFile journal(QStringLiteral("capturas-2014-03.log"));
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = journal.readAll().split('\n');
+        QCOMPARE(lines.size(), 1 + 1 + 1); // the column names, lan1's line, the final break
+        QVERIFY(lines.at(1).startsWith("2014-03-07 10:15:30\tlan1\t"));
     }
 
     void oneDigitHourNeverMatches()
@@ -198,8 +229,8 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->notices.openModeless().size(), 1);
         const Notice notice = m_fixture->notices.openModeless().first();
         QCOMPARE(notice.caption, QStringLiteral("Velmora Quorvex"));
-        QCOMPARE(notice.text,
-                 QStringLiteral("Error no se pudo guardar el historial del dia. \ngone"));
+        QCOMPARE(notice.text, QStringLiteral("Error no se pudo guardar el historial del dia. \n"
+                                             "gone: no es una imagen GIF: ERROR: INVALID ID!"));
         QCOMPARE(notice.icon, NoticeIcon::None);
         QCOMPARE(notice.buttons, NoticeButtons::Ok);
         QVERIFY(storedFiles("gone").isEmpty());
@@ -215,6 +246,22 @@ private Q_SLOTS:
         QVERIFY(lines.at(2).startsWith("2014-03-07 10:16:00\tlan1\tcompleto\t\t"));
     }
 
+    // A journal that cannot be written is told in the box's last line, with the system's reason.
+    void journalThatCannotBeWrittenIsTold()
+    {
+        form().queues->setCaption(form().queues->appendEntry(), "gone");
+        QVERIFY(QDir().mkdir(QStringLiteral("capturas-2014-03.log"))); // not a file to append to
+        form().captureNow();
+        waitForCapture();
+        const QStringList lines = m_fixture->notices.openModeless().value(0).text.split(u'\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines.at(1).startsWith(QStringLiteral("gone: no es una imagen GIF")));
+        QVERIFY2(lines.at(2).startsWith(
+                     QStringLiteral("No se pudo escribir el registro de capturas: ")) &&
+                     lines.at(2).size() > 45,
+                 qPrintable(lines.at(2)));
+    }
+
     void aNewerBoxReplacesOneNobodyAnswered()
     {
         form().queues->setCaption(form().queues->appendEntry(), "gone");
@@ -227,8 +274,9 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->notices.shownModeless().size(), 2);
         QCOMPARE(m_fixture->notices.openModeless().size(), 1);
         QCOMPARE(m_fixture->notices.openModeless().first().text,
-                 QStringLiteral(
-                     "Error no se pudo guardar el historial del dia. \ngone\nlan1\nlost\nwifi"));
+                 QStringLiteral("Error no se pudo guardar el historial del dia. \n"
+                                "gone: conexión rechazada\nlan1: conexión rechazada\n"
+                                "lost: conexión rechazada\nwifi: router sin respuesta"));
         // Once answered, the next capture's box stands alone again.
         QVERIFY(m_fixture->notices.answerModeless(QStringLiteral("capture")));
         QVERIFY(m_fixture->notices.openModeless().isEmpty());

@@ -3,8 +3,11 @@
 #include "AddQueueWindow.h"
 #include "ConfigurationWindow.h"
 #include "FakeTrayHost.h"
+#include "HistoryBrowser.h"
+#include "HistoryOverview.h"
 #include "MainWindow.h"
 #include "ManualClock.h"
+#include "RouterQueuesWindow.h"
 #include "ScriptedNotices.h"
 #include "TemporaryWorkDir.h"
 
@@ -47,9 +50,8 @@ std::optional<WId> windowSystemOwner(QWidget* window)
 
 } // namespace
 
-// The add, configuration and About windows: owned by the main window at the window system
-// (no taskbar entry of their own) while it is shown, on their own while it is hidden in the
-// notification area.
+// The secondary windows: owned by the main window at the window system (no taskbar entry of
+// their own) while it is shown, on their own while it is hidden in the notification area.
 class TestSecondaryWindows : public QObject
 {
     Q_OBJECT
@@ -60,9 +62,19 @@ class TestSecondaryWindows : public QObject
     FakeTrayHost m_tray;
     std::unique_ptr<MainWindow> m_form;
 
-    QList<SecondaryWindow*> windows() const
+    // Every secondary window, each shown.
+    QList<SecondaryWindow*> showAll()
     {
-        return {m_form->addQueueWindow, m_form->aboutWindow, m_form->configurationWindow};
+        m_form->onAddClicked();
+        m_form->onConfigureClicked();
+        m_form->onAboutClicked();
+        m_form->routerQueuesWindow().showInFront();
+        return {m_form->addQueueWindow,
+                m_form->aboutWindow,
+                m_form->configurationWindow,
+                m_form->historyBrowser->showQueue("oficina"),
+                m_form->historyBrowser->showOverview(),
+                &m_form->routerQueuesWindow()};
     }
 
     void verifyOwned(SecondaryWindow* window, bool owned)
@@ -87,10 +99,21 @@ private Q_SLOTS:
 
     void ownedWhileMainWindowShown()
     {
-        m_form->onAddClicked();
-        m_form->onConfigureClicked();
-        m_form->onAboutClicked();
-        for (SecondaryWindow* window : windows())
+        for (SecondaryWindow* window : showAll())
+            verifyOwned(window, true);
+    }
+
+    // The archive's windows and the router's queues follow the same rule as the others.
+    void everyWindowStandsAloneWhileMainWindowInTray()
+    {
+        const QList<SecondaryWindow*> windows = showAll();
+        m_form->setWindowState(m_form->windowState() | Qt::WindowMinimized);
+        QTRY_VERIFY(!m_form->isVisible());
+        for (SecondaryWindow* window : windows)
+            verifyOwned(window, false);
+        m_form->showWindowAction->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        for (SecondaryWindow* window : windows)
             verifyOwned(window, true);
     }
 

@@ -29,7 +29,7 @@ QString GraphDisplay::failureText()
     return QStringLiteral("No se pudo mostrar la página.");
 }
 
-void GraphDisplay::navigate(const QString& address)
+void GraphDisplay::navigate(const QByteArray& address)
 {
     m_get.abort();
     m_address = address;
@@ -37,7 +37,7 @@ void GraphDisplay::navigate(const QString& address)
     HttpGet::Options options;
     options.followRedirects = true;
     options.stallTimeoutMs = m_transferTimeoutMs;
-    m_get.start(address.toUtf8(), options);
+    m_get.start(address, options);
 }
 
 void GraphDisplay::onLoaded(const HttpOutcome& outcome)

@@ -24,11 +24,12 @@ public:
     explicit GraphDisplay(QWidget* parent = nullptr);
     ~GraphDisplay() override;
 
-    // Starts loading the address without waiting for it; a load still pending is dropped.
-    void navigate(const QString& address);
+    // Starts loading the address, its bytes as the address rule gives them, without waiting for
+    // it; a load still pending is dropped.
+    void navigate(const QByteArray& address);
     void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
 
-    QString address() const { return m_address; }
+    QByteArray address() const { return m_address; }
     bool isLoading() const { return m_get.isRunning(); }
     bool hasPicture() const;
     QSize pictureSize() const;
@@ -39,7 +40,7 @@ public:
     static QString failureText();
 
 Q_SIGNALS:
-    void navigated(const QString& address);
+    void navigated(const QByteArray& address);
     // The answer to the latest navigate() is shown.
     void loaded();
 
@@ -51,7 +52,7 @@ private:
 
     HttpGet m_get;
     QLabel* m_view;
-    QString m_address;
+    QByteArray m_address;
     QBuffer m_pictureData;
     std::unique_ptr<QMovie> m_movie;
     int m_transferTimeoutMs = HttpTransfer::DefaultStallTimeoutMs;

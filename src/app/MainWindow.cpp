@@ -74,7 +74,9 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     clockTimer->start();
     initialise();
 
-    historyBrowser = new HistoryBrowser(*queues, {m_services.clock, saveTime, m_urlOpener}, this);
+    historyBrowser = new HistoryBrowser(
+        *queues, {m_services.clock, saveTime, m_urlOpener, [this] { return capture->isRunning(); }},
+        this);
 }
 
 MainWindow::~MainWindow()
@@ -211,7 +213,10 @@ void MainWindow::initialise()
 {
     currentMinute.setText(minuteNow());
     setWindowTitle(ApplicationTitle() + QLatin1Char(' ') + versionText());
-    if (!loadCatalogue(*queues))
+    const bool loaded = loadCatalogue(*queues);
+    // The settings came first (constructor): the schedule may decide now.
+    capture->sourceLoaded();
+    if (!loaded)
         return;
     statusBar->setPanelText(0, CopyrightNotice);
     statusBar->setPanelText(2, clockText());
@@ -321,6 +326,7 @@ void MainWindow::onCaptureProgress(qsizetype position, qsizetype count)
 // a box nobody answered.
 void MainWindow::onCaptureFinished(const CaptureController::Result& result)
 {
+    historyBrowser->refreshShown();
     captureNowAction->setEnabled(true);
     trayCaptureNowAction->setEnabled(true);
     if (result.count > 0) {
@@ -329,10 +335,11 @@ void MainWindow::onCaptureFinished(const CaptureController::Result& result)
             result.started, result.count - result.failures.size(), result.count));
     }
     if (!result.failures.isEmpty()) {
-        m_services.notices.showModeless({ApplicationTitle(),
-                                         CaptureReport::dailyFailureText(result.failures),
-                                         NoticeIcon::None, NoticeButtons::Ok, 0, nullptr},
-                                        QStringLiteral("capture"));
+        m_services.notices.showModeless(
+            {ApplicationTitle(),
+             CaptureReport::dailyFailureText(result.failures, result.journalError),
+             NoticeIcon::None, NoticeButtons::Ok, 0, nullptr},
+            QStringLiteral("capture"));
     }
 }
 
@@ -350,28 +357,38 @@ void MainWindow::onQueueDoubleClicked()
     const QByteArray node = routerAddress.text().toLocal8Bit();
     const QByteArray name = queues->entry(row).caption;
     StateField* fields[] = {&dailyAddress, &weeklyAddress, &monthlyAddress, &yearlyAddress};
-    for (std::size_t i = 0; i < AllGraphPeriods.size(); ++i)
-        fields[i]->setText(QString::fromLocal8Bit(GraphUrl(node, name, AllGraphPeriods[i])));
+    for (std::size_t i = 0; i < AllGraphPeriods.size(); ++i) {
+        m_graphAddresses[i] = GraphUrl(node, name, AllGraphPeriods[i]);
+        fields[i]->setText(QString::fromLocal8Bit(m_graphAddresses[i]));
+    }
+}
+
+// The bytes the address rule gave for the field's text: a name that is not text in the local
+// encoding would not come back whole from it, and the view must ask what the capture asks.
+QByteArray MainWindow::graphAddress(GraphPeriod period, const StateField& field) const
+{
+    const QByteArray& given = m_graphAddresses[std::size_t(period)];
+    return QString::fromLocal8Bit(given) == field.text() ? given : field.text().toLocal8Bit();
 }
 
 void MainWindow::showDailyGraph()
 {
-    dailyGraph->navigate(dailyAddress.text());
+    dailyGraph->navigate(graphAddress(GraphPeriod::Daily, dailyAddress));
 }
 
 void MainWindow::showWeeklyGraph()
 {
-    weeklyGraph->navigate(weeklyAddress.text());
+    weeklyGraph->navigate(graphAddress(GraphPeriod::Weekly, weeklyAddress));
 }
 
 void MainWindow::showMonthlyGraph()
 {
-    monthlyGraph->navigate(monthlyAddress.text());
+    monthlyGraph->navigate(graphAddress(GraphPeriod::Monthly, monthlyAddress));
 }
 
 void MainWindow::showYearlyGraph()
 {
-    yearlyGraph->navigate(yearlyAddress.text());
+    yearlyGraph->navigate(graphAddress(GraphPeriod::Yearly, yearlyAddress));
 }
 
 void MainWindow::onAddClicked()
@@ -414,12 +431,8 @@ void MainWindow::showFromTray()
 
 void MainWindow::followMainWindow()
 {
-    for (SecondaryWindow* window : {static_cast<SecondaryWindow*>(addQueueWindow.ifMade()),
-                                    static_cast<SecondaryWindow*>(aboutWindow.ifMade()),
-                                    static_cast<SecondaryWindow*>(configurationWindow.ifMade())}) {
-        if (window)
-            window->followOwner();
-    }
+    for (SecondaryWindow* window : findChildren<SecondaryWindow*>(Qt::FindDirectChildrenOnly))
+        window->followOwner();
 }
 
 void MainWindow::onTrayAboutClicked()

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "CaptureController.h"
+#include "GraphPeriod.h"
 #include "SettingsFile.h"
 #include "StateField.h"
 #include "UrlOpener.h"
 #include "WindowOnDemand.h"
 
 #include <QWidget>
+#include <array>
 
 class CatalogueLoad;
 class Clock;
@@ -166,6 +168,7 @@ private:
     void onCaptureProgress(qsizetype position, qsizetype count);
     void onCaptureFinished(const CaptureController::Result& result);
     void setTrayTip(const QString& tip);
+    QByteArray graphAddress(GraphPeriod period, const StateField& field) const;
     QString minuteNow() const;
     void createTrayMenu();
     void showTrayIconAgain();
@@ -187,5 +190,6 @@ private:
     SettingsFile::Settings m_storedSettings; // as the settings file holds them
     bool m_settingsErrorShown = false;
     QString m_trayTip;
+    std::array<QByteArray, 4> m_graphAddresses; // as the address rule gave them, by period
     bool m_closeAccepted = false;
 };

@@ -5,6 +5,9 @@
 #include "MainWindow.h"
 #include "Notices.h"
 #include "ProgramLook.h"
+#include "SingleInstance.h"
+
+#include <QDir>
 
 #include <QSessionManager>
 
@@ -27,6 +30,10 @@ int main(int argc, char** argv)
     app.setFont(ProgramLook::windowFont());
     app.setWindowIcon(ProgramLook::programIcon());
 
+    SingleInstance instance(QDir::currentPath());
+    if (instance.claim() == SingleInstance::Claim::HandedOver)
+        return 0; // the program already here comes forward; nothing is saved from this one
+
     MessageBoxNotices notices;
     SystemClock clock;
     MainWindow mainWindow({notices, clock, nullptr, nullptr, &catalogueLoad});
@@ -40,6 +47,8 @@ int main(int argc, char** argv)
                          else if (interactive)
                              manager.release();
                      });
+    QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
+                     &MainWindow::showFromTray);
     mainWindow.showCentred();
     return app.exec();
 }

@@ -87,3 +87,8 @@ bool ArchiveDays::saveTimePassed(QTime now, const QString& saveTime)
     const QTime start = QTime::fromString(saveTime, QStringLiteral("hh:mm"));
     return !start.isValid() || start.secsTo(now) >= 60;
 }
+
+bool ArchiveDays::todayDecided(QTime now, const QString& saveTime, bool capturing)
+{
+    return !capturing && saveTimePassed(now, saveTime);
+}

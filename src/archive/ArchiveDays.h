@@ -34,6 +34,9 @@ public:
     // Whether the day's capture time "hh:mm" is over at now (a minute after it starts). A save
     // time that cannot be read counts as passed: the day is judged by what it holds.
     static bool saveTimePassed(QTime now, const QString& saveTime);
+    // Whether today is judged by what it holds, or still "pendiente": its save time is over and
+    // no capture is running (the day's capture may still be under way after its minute).
+    static bool todayDecided(QTime now, const QString& saveTime, bool capturing);
     // What the day holds, for a tooltip: "15/12/2025: completo (2 capturas)".
     QString describe(QDate date) const;
 

@@ -3,6 +3,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qsizetype MaxNameBytes = 255;
@@ -134,7 +136,9 @@ std::optional<ArchivedGraph> ArchivedGraph::fromFileName(std::string_view name)
     const int hour = number(name, 11, 2);
     const int minute = number(name, 14, 2);
     const int second = number(name, 17, 2);
-    if (!QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second))
+    // A field that is not all digits reads as -1, which a year could otherwise pass for.
+    if (std::min({day, month, year, hour, minute, second}) < 0 ||
+        !QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second))
         return std::nullopt;
     return ArchivedGraph{QDate(year, month, day).toJulianDay() * SecondsPerDay + hour * 3600 +
                              minute * 60 + second,

@@ -8,8 +8,9 @@ CaptureController::CaptureController(const Clock& clock, Source source, QObject*
     : QObject(parent), m_clock(clock), m_source(std::move(source)), m_capture(clock)
 {
     m_capture.setJournal(&m_journal);
-    m_capture.setDailyFailureHandler(
-        [this](const QByteArray& queue) { m_running.failures.append(queue); });
+    m_capture.setDailyFailureHandler([this](const CapturedQueue& queue) {
+        m_running.failures.append({queue.name, CaptureJournal::reason(queue)});
+    });
     connect(&m_capture, &HistoryCapture::queueStarted, this, &CaptureController::onQueueStarted);
     connect(&m_capture, &HistoryCapture::finished, this, &CaptureController::onFinished);
 }
@@ -23,11 +24,30 @@ CaptureController::~CaptureController()
 
 void CaptureController::checkMinute()
 {
-    if (!m_schedule.isDue(m_clock.now(), m_source.saveTime()))
+    const QDateTime now = m_clock.now();
+    if (!m_sourceLoaded) {
+        if (!m_firstMinute.isValid())
+            m_firstMinute = now;
+        return;
+    }
+    if (!m_schedule.isDue(now, m_source.saveTime()))
         return;
     if (m_capture.isRunning())
         m_waiting = true;
     else
+        start();
+}
+
+void CaptureController::sourceLoaded()
+{
+    m_sourceLoaded = true;
+    if (!m_firstMinute.isValid())
+        return;
+    const QString saveTime = m_source.saveTime();
+    // Both are asked: each marks what it finds due as done.
+    const bool dueAtFirst = m_schedule.isDue(m_firstMinute, saveTime);
+    const bool dueSince = m_schedule.isDue(m_clock.now(), saveTime);
+    if (dueAtFirst || dueSince)
         start();
 }
 
@@ -64,6 +84,7 @@ void CaptureController::onQueueStarted(qsizetype position, qsizetype count)
 
 void CaptureController::onFinished()
 {
+    m_running.journalError = m_capture.journalError();
     Q_EMIT finished(m_running);
     if (std::exchange(m_waiting, false))
         start();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CaptureJournal.h"
+#include "CaptureReport.h"
 #include "CaptureSchedule.h"
 #include "HistoryCapture.h"
 
@@ -35,8 +36,10 @@ public:
     struct Result
     {
         QDateTime started;
-        qsizetype count = 0;        // queues captured
-        QList<QByteArray> failures; // queues whose daily graph was not stored, in list order
+        qsizetype count = 0; // queues captured
+        // The queues whose daily graph was not stored, in list order.
+        QList<CaptureReport::DailyFailure> failures;
+        QString journalError; // why the journal could not be written; empty when it could
     };
 
     CaptureController(const Clock& clock, Source source, QObject* parent = nullptr);
@@ -44,8 +47,12 @@ public:
     ~CaptureController() override;
 
     // At each change of the current minute: starts the capture when the save minute is due, or
-    // right after the one that is running.
+    // right after the one that is running. Until the source is loaded the minute is only noted.
     void checkMinute();
+    // The catalogue and the settings are loaded: the first check runs now, for the first minute
+    // noted and for any save minute passed since, so that no start loses the day to an empty
+    // list.
+    void sourceLoaded();
     // Captures every queue now, as the save minute does, without taking the day's capture;
     // nothing while one runs.
     void captureNow();
@@ -77,6 +84,8 @@ private:
     CaptureJournal m_journal; // beside the catalogue; outlives the capture that writes to it
     HistoryCapture m_capture;
     bool m_waiting = false; // a save minute came while a capture ran
+    bool m_sourceLoaded = false;
+    QDateTime m_firstMinute; // noted before the source was loaded
     Result m_running;
     QDateTime m_progressShown;
     std::jthread m_strayRemoval;

@@ -41,8 +41,23 @@ QString CaptureJournal::reason(const GraphOutcome& outcome)
         return QStringLiteral("respuesta incompleta");
     case GraphFailure::WriteError:
         return QStringLiteral("no se pudo escribir: ") + outcome.detail;
+    case GraphFailure::Interrupted:
+        return QStringLiteral("captura interrumpida al cerrar");
     }
     return {};
+}
+
+QString CaptureJournal::reason(const CapturedQueue& queue)
+{
+    switch (queue.skipped) {
+    case CapturedQueue::Skipped::UnsafeName:
+        return UnsafeName;
+    case CapturedQueue::Skipped::RouterSilent:
+        return RouterSilent;
+    case CapturedQueue::Skipped::No:
+        break;
+    }
+    return reason(queue.outcome);
 }
 
 QByteArray CaptureJournal::format(const Line& line)

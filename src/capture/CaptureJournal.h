@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CapturedQueue.h"
 #include "GraphOutcome.h"
 
 #include <QByteArray>
@@ -34,6 +35,8 @@ public:
     static QString routerText(const QString& text);
     // Why a download failed, as the journal tells it; empty for a success.
     static QString reason(const GraphOutcome& outcome);
+    // Why the queue's graphs are not all stored, as the journal tells it; empty when they are.
+    static QString reason(const CapturedQueue& queue);
 
     explicit CaptureJournal(QString directory = QStringLiteral("."));
 

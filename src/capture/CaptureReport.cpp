@@ -9,14 +9,20 @@ const QString Title = QStringLiteral("Velmora Quorvex");
 
 } // namespace
 
-QString dailyFailureText(const QList<QByteArray>& queues)
+QString dailyFailureText(const QList<DailyFailure>& failures, const QString& journalError)
 {
     QString text = QStringLiteral("Error no se pudo guardar el historial del dia. ");
-    const qsizetype listed = std::min<qsizetype>(queues.size(), MaxListedQueues);
-    for (qsizetype i = 0; i < listed; ++i)
-        text += QLatin1Char('\n') + QString::fromLocal8Bit(queues.at(i));
-    if (queues.size() > listed)
-        text += QStringLiteral("\ny %1 queues más").arg(queues.size() - listed);
+    const qsizetype listed = std::min<qsizetype>(failures.size(), MaxListedQueues);
+    for (qsizetype i = 0; i < listed; ++i) {
+        const DailyFailure& failure = failures.at(i);
+        text += QLatin1Char('\n') + QString::fromLocal8Bit(failure.queue);
+        if (!failure.reason.isEmpty())
+            text += QStringLiteral(": ") + failure.reason;
+    }
+    if (failures.size() > listed)
+        text += QStringLiteral("\ny %1 queues más").arg(failures.size() - listed);
+    if (!journalError.isEmpty())
+        text += QStringLiteral("\nNo se pudo escribir el registro de capturas: ") + journalError;
     return text;
 }
 

@@ -12,8 +12,17 @@ namespace CaptureReport {
 
 inline constexpr int MaxListedQueues = 20;
 
-// The message, a line break, then one queue per line; past the limit, "y N queues más".
-QString dailyFailureText(const QList<QByteArray>& queues);
+// A queue whose daily graph was not stored, and why, as the journal says it.
+struct DailyFailure
+{
+    QByteArray queue;
+    QString reason;
+};
+
+// The message, a line break, then one queue per line with its reason ("q10: conexión
+// rechazada"); past the limit, "y N queues más"; last, when the journal could not be written,
+// the system's reason.
+QString dailyFailureText(const QList<DailyFailure>& failures, const QString& journalError = {});
 
 // "Guardando historial: 12 de 240".
 QString progressPanelText(qsizetype queue, qsizetype count);

@@ -17,6 +17,7 @@ enum class GraphFailure
     NotGif,         // a 200 whose body is not a GIF (its text, cut to 200 chars, in `detail`)
     Incomplete,     // the body was cut (connection closed early), or the capture was stopped
     WriteError,     // the file could not be written (the system's text in `detail`)
+    Interrupted,    // the capture was stopped before the graph came: the program is closing
 };
 
 struct GraphOutcome

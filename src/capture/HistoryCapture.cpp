@@ -15,19 +15,7 @@ bool foundNoRouter(const GraphOutcome& outcome)
 
 CaptureJournal::Line journalLine(const CapturedQueue& queue)
 {
-    QString reason;
-    switch (queue.skipped) {
-    case CapturedQueue::Skipped::UnsafeName:
-        reason = CaptureJournal::UnsafeName;
-        break;
-    case CapturedQueue::Skipped::RouterSilent:
-        reason = CaptureJournal::RouterSilent;
-        break;
-    case CapturedQueue::Skipped::No:
-        reason = CaptureJournal::reason(queue.outcome);
-        break;
-    }
-    return {queue.stamp, queue.name, queue.stored, reason, queue.durationMs};
+    return {queue.stamp, queue.name, queue.stored, CaptureJournal::reason(queue), queue.durationMs};
 }
 
 } // namespace
@@ -41,7 +29,7 @@ HistoryCapture::HistoryCapture(const Clock& clock, QObject* parent)
     connect(&m_download, &DownloadGraph::finished, this, &HistoryCapture::onDownloadFinished);
 }
 
-void HistoryCapture::setDailyFailureHandler(std::function<void(const QByteArray&)> handler)
+void HistoryCapture::setDailyFailureHandler(std::function<void(const CapturedQueue&)> handler)
 {
     m_dailyFailure = std::move(handler);
 }
@@ -57,6 +45,7 @@ bool HistoryCapture::start(const QList<QByteArray>& queueNames, const QByteArray
     m_node = nodeAddress;
     m_queue = -1;
     m_silentInRow = 0;
+    m_journalError.clear();
     QMetaObject::invokeMethod(
         this,
         [this, run] {
@@ -76,8 +65,7 @@ void HistoryCapture::abort()
     ++m_run;
     if (std::exchange(m_queueOpen, false)) {
         CapturedQueue interrupted{.name = m_queues.at(m_queue)};
-        interrupted.outcome.failure = GraphFailure::Incomplete;
-        interrupted.outcome.detail = QStringLiteral("Captura interrumpida");
+        interrupted.outcome.failure = GraphFailure::Interrupted;
         interrupted.stamp = m_graphs.dailyStamp;
         interrupted.durationMs = m_queueTime.elapsed();
         m_batches.add(interrupted, std::move(m_files));
@@ -174,11 +162,12 @@ void HistoryCapture::onCommitted(const QList<CapturedQueue>& queues)
         if (m_journal)
             m_journal->add(journalLine(queue));
         if (m_running && queue.stored == 0 && m_dailyFailure)
-            m_dailyFailure(queue.name);
+            m_dailyFailure(queue);
         Q_EMIT queueCommitted(queue);
     }
-    if (m_journal)
-        m_journal->flush();
+    QString journalError;
+    if (m_journal && !m_journal->flush(&journalError))
+        m_journalError = journalError;
     if (m_running && std::exchange(m_waiting, false))
         nextQueue();
 }

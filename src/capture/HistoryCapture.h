@@ -32,9 +32,8 @@ public:
 
     explicit HistoryCapture(const Clock& clock, QObject* parent = nullptr);
 
-    // Called with a queue's name, in list order, once it is final that its daily graph was not
-    // stored.
-    void setDailyFailureHandler(std::function<void(const QByteArray& queue)> handler);
+    // Called with a queue, in list order, once it is final that its daily graph was not stored.
+    void setDailyFailureHandler(std::function<void(const CapturedQueue& queue)> handler);
     // Each queue's line goes to the journal when its graphs are in place; the journal is flushed
     // with each batch. None by default.
     void setJournal(CaptureJournal* journal) { m_journal = journal; }
@@ -46,6 +45,8 @@ public:
     // queue's files are on disk and in place.
     bool start(const QList<QByteArray>& queueNames, const QByteArray& nodeAddress);
     bool isRunning() const { return m_running; }
+    // Why the journal could not be written during the last capture; empty when it could.
+    const QString& journalError() const { return m_journalError; }
     // Drops the current download (no partial file is left), keeps the graphs of the current queue
     // that were already downloaded, puts every graph downloaded in place (waiting for the disk),
     // and ends the capture with finished().
@@ -78,7 +79,8 @@ private:
 
     const Clock& m_clock;
     DownloadGraph m_download;
-    std::function<void(const QByteArray&)> m_dailyFailure;
+    std::function<void(const CapturedQueue&)> m_dailyFailure;
+    QString m_journalError;
     CaptureJournal* m_journal = nullptr;
 
     QList<QByteArray> m_queues;

@@ -3,8 +3,26 @@
 
 #include "CaptionOrder.h"
 
-CatalogueLoad::CatalogueLoad(const QString& path)
-    : m_reading([this, path, locale = QLocale()] { m_result = readInOrder(path, locale); })
+#include <QThread>
+
+namespace {
+
+// Qt takes the first thread that touches it for its main thread, for good: this one, the
+// thread of main(), before the reader touches Qt (a QFile is enough).
+QLocale localeOfMainThread()
+{
+    QThread::currentThread();
+    return QLocale();
+}
+
+} // namespace
+
+CatalogueLoad::CatalogueLoad(const QString& path, std::function<void()> beforeReading)
+    : m_reading([this, path, locale = localeOfMainThread(), beforeReading] {
+          if (beforeReading)
+              beforeReading();
+          m_result = readInOrder(path, locale);
+      })
 {
 }
 

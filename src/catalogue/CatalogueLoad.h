@@ -4,6 +4,7 @@
 #include "CatalogueFile.h"
 
 #include <QLocale>
+#include <functional>
 #include <thread>
 
 // The catalogue read and put in list order on a thread of its own, started before the windows
@@ -11,7 +12,8 @@
 class CatalogueLoad
 {
 public:
-    explicit CatalogueLoad(const QString& path);
+    // beforeReading runs first on the reading thread (tests touch Qt there on purpose).
+    explicit CatalogueLoad(const QString& path, std::function<void()> beforeReading = {});
     CatalogueLoad(const CatalogueLoad&) = delete;
     CatalogueLoad& operator=(const CatalogueLoad&) = delete;
 

@@ -34,10 +34,20 @@ HistoryWindow* HistoryBrowser::showQueue(const QByteArray& queue, QDate day)
     return shown;
 }
 
+void HistoryBrowser::refreshShown()
+{
+    for (const auto& [queue, window] : m_windows) {
+        if (window)
+            window->refresh();
+    }
+    if (m_overview && m_overview->isVisible())
+        m_overview->read(m_queues.captions());
+}
+
 HistoryOverview* HistoryBrowser::showOverview()
 {
     if (!m_overview) {
-        m_overview = new HistoryOverview(m_sources.clock, m_sources.saveTime, m_owner);
+        m_overview = new HistoryOverview(m_sources, m_owner);
         connect(m_overview, &HistoryOverview::dayChosen, this,
                 [this](const QByteArray& queue, QDate date) { showQueue(queue, date); });
     }

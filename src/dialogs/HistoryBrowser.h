@@ -23,6 +23,9 @@ public:
     // The queue's window, at the day when one is given.
     HistoryWindow* showQueue(const QByteArray& queue, QDate day = {});
     HistoryOverview* showOverview();
+    // Reads the archive again in the windows that are open: after a capture, today's state may
+    // have changed without a file to tell.
+    void refreshShown();
 
     // Null unless the queue's window is open.
     HistoryWindow* window(const QByteArray& queue) const;

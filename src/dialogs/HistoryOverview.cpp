@@ -14,9 +14,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-HistoryOverview::HistoryOverview(const Clock& clock, const StateField& saveTime, QWidget* owner)
+HistoryOverview::HistoryOverview(const HistorySources& sources, QWidget* owner)
     : SecondaryWindow(QStringLiteral("Historial de todas las queues"), QSize(900, 480), owner),
-      m_clock(clock), m_saveTime(saveTime)
+      m_sources(sources)
 {
     Status = new QLabel(this);
     Days = new ArchiveOverviewModel(this);
@@ -51,12 +51,12 @@ HistoryOverview::HistoryOverview(const Clock& clock, const StateField& saveTime,
 
 void HistoryOverview::read(const QByteArrayList& queues)
 {
-    const QDateTime now = m_clock.now();
+    const QDateTime now = m_sources.clock.now();
     Days->reset(queues, now.date(), DayCount);
     const QDir here = QDir::current();
     m_reader.start({QDir::cleanPath(here.absoluteFilePath(QFile::decodeName(HistoryDirectory({})))),
                     here.absolutePath(), queues, now.date(), DayCount,
-                    ArchiveDays::saveTimePassed(now.time(), m_saveTime.text())});
+                    m_sources.todayDecided(now)});
     showProgress();
 }
 

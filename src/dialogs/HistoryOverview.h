@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ArchiveOverviewReader.h"
+#include "HistoryWindow.h"
 #include "SecondaryWindow.h"
 
 class ArchiveOverviewModel;
@@ -20,7 +21,7 @@ class HistoryOverview final : public SecondaryWindow
 public:
     static constexpr int DayCount = 31;
 
-    HistoryOverview(const Clock& clock, const StateField& saveTime, QWidget* owner);
+    HistoryOverview(const HistorySources& sources, QWidget* owner);
 
     // Reads the queues' archives again, as they stand now.
     void read(const QByteArrayList& queues);
@@ -39,7 +40,6 @@ protected:
 private:
     void showProgress();
 
-    const Clock& m_clock;
-    const StateField& m_saveTime;
+    HistorySources m_sources;
     ArchiveOverviewReader m_reader;
 };

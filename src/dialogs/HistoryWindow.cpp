@@ -65,6 +65,11 @@ HistoryWindow::HistoryWindow(const QByteArray& queue, const HistorySources& sour
     refresh();
 }
 
+bool HistorySources::todayDecided(const QDateTime& now) const
+{
+    return ArchiveDays::todayDecided(now.time(), saveTime.text(), capturing && capturing());
+}
+
 QString HistoryWindow::titleFor(const QByteArray& queue)
 {
     return QStringLiteral("Historial - ") + QString::fromLocal8Bit(queue);
@@ -156,8 +161,7 @@ void HistoryWindow::refresh()
     m_days.reset();
     m_archive = std::move(archive);
     const QDateTime now = m_sources.clock.now();
-    m_days.emplace(m_archive, now.date(),
-                   ArchiveDays::saveTimePassed(now.time(), m_sources.saveTime.text()));
+    m_days.emplace(m_archive, now.date(), m_sources.todayDecided(now));
     Coverage->setText(m_days->coverageText());
     m_decoded.clear(); // a capture's files may have changed
     m_journalMonth = {};

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <array>
 #include <deque>
+#include <functional>
 #include <optional>
 
 class Clock;
@@ -26,8 +27,12 @@ class UrlOpener;
 struct HistorySources
 {
     const Clock& clock;
-    const StateField& saveTime; // "hh:mm"
-    UrlOpener& opener;          // "Abrir carpeta"
+    const StateField& saveTime;           // "hh:mm"
+    UrlOpener& opener;                    // "Abrir carpeta"
+    std::function<bool()> capturing = {}; // whether a capture is running; none: never
+
+    // Whether today is judged by what it holds, or still "pendiente".
+    bool todayDecided(const QDateTime& now) const;
 };
 
 // "Historial - NAME": one queue's archive by day and capture. It only reads the archive, and

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 // The main window in a directory of its own, in the program's font, with scripted boxes, a
@@ -23,10 +24,14 @@
 class MainWindowFixture
 {
 public:
-    MainWindowFixture() : m_previous(QDir::currentPath())
+    // prepare runs in the directory before the window is made: files to start with, the clock.
+    explicit MainWindowFixture(const std::function<void(MainWindowFixture&)>& prepare = {})
+        : m_previous(QDir::currentPath())
     {
         QDir::setCurrent(dir.path());
         QApplication::setFont(ProgramLook::windowFont());
+        if (prepare)
+            prepare(*this);
         form = std::make_unique<MainWindow>(Services{notices, clock, &opener});
         notices.clear(); // the missing catalogue's notice
     }

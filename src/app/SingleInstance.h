@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+// One program per working directory. The first start holds the directory's lock and listens; a
+// second start asks it to come forward and ends. A lock left by a killed program is taken over;
+// where no lock can be made (a read-only directory) every start runs, as before.
+class SingleInstance final : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Claim
+    {
+        Held,       // this program is the directory's
+        HandedOver, // another program has the directory and was asked to come forward
+        Unlocked,   // the lock cannot be made here: this program runs without it
+    };
+
+    static constexpr char LockName[] = ".velmora-quorvex.lock";
+
+    explicit SingleInstance(const QString& directory, QObject* parent = nullptr);
+
+    Claim claim();
+
+Q_SIGNALS:
+    // A second start in this directory asked for the main window.
+    void activationRequested();
+
+private:
+    void listen();
+    void askRunningToComeForward() const;
+
+    QString m_serverName;
+    QLockFile m_lock;
+    QLocalServer m_server;
+};
