@@ -125,7 +125,7 @@ private Q_SLOTS:
         QFETCH(QChar, key);
         QFETCH(bool, passes);
         QChar filtered = key;
-        AddQueueWindow::filterNameKey(filtered);
+        AddQueueWindow::filterNameKey(filtered, {});
         QCOMPARE(filtered, passes ? key : QChar());
         if (!key.isPrint())
             return;

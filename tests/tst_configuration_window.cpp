@@ -111,7 +111,7 @@ private Q_SLOTS:
         QTest::newRow("0") << QChar('0') << true << true;
         QTest::newRow("9") << QChar('9') << true << true;
         QTest::newRow("dot") << QChar('.') << true << false;
-        QTest::newRow("colon") << QChar(':') << false << true;
+        QTest::newRow("colon") << QChar(':') << true << true;
         QTest::newRow("slash, below 0") << QChar('/') << false << false;
         QTest::newRow("semicolon, after colon") << QChar(';') << false << false;
         QTest::newRow("comma") << QChar(',') << false << false;
@@ -130,10 +130,10 @@ private Q_SLOTS:
         QFETCH(bool, address);
         QFETCH(bool, time);
         QChar filtered = key;
-        ConfigurationWindow::filterNodeKey(filtered);
+        ConfigurationWindow::filterNodeKey(filtered, {});
         QCOMPARE(filtered, address ? key : QChar());
         filtered = key;
-        ConfigurationWindow::filterSaveTimeKey(filtered);
+        ConfigurationWindow::filterSaveTimeKey(filtered, {});
         QCOMPARE(filtered, time ? key : QChar());
         if (!key.isPrint())
             return;
@@ -160,8 +160,11 @@ private Q_SLOTS:
                                        << "1"
                                        << "1";
         QTest::newRow("paste Ctrl+V") << Route::PasteKey << "10.0.0.1:8080"
-                                      << "10.0.0.18080"
+                                      << "10.0.0.1:8080"
                                       << "10001";
+        QTest::newRow("paste two colons") << Route::Paste << "10.0.0.1:80:90"
+                                          << "10.0.0.1:8090"
+                                          << "10001";
         QTest::newRow("drop") << Route::Drop << "23h50"
                               << "2350"
                               << "2350";
@@ -169,12 +172,16 @@ private Q_SLOTS:
                                   << ""
                                   << "";
         QTest::newRow("input method") << Route::InputMethod << "\uff11 1:2.3"
-                                      << "12.3"
+                                      << "1:2.3"
                                       << "1:23";
         // The limit applies to what is left after filtering.
         QTest::newRow("long paste") << Route::Paste << "IP 192.168.100.200 (oficina)"
                                     << "192.168.100.200"
                                     << "19216";
+        QTest::newRow("long paste with a port")
+            << Route::Paste << "IP 255.255.255.255:65535 (puerto 8080)"
+            << "255.255.255.255:65535"
+            << "25525";
     }
     void textArrivingOtherwiseIsFiltered()
     {
@@ -194,13 +201,69 @@ private Q_SLOTS:
         QCOMPARE(f.form->saveTime.text(), time);
     }
 
+    // What the field holds has one ":" at most. A typed key joins the text beside the selection;
+    // text that comes at once keeps its first ":".
+    void addressTakesOneColon_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("from");     // the cursor, where the selection starts
+        QTest::addColumn<int>("selected"); // characters
+        QTest::addColumn<Route>("route");  // for "arriving" below
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("arriving");
+        QTest::addColumn<QString>("after");
+        const QString none;
+        QTest::newRow("address and port")
+            << "" << 0 << 0 << Route::Paste << "10.0.0.1:8375" << none << "10.0.0.1:8375";
+        QTest::newRow("second colon typed")
+            << "" << 0 << 0 << Route::Paste << "10.0.0.1:80:90" << none << "10.0.0.1:8090";
+        QTest::newRow("colon typed before the port's")
+            << "10.0.0.1:80" << 0 << 0 << Route::Paste << ":" << none << "10.0.0.1:80";
+        QTest::newRow("colon typed over the selected one")
+            << "10.0.0.1:80" << 8 << 3 << Route::Paste << ":90" << none << "10.0.0.1:90";
+        QTest::newRow("letters refused")
+            << "10.0.0.1" << 8 << 0 << Route::Paste << "a:b8c" << none << "10.0.0.1:8";
+        QTest::newRow("colon pasted after the port")
+            << "10.0.0.1:80" << 11 << 0 << Route::Paste << none << ":90"
+            << "10.0.0.1:8090";
+        QTest::newRow("port pasted over the selected one")
+            << "10.0.0.1:80" << 8 << 3 << Route::Paste << none << ":8375"
+            << "10.0.0.1:8375";
+        QTest::newRow("port dropped after the address")
+            << "10.0.0.1" << 8 << 0 << Route::Drop << none << ":8375"
+            << "10.0.0.1:8375";
+        QTest::newRow("port dropped after a port")
+            << "10.0.0.1:80" << 11 << 0 << Route::Drop << none << ":8375"
+            << "10.0.0.1:808375";
+    }
+    void addressTakesOneColon()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, from);
+        QFETCH(int, selected);
+        QFETCH(Route, route);
+        QFETCH(QString, typed);
+        QFETCH(QString, arriving);
+        QFETCH(QString, after);
+        MainWindowFixture f;
+        LabeledEdit* edit = f.form->configurationWindow->nodeEdit;
+        edit->setText(before);
+        edit->setCursorPosition(from);
+        edit->setSelection(from, selected);
+        TextInput::type(edit, typed);
+        if (!arriving.isNull())
+            TextInput::deliver(edit, route, arriving);
+        QCOMPARE(edit->text(), after);
+        QCOMPARE(f.form->routerAddress.text(), after);
+    }
+
     void maximumLengths()
     {
         MainWindowFixture f;
         ConfigurationWindow* form = f.form->configurationWindow;
         QSignalSpy changes(form->saveTimeEdit, &QLineEdit::textChanged);
-        TextInput::type(form->nodeEdit, QStringLiteral("0123")); // 12 + 3 = 15
-        QCOMPARE(form->nodeEdit->text(), QStringLiteral("192.168.88.1012"));
+        TextInput::type(form->nodeEdit, QStringLiteral(":8375123456")); // 12 + 9 = 21
+        QCOMPARE(form->nodeEdit->text(), QStringLiteral("192.168.88.1:83751234"));
         TextInput::type(form->saveTimeEdit, QStringLiteral("1"));
         QCOMPARE(form->saveTimeEdit->text(), QStringLiteral("23:50"));
         QCOMPARE(changes.count(), 0); // a key with no room changes nothing
@@ -351,6 +414,38 @@ private Q_SLOTS:
         // The first keystroke extends the stored text, not the default.
         TextInput::type(f.form->configurationWindow->nodeEdit, QStringLiteral("0"));
         QCOMPARE(f.form->routerAddress.text(), QStringLiteral("10.0.0.10"));
+    }
+
+    // Stored as typed; a port that is not one gives the default at the next start.
+    void nodeWithAPortLastsUntilTheNextRun_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("nextRun");
+        QTest::newRow("port") << "10.0.0.1:8375"
+                              << "10.0.0.1:8375";
+        QTest::newRow("port 0") << "10.0.0.1:0"
+                                << "192.168.88.1";
+        QTest::newRow("port 65536") << "10.0.0.1:65536"
+                                    << "192.168.88.1";
+        QTest::newRow("colon without a port") << "10.0.0.1:"
+                                              << "192.168.88.1";
+    }
+    void nodeWithAPortLastsUntilTheNextRun()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, nextRun);
+        MainWindowFixture f;
+        ConfigurationWindow* form = f.form->configurationWindow;
+        f.form->onConfigureClicked();
+        form->nodeEdit->selectAll();
+        TextInput::type(form->nodeEdit, typed);
+        QCOMPARE(f.form->routerAddress.text(), typed);
+        form->saveButton->click();
+        QCOMPARE(readFile("configuracion.ini"), "nodo=" + typed.toLatin1() + "\nhorario=23:50\n");
+
+        f.form = std::make_unique<MainWindow>(Services{f.notices, f.clock});
+        QCOMPARE(f.form->configurationWindow->nodeEdit->text(), nextRun);
+        QCOMPARE(f.form->routerAddress.text(), nextRun);
     }
 
     void unchangedValuesAreNotWrittenAtProgramEnd()

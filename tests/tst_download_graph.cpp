@@ -29,6 +29,8 @@ enum class Setup
     NotAGif,
     Refused,
     Unparsable,
+    PortZero,
+    PortAboveRange,
     MissingDirectory,
     BrokenChunkSize,
     OversizeHead,
@@ -207,6 +209,8 @@ void TestDownloadGraph::storesNothingOnFailure_data()
     QTest::newRow("200 PNG") << Setup::NotAGif << F::NotGif << 200 << any;
     QTest::newRow("connection refused") << Setup::Refused << F::Refused << 0 << any;
     QTest::newRow("unparsable address") << Setup::Unparsable << F::InvalidAddress << 0 << any;
+    QTest::newRow("port 0") << Setup::PortZero << F::InvalidAddress << 0 << "";
+    QTest::newRow("port 65536") << Setup::PortAboveRange << F::InvalidAddress << 0 << "";
     QTest::newRow("history directory missing")
         << Setup::MissingDirectory << F::WriteError << 200 << "No such file or directory";
     QTest::newRow("chunk size not hexadecimal")
@@ -268,6 +272,12 @@ void TestDownloadGraph::storesNothingOnFailure()
         break;
     case Setup::Unparsable:
         url = "http://[::1/graphs/queue/office/daily.gif";
+        break;
+    case Setup::PortZero:
+        url = GraphUrl("127.0.0.1:0", Office, GraphPeriod::Daily);
+        break;
+    case Setup::PortAboveRange:
+        url = GraphUrl("127.0.0.1:65536", Office, GraphPeriod::Daily);
         break;
     case Setup::MissingDirectory:
         file = "history/elsewhere/07-03-2014_23-50-05_daily.gif";

@@ -13,7 +13,9 @@ enum class Failure
     Refused,
     Silent,
     Unparsable,
-    EmptyForbidden
+    EmptyForbidden,
+    PortZero,
+    PortAboveRange,
 };
 
 } // namespace
@@ -120,17 +122,24 @@ void TestGraphDisplay::showsTheTextOfAnAnswerThatIsNotAPicture()
 void TestGraphDisplay::showsItsOwnTextWhenNothingCameBack_data()
 {
     QTest::addColumn<Failure>("failure");
-    QTest::newRow("refused") << Failure::Refused;
-    QTest::newRow("timed out") << Failure::Silent;
-    QTest::newRow("unparsable address") << Failure::Unparsable;
-    QTest::newRow("403 without a page") << Failure::EmptyForbidden;
+    QTest::addColumn<QString>("text");
+    const QString failed = GraphDisplay::failureText();
+    const QString invalid = GraphDisplay::invalidAddressText();
+    QTest::newRow("refused") << Failure::Refused << failed;
+    QTest::newRow("timed out") << Failure::Silent << failed;
+    QTest::newRow("403 without a page") << Failure::EmptyForbidden << failed;
+    QTest::newRow("unparsable address") << Failure::Unparsable << invalid;
+    QTest::newRow("port 0") << Failure::PortZero << invalid;
+    QTest::newRow("port 65536") << Failure::PortAboveRange << invalid;
 }
 
 void TestGraphDisplay::showsItsOwnTextWhenNothingCameBack()
 {
     QFETCH(Failure, failure);
+    QFETCH(QString, text);
     m_router->addQueue("office");
     QByteArray target = address("office");
+    const QByteArray routerPort = ':' + QByteArray::number(m_router->port());
     switch (failure) {
     case Failure::Refused:
         m_router->close();
@@ -145,11 +154,17 @@ void TestGraphDisplay::showsItsOwnTextWhenNothingCameBack()
     case Failure::EmptyForbidden:
         m_router->setAnswer(FakeRouter::graphPath("office", GraphPeriod::Daily), 403, "");
         break;
+    case Failure::PortZero:
+        target.replace(routerPort, ":0");
+        break;
+    case Failure::PortAboveRange:
+        target.replace(routerPort, ":65536");
+        break;
     }
 
     QVERIFY(show(target));
     QVERIFY(!m_display->hasPicture());
-    QCOMPARE(m_display->shownText(), GraphDisplay::failureText());
+    QCOMPARE(m_display->shownText(), text);
     QCOMPARE(m_display->address(), target);
 }
 

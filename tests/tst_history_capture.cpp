@@ -485,6 +485,10 @@ void TestHistoryCapture::journalTellsEachQueue_data()
                                    << QByteArray("no se pudo escribir: ");
     QTest::newRow("unsafe name") << QByteArray("unsafe") << QByteArray("falló diario")
                                  << QByteArray("nombre no válido para un directorio");
+    QTest::newRow("port 0") << QByteArray("port 0") << QByteArray("falló diario")
+                            << QByteArray("dirección no válida");
+    QTest::newRow("port 65536") << QByteArray("port 65536") << QByteArray("falló diario")
+                                << QByteArray("dirección no válida");
     QTest::newRow("complete") << QByteArray() << QByteArray("completo") << QByteArray();
 }
 
@@ -511,9 +515,11 @@ void TestHistoryCapture::journalTellsEachQueue()
     if (setup == "stall monthly")
         m_router->failPath(FakeRouter::graphPath("a", GraphPeriod::Monthly),
                            FakeRouter::Failure::StallMidBody);
-    const QByteArray node = m_router->node();
+    QByteArray node = m_router->node();
     if (setup == "refused")
         m_router->close();
+    if (setup.startsWith("port "))
+        node = "127.0.0.1:" + setup.mid(5);
     CaptureJournal journal;
     m_capture->setJournal(&journal);
     QSignalSpy finished(m_capture.get(), &HistoryCapture::finished);

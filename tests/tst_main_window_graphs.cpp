@@ -11,6 +11,7 @@
 #include "RegionalSettings.h"
 #include "SettingsFile.h"
 #include "StatusBar.h"
+#include "TextInput.h"
 
 #include <QAction>
 #include <QDir>
@@ -53,6 +54,18 @@ class TestMainWindowGraphs : public QObject
             .entryList(QDir::Files | QDir::Hidden);
     }
     void waitForCapture() { QTRY_VERIFY_WITH_TIMEOUT(!form().capture->isRunning(), 10000); }
+    // Into the configuration window's field, key by key, in place of what it held.
+    void typeNode(const QString& node)
+    {
+        LabeledEdit* edit = form().configurationWindow->nodeEdit;
+        edit->selectAll();
+        TextInput::type(edit, node);
+        QCOMPARE(form().routerAddress.text(), node);
+    }
+    QList<GraphDisplay*> displays()
+    {
+        return {form().dailyGraph, form().weeklyGraph, form().monthlyGraph, form().yearlyGraph};
+    }
 
 private Q_SLOTS:
     void init()
@@ -113,6 +126,56 @@ private Q_SLOTS:
         QCOMPARE(navigations.count(), 1);
         QCOMPARE(form().dailyAddress.text(),
                  QStringLiteral("http://10.0.0.7/graphs/queue/lan1/daily.gif"));
+    }
+
+    // The port typed in the configuration window reaches the view and the capture alike.
+    void portTypedInConfigurationIsUsedEverywhere()
+    {
+        const QString node = QStringLiteral("127.0.0.1:") + QString::number(m_router->port());
+        typeNode(node);
+        doubleClick("wifi");
+        const QString base = QStringLiteral("http://%1/graphs/queue/wifi/").arg(node);
+        QCOMPARE(form().dailyAddress.text(), base + QStringLiteral("daily.gif"));
+        QCOMPARE(form().weeklyAddress.text(), base + QStringLiteral("weekly.gif"));
+        QCOMPARE(form().monthlyAddress.text(), base + QStringLiteral("monthly.gif"));
+        QCOMPARE(form().yearlyAddress.text(), base + QStringLiteral("yearly.gif"));
+        for (GraphDisplay* display : displays())
+            QTRY_VERIFY(display->hasPicture());
+
+        form().captureNow();
+        waitForCapture();
+        QCOMPARE(storedFiles("lan1").size(), 4);
+        QCOMPARE(storedFiles("wifi").size(), 4);
+        QCOMPARE(m_router->requests().size(), 4 + 8);
+        QCOMPARE(m_router->requests().mid(4, 1),
+                 QList<QByteArray>{FakeRouter::graphPath("lan1", GraphPeriod::Daily)});
+    }
+
+    void portOutsideTheRangeIsNotUsed_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("0") << "0";
+        QTest::newRow("65536") << "65536";
+        QTest::newRow("99999") << "99999";
+    }
+    void portOutsideTheRangeIsNotUsed()
+    {
+        QFETCH(QString, port);
+        typeNode(QStringLiteral("127.0.0.1:") + port);
+        doubleClick("lan1");
+        for (GraphDisplay* display : displays())
+            QTRY_COMPARE(display->shownText(), GraphDisplay::invalidAddressText());
+
+        form().captureNow();
+        waitForCapture();
+        QVERIFY(storedFiles("lan1").isEmpty());
+        QFile journal(QStringLiteral("capturas-2014-03.log"));
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = journal.readAll().split('\n');
+        QCOMPARE(lines.size(), 1 + 2 + 1);
+        for (const QByteArray& line : lines.mid(1, 2))
+            QVERIFY2(line.contains("\tfalló diario\tdirección no válida\t"), line.constData());
+        QVERIFY(m_router->requests().isEmpty());
     }
 
     void clickOnAnEmptySpotClearsTheSelection()
@@ -182,29 +245,25 @@ private Q_SLOTS:
     }
 
     // Started inside the save minute, the program captures the day once, with the catalogue
-    // it loaded: the first check waits for the catalogue to be in the list. The settings file
-    // holds no port, so the router is this machine's port 80, where nothing answers: the
-    // journal's line for the queue shows that the capture had the catalogue.
+    // it loaded: the first check waits for the catalogue to be in the list.
     void startInsideTheSaveMinuteCapturesThatDayOnce()
     {
         m_fixture.reset();
-        m_fixture = std::make_unique<MainWindowFixture>([](MainWindowFixture&) {
+        const QString node = QString::fromLatin1(m_router->node());
+        m_fixture = std::make_unique<MainWindowFixture>([&node](MainWindowFixture&) {
             QVERIFY(QDir().mkpath(QStringLiteral("history/lan1")));
             QVERIFY(SettingsFile::write(QString::fromLatin1(SettingsFile::FileName),
-                                        {QStringLiteral("127.0.0.1"), QStringLiteral("10:15")},
-                                        nullptr));
+                                        {node, QStringLiteral("10:15")}, nullptr));
             QVERIFY(CatalogueFile::write(QString::fromLatin1(CatalogueFile::FileName),
                                          {QueueEntry{"lan1", 0, {}}}, nullptr));
         }); // started at 10:15:30
         waitForCapture();
+        QCOMPARE(storedFiles("lan1").size(), 4);
         tickAt(QTime(10, 15, 45));
         tickAt(QTime(10, 16, 0));
-        waitForCapture();
-        QFile journal(QStringLiteral("capturas-2014-03.log"));
-        QVERIFY(journal.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = journal.readAll().split('\n');
-        QCOMPARE(lines.size(), 1 + 1 + 1); // the column names, lan1's line, the final break
-        QVERIFY(lines.at(1).startsWith("2014-03-07 10:15:30\tlan1\t"));
+        QTest::qWait(50);
+        QCOMPARE(m_router->requests().size(), 4);
+        QVERIFY(m_fixture->notices.openModeless().isEmpty());
     }
 
     void oneDigitHourNeverMatches()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogueFile.h"
+#include "ConfigurationWindow.h"
 #include "FakeRouter.h"
 #include "HistoryNames.h"
 #include "MainWindowFixture.h"
@@ -8,6 +9,7 @@
 #include "RouterQueuesModel.h"
 #include "RouterQueuesWindow.h"
 #include "StatusBar.h"
+#include "TextInput.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -120,6 +122,7 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void retryFetchesAgain();
+    void indexComesFromThePortTypedInConfiguration();
 };
 
 void TestRouterQueuesWindow::openedFromTheListsMenu()
@@ -265,6 +268,10 @@ void TestRouterQueuesWindow::failures_data()
                                << "La respuesta del router es demasiado grande.";
     QTest::newRow("cut short") << "cut"
                                << "La respuesta del router NODE llegó incompleta.";
+    QTest::newRow("port 0") << "port 0"
+                            << "La dirección del router NODE no es válida.";
+    QTest::newRow("port 65536") << "port 65536"
+                                << "La dirección del router NODE no es válida.";
 }
 
 void TestRouterQueuesWindow::failures()
@@ -282,6 +289,8 @@ void TestRouterQueuesWindow::failures()
         f.router.failPath(index, FakeRouter::Failure::CloseMidBody);
     } else if (failure == u"no queues") {
         f.router.setAnswer(index, 200, FakeRouter::indexPage({}), "text/html");
+    } else if (failure.startsWith(u"port ")) {
+        f.main.form->routerAddress.setText(QStringLiteral("127.0.0.1:") + failure.mid(5));
     } else if (failure == u"too large") {
         const QByteArray page = FakeRouter::indexPage({"office"});
         f.router.setAnswer(index, 200, page + QByteArray(RouterIndex::MaxPageBytes, ' '),
@@ -311,6 +320,17 @@ void TestRouterQueuesWindow::retryFetchesAgain()
     QTRY_VERIFY(f.window.retryButton->isEnabled());
     QCOMPARE(f.names(), (Names{"office", "lab"}));
     QCOMPARE(f.router.requests(), (Names{"/graphs/", "/graphs/"}));
+}
+
+void TestRouterQueuesWindow::indexComesFromThePortTypedInConfiguration()
+{
+    Fixture f({"office", "lab"});
+    LabeledEdit* node = f.main.form->configurationWindow->nodeEdit;
+    node->selectAll();
+    TextInput::type(node, QStringLiteral("127.0.0.1:") + QString::number(f.router.port()));
+    f.search();
+    QCOMPARE(f.router.requests(), Names{"/graphs/"});
+    QCOMPARE(f.names(), (Names{"office", "lab"}));
 }
 
 QTEST_MAIN(TestRouterQueuesWindow)

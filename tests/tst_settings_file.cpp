@@ -28,11 +28,21 @@ private Q_SLOTS:
             << "6:00";
         QTest::newRow("node with letters")
             << QByteArray("nodo=router.lan\nhorario=06:00\n") << node << "06:00";
-        QTest::newRow("node with a port") << QByteArray("nodo=10.0.0.1:8080\n") << node << time;
-        QTest::newRow("node of 16 characters")
-            << QByteArray("nodo=192.168.100.2001\n") << node << time;
-        QTest::newRow("node of 15 characters")
-            << QByteArray("nodo=192.168.100.200\n") << "192.168.100.200" << time;
+        QTest::newRow("node with a port")
+            << QByteArray("nodo=10.0.0.1:8080\n") << "10.0.0.1:8080" << time;
+        QTest::newRow("node of 21 characters")
+            << QByteArray("nodo=255.255.255.255:65535\n") << "255.255.255.255:65535" << time;
+        QTest::newRow("node of 22 characters")
+            << QByteArray("nodo=255.255.255.2555:65535\n") << node << time;
+        QTest::newRow("node of 16 characters, no port")
+            << QByteArray("nodo=192.168.100.2001\n") << "192.168.100.2001" << time;
+        // The value alone gives way: the time beside it stays.
+        QTest::newRow("port 0") << QByteArray("nodo=10.0.0.1:0\nhorario=06:00\n") << node
+                                << "06:00";
+        QTest::newRow("port 65536")
+            << QByteArray("nodo=10.0.0.1:65536\nhorario=06:00\n") << node << "06:00";
+        QTest::newRow("colon without a port") << QByteArray("nodo=10.0.0.1:\n") << node << time;
+        QTest::newRow("two colons") << QByteArray("nodo=10.0.0.1:80:81\n") << node << time;
         QTest::newRow("empty node") << QByteArray("nodo=\nhorario=07:15\n") << node << "07:15";
         QTest::newRow("time of 6 characters")
             << QByteArray("nodo=10.0.0.1\nhorario=23:500\n") << "10.0.0.1" << time;
@@ -79,6 +89,20 @@ private Q_SLOTS:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("nodo=10.20.30.40\nhorario=1:5\n"));
+    }
+
+    void writesANodeWithAPortAsTyped()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(SettingsFile::FileName));
+        const SettingsFile::Settings settings{QStringLiteral("10.0.0.1:08375"),
+                                              QStringLiteral("23:50")};
+        QString error;
+        QVERIFY(SettingsFile::write(path, settings, &error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("nodo=10.0.0.1:08375\nhorario=23:50\n"));
+        QCOMPARE(SettingsFile::read(path), settings);
     }
 
     void failedWriteSaysWhy()

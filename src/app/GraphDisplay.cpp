@@ -29,6 +29,11 @@ QString GraphDisplay::failureText()
     return QStringLiteral("No se pudo mostrar la página.");
 }
 
+QString GraphDisplay::invalidAddressText()
+{
+    return QStringLiteral("La dirección no es válida.");
+}
+
 void GraphDisplay::navigate(const QByteArray& address)
 {
     m_get.abort();
@@ -50,6 +55,8 @@ void GraphDisplay::onLoaded(const HttpOutcome& outcome)
         if (!body.isEmpty()) {
             const bool html = outcome.contentType.contains("html");
             showText(QString::fromUtf8(body), html ? Qt::RichText : Qt::PlainText);
+        } else if (outcome.failure == HttpFailure::InvalidAddress) {
+            showText(invalidAddressText(), Qt::PlainText);
         } else {
             showText(failureText(), Qt::PlainText);
         }

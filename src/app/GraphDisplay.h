@@ -38,6 +38,9 @@ public:
     QString shownText() const;
 
     static QString failureText();
+    // Shown instead of failureText() for an address that cannot be asked at all (unparsable, or
+    // a port outside 1-65535): browsers too tell it apart from a page that failed to load.
+    static QString invalidAddressText();
 
 Q_SIGNALS:
     void navigated(const QByteArray& address);

@@ -2,6 +2,7 @@
 #include "SettingsFile.h"
 
 #include "ErrorText.h"
+#include "NodeAddress.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -25,19 +26,9 @@ bool isDigit(QChar c)
 
 } // namespace
 
-bool isNodeCharacter(QChar c)
-{
-    return isDigit(c) || c == u'.';
-}
-
 bool isSaveTimeCharacter(QChar c)
 {
     return isDigit(c) || c == u':';
-}
-
-bool isNodeText(const QString& text)
-{
-    return isMadeOf(text, NodeMaxLength, isNodeCharacter);
 }
 
 bool isSaveTimeText(const QString& text)
@@ -57,7 +48,7 @@ Settings parse(const QByteArray& bytes)
         const QByteArray key = line.left(equals).trimmed();
         const QString value = QString::fromUtf8(line.mid(equals + 1).trimmed());
         if (key == "nodo")
-            settings.node = isNodeText(value) ? value : defaults.node;
+            settings.node = NodeAddress::isValid(value) ? value : defaults.node;
         else if (key == "horario")
             settings.saveTime = isSaveTimeText(value) ? value : defaults.saveTime;
     }

@@ -10,7 +10,6 @@ namespace SettingsFile {
 inline constexpr char FileName[] = "configuracion.ini";
 inline constexpr char DefaultNode[] = "192.168.88.1";
 inline constexpr char DefaultSaveTime[] = "23:50";
-inline constexpr int NodeMaxLength = 15;
 inline constexpr int SaveTimeMaxLength = 5;
 
 struct Settings
@@ -21,15 +20,14 @@ struct Settings
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 
-// The characters the configuration window lets be typed into each field.
-bool isNodeCharacter(QChar c);
+// The characters the configuration window lets be typed into the save time's field.
 bool isSaveTimeCharacter(QChar c);
-// The values as the configuration window's filters would let them be typed.
-bool isNodeText(const QString& text);
+// The save time as the configuration window's filter would let it be typed.
 bool isSaveTimeText(const QString& text);
 
-// A value that is missing or could not have been typed gives its default, value by value; a file
-// that is missing or cannot be read gives the defaults.
+// A value that is missing, or that is not a node address (NodeAddress::isValid) or a save time
+// that could have been typed, gives its default, value by value; a file that is missing or cannot
+// be read gives the defaults.
 Settings parse(const QByteArray& bytes);
 Settings read(const QString& path);
 

@@ -72,7 +72,7 @@ AddQueueWindow::AddQueueWindow(QueueListModel& queues, QWidget* owner)
     connect(addButton, &QPushButton::clicked, this, &AddQueueWindow::onAddClicked);
 }
 
-void AddQueueWindow::filterNameKey(QChar& key)
+void AddQueueWindow::filterNameKey(QChar& key, QStringView)
 {
     const char16_t c = key.unicode();
     if (c != u'\b' && !(c >= u'0' && c <= u'9') && !(c >= u'a' && c <= u'z'))

@@ -25,7 +25,7 @@ public:
     QPushButton* addButton = nullptr;
 
     // Name filter: backspace, "0"-"9" and "a"-"z"; anything else becomes the null character.
-    static void filterNameKey(QChar& key);
+    static void filterNameKey(QChar& key, QStringView text);
     void onAddClicked();
 
 Q_SIGNALS:

@@ -5,6 +5,7 @@
 #include "HistoryNames.h"
 #include "KeyPressFilter.h"
 #include "LabeledEdit.h"
+#include "NodeAddress.h"
 #include "SettingsFile.h"
 #include "StateField.h"
 
@@ -20,8 +21,7 @@ ConfigurationWindow::ConfigurationWindow(StateField& nodeAddress, StateField& sa
     nodeBox = new GroupBox(QStringLiteral(" Nodo "), QRect(8, 8, 209, 81), this);
     nodeEdit = new LabeledEdit(QStringLiteral("Dirección IP"), QRect(16, 40, 177, 21), nodeBox);
     nodeEdit->setText(nodeAddress.text());
-    KeyPressFilter::attach(nodeEdit, &ConfigurationWindow::filterNodeKey,
-                           SettingsFile::NodeMaxLength);
+    KeyPressFilter::attach(nodeEdit, &ConfigurationWindow::filterNodeKey, NodeAddress::MaxLength);
 
     historyBox = new GroupBox(QStringLiteral(" Historial "), QRect(8, 96, 209, 153), this);
     saveTimeEdit = new LabeledEdit(QStringLiteral("Horario de Guardado: (23:50)"),
@@ -52,13 +52,13 @@ ConfigurationWindow::ConfigurationWindow(StateField& nodeAddress, StateField& sa
     connect(saveButton, &QPushButton::clicked, this, &ConfigurationWindow::onSaveClicked);
 }
 
-void ConfigurationWindow::filterNodeKey(QChar& key)
+void ConfigurationWindow::filterNodeKey(QChar& key, QStringView text)
 {
-    if (key != u'\b' && !SettingsFile::isNodeCharacter(key))
+    if (key != u'\b' && !NodeAddress::mayJoin(key, text))
         key = QChar();
 }
 
-void ConfigurationWindow::filterSaveTimeKey(QChar& key)
+void ConfigurationWindow::filterSaveTimeKey(QChar& key, QStringView)
 {
     if (key != u'\b' && !SettingsFile::isSaveTimeCharacter(key))
         key = QChar();

@@ -27,10 +27,10 @@ public:
     LabeledEdit* historyDirectoryEdit = nullptr; // history root, shown only
     QPushButton* saveButton = nullptr;
 
-    // Address filter: backspace, "." and "0"-"9".
-    static void filterNodeKey(QChar& key);
+    // Address filter: backspace, "." and "0"-"9", and ":" while text holds none.
+    static void filterNodeKey(QChar& key, QStringView text);
     // Time filter: backspace and "0"-":" (the digits and the colon).
-    static void filterSaveTimeKey(QChar& key);
+    static void filterSaveTimeKey(QChar& key, QStringView text);
     void onNodeEdited();
     void onSaveTimeEdited();
     void onSaveClicked();

@@ -17,13 +17,13 @@ void KeyPressFilter::attach(QLineEdit* edit, KeyPress rule, int maxLength)
     edit->installEventFilter(filter);
 }
 
-bool KeyPressFilter::keeps(QChar c) const
+bool KeyPressFilter::keeps(QChar c, QStringView text) const
 {
     // Backspace passes the rule as a key, but is never a character of the text.
     if (c.category() == QChar::Other_Control)
         return false;
     QChar key = c;
-    m_rule(key);
+    m_rule(key, text);
     return !key.isNull();
 }
 
@@ -32,7 +32,7 @@ QValidator::State KeyPressFilter::validate(QString& input, int& pos) const
     QString kept;
     int keptPos = 0;
     for (int i = 0; i < input.size(); ++i) {
-        if (!keeps(input[i]))
+        if (!keeps(input[i], kept))
             continue;
         kept.append(input[i]);
         if (i < pos)
@@ -63,7 +63,10 @@ bool KeyPressFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     const bool full =
         m_maxLength >= 0 && m_edit->text().size() >= m_maxLength && !m_edit->hasSelectedText();
-    const bool discarded =
-        std::none_of(text.begin(), text.end(), [this](QChar c) { return keeps(c); });
+    QString beside = m_edit->text();
+    if (m_edit->hasSelectedText())
+        beside.remove(m_edit->selectionStart(), m_edit->selectedText().size());
+    const bool discarded = std::none_of(text.begin(), text.end(),
+                                        [this, &beside](QChar c) { return keeps(c, beside); });
     return full || discarded;
 }

@@ -16,7 +16,9 @@ class KeyPressFilter final : public QValidator
 
 public:
     // The rule replaces a discarded character by the null character, as a key-press handler does.
-    using KeyPress = void (*)(QChar& key);
+    // text is what the field holds beside the key: a typed key joins the text outside the
+    // selection; a character of text that comes at once joins the characters kept before it.
+    using KeyPress = void (*)(QChar& key, QStringView text);
 
     // Installs itself on edit, which owns it. maxLength < 0: no limit.
     static void attach(QLineEdit* edit, KeyPress rule, int maxLength = -1);
@@ -28,8 +30,8 @@ protected:
 
 private:
     KeyPressFilter(QLineEdit* edit, KeyPress rule, int maxLength);
-    // A character that can stand in the text: passed by the rule and not an editing key.
-    bool keeps(QChar c) const;
+    // A character that can join text: passed by the rule and not an editing key.
+    bool keeps(QChar c, QStringView text) const;
 
     QLineEdit* m_edit;
     KeyPress m_rule;

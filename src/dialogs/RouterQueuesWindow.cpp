@@ -146,6 +146,7 @@ QString RouterQueuesWindow::failureLine(const HttpOutcome& outcome) const
     const QString node = QString::fromLocal8Bit(m_node);
     switch (outcome.failure) {
     case HttpFailure::InvalidAddress:
+        return QStringLiteral("La dirección del router %1 no es válida.").arg(node);
     case HttpFailure::Refused:
         return QStringLiteral("No se pudo conectar con el router %1.").arg(node);
     case HttpFailure::TimedOut:

@@ -9,7 +9,7 @@
 enum class HttpFailure
 {
     None,
-    InvalidAddress, // the address cannot be parsed
+    InvalidAddress, // the address cannot be parsed, or its port is not 1-65535
     Refused,        // could not connect: refused, unreachable, name not resolved
     TimedOut,       // no progress within the bound (15 s by default)
     HttpStatus,     // an answer other than 200 (status in `status`, first body line in `detail`)

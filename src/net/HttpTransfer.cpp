@@ -113,13 +113,15 @@ bool HttpTransfer::start(const QByteArray& address, bool followRedirects)
     m_error[0] = '\0';
 
     QUrl url = addressUrl(address);
-    url.setUserInfo(QString());
     const QString scheme = url.scheme();
-    if (!url.isValid() || url.host().isEmpty() ||
+    // Checked before any change: a setter clears QUrl's error, and a port above 65535 would then
+    // pass as no port at all. Port 0 is none to connect to.
+    if (!url.isValid() || url.host().isEmpty() || url.port() == 0 ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         endLater(HttpFailure::InvalidAddress);
         return true;
     }
+    url.setUserInfo(QString());
     HttpEngine* engine = HttpEngine::instance();
     if (engine == nullptr || easy() == nullptr) {
         m_outcome.detail =
