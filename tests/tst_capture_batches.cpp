@@ -5,6 +5,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <unistd.h>
 
 class TestCaptureBatches : public QObject
 {
@@ -15,14 +19,26 @@ private Q_SLOTS:
     void cleanup();
     void batchesHoldWholeQueuesUpTo64Files();
     void aQueueStopsAtItsFirstFileThatCannotBePutInPlace();
+    void graphsTakeTheirNamesBetweenTwoFlushes();
+    void aFullBatchGoesWithoutWaitingForTheTimer();
+    void graphsGatheredAtTheEndArePutInPlace();
 
 private:
     // A queue's four graphs, written to their part files.
     std::vector<PartFile> writeQueue(const QByteArray& name);
+    // The names of a queue's four graphs as filesHere() gives them, as part files or in place.
+    static QStringList namesOf(const QByteArray& queue, bool parts);
+    // From now on each flush of the file system notes the files present, then flushes.
+    void watchFlushes();
+    // Waits for that many flushes without running the event loop.
+    bool waitForFlushes(qsizetype count);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<CaptureBatches> m_batches;
     QList<QList<CapturedQueue>> m_committed; // one entry per batch
+    std::mutex m_flushMutex;
+    std::condition_variable m_flushed;
+    QList<QStringList> m_flushes; // the files present at each flush, on the worker
 };
 
 void TestCaptureBatches::init()
@@ -30,6 +46,7 @@ void TestCaptureBatches::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir::setCurrent(m_dir->path()));
     m_committed.clear();
+    m_flushes.clear();
     m_batches = std::make_unique<CaptureBatches>(
         [this](const QList<CapturedQueue>& queues) { m_committed.append(queues); });
 }
@@ -51,6 +68,33 @@ std::vector<PartFile> TestCaptureBatches::writeQueue(const QByteArray& name)
             return {};
     }
     return files;
+}
+
+QStringList TestCaptureBatches::namesOf(const QByteArray& queue, bool parts)
+{
+    QStringList names;
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray name = queue + '/' + QByteArray::number(i) + ".gif";
+        names.append(QString::fromLatin1("./" + (parts ? PartFile::partName(name) : name)));
+    }
+    return names;
+}
+
+void TestCaptureBatches::watchFlushes()
+{
+    m_batches->setSyncFileSystem([this](int descriptor) {
+        const std::lock_guard lock(m_flushMutex);
+        m_flushes.append(filesHere());
+        m_flushed.notify_all();
+        return ::syncfs(descriptor);
+    });
+}
+
+bool TestCaptureBatches::waitForFlushes(qsizetype count)
+{
+    std::unique_lock lock(m_flushMutex);
+    return m_flushed.wait_for(lock, std::chrono::seconds(10),
+                              [&] { return m_flushes.size() >= count; });
 }
 
 void TestCaptureBatches::batchesHoldWholeQueuesUpTo64Files()
@@ -99,6 +143,46 @@ void TestCaptureBatches::aQueueStopsAtItsFirstFileThatCannotBePutInPlace()
     QCOMPARE(queues.at(1).stored, 4);
     QCOMPARE(filesHere(),
              (QStringList{"./a/0.gif", "./b/0.gif", "./b/1.gif", "./b/2.gif", "./b/3.gif"}));
+}
+
+// A power cut leaves whole graphs or part files: the data is on disk before any graph takes its
+// name, and the names are on disk before the queue is told stored.
+void TestCaptureBatches::graphsTakeTheirNamesBetweenTwoFlushes()
+{
+    watchFlushes();
+    m_batches->add({.name = "a"}, writeQueue("a"));
+    m_batches->finishNow();
+
+    QCOMPARE(m_flushes, (QList<QStringList>{namesOf("a", true), namesOf("a", false)}));
+    QCOMPARE(m_committed.size(), 1);
+}
+
+// 64 files go to the disk as soon as they are there; the timer is only for a batch that does
+// not fill. It cannot fire here: no event loop runs while the test waits.
+void TestCaptureBatches::aFullBatchGoesWithoutWaitingForTheTimer()
+{
+    watchFlushes();
+    QStringList graphs;
+    for (int i = 0; i < 16; ++i) {
+        const QByteArray name = "q" + QByteArray::number(i);
+        m_batches->add({.name = name}, writeQueue(name));
+        graphs += namesOf(name, false);
+    }
+    graphs.sort();
+
+    QVERIFY(waitForFlushes(2));
+    const std::lock_guard lock(m_flushMutex);
+    QCOMPARE(m_flushes.at(1), graphs);
+}
+
+// The last queues of a capture wait up to MaxWaitMs for their batch; the program may end
+// before that.
+void TestCaptureBatches::graphsGatheredAtTheEndArePutInPlace()
+{
+    m_batches->add({.name = "a"}, writeQueue("a"));
+    m_batches.reset();
+
+    QCOMPARE(filesHere(), namesOf("a", false));
 }
 
 QTEST_GUILESS_MAIN(TestCaptureBatches)

@@ -180,6 +180,7 @@ private Q_SLOTS:
     void backupOfMissingFileIsNothingToDo();
     void backupNeverOverwrites();
     void uncopyableFileMovesAside();
+    void backupNameTakenMeanwhileTriesTheNext();
     void unreadableFileMovesAsideNeverOverAnother();
     void unreadableFileThatCannotMoveNamesTheCause();
 
@@ -537,6 +538,37 @@ void TestCatalogueFile::uncopyableFileMovesAside()
     QVERIFY2(kept, qPrintable(error));
     QCOMPARE(listing(), QStringList{Path + QStringLiteral(".bak")});
     QCOMPARE(contents(Path + QStringLiteral(".bak")), old);
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+// Another program takes the chosen name between the check and the rename: its file stays, and
+// the catalogue moves to the next free name.
+void TestCatalogueFile::backupNameTakenMeanwhileTriesTheNext()
+{
+#ifdef Q_OS_UNIX
+    const QByteArray old(64 * 1024, 'q');
+    put(Path, old);
+    bool raced = false;
+    const RenameNoReplace takenOnce = [&raced](const QString& from, const QString& to,
+                                               QString* reason) {
+        if (!std::exchange(raced, true))
+            put(to, "another program's file");
+        return NoReplaceRename::rename(from, to, reason);
+    };
+    QString error;
+    bool kept = false;
+    {
+        FileSizeLimit limit(16 * 1024); // the copy fails: the file itself has to move
+        QVERIFY(limit.active());
+        kept = keepBackup(Path, QDateTime(QDate(2024, 3, 9), QTime(7, 5, 4)), &error, takenOnce);
+    }
+    QVERIFY2(kept, qPrintable(error));
+    const QString next = Path + QStringLiteral(".bak-20240309-070504");
+    QCOMPARE(listing(), (QStringList{Path + QStringLiteral(".bak"), next}));
+    QCOMPARE(contents(Path + QStringLiteral(".bak")), QByteArray("another program's file"));
+    QCOMPARE(contents(next), old);
 #else
     QSKIP("needs a file size limit");
 #endif

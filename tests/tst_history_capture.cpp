@@ -9,9 +9,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +81,8 @@ private Q_SLOTS:
     void graphsAppearWholeWithTheirQueueOnceCommitted();
     void queueResultsComeInListOrder();
     void dailyGraphThatCannotBeCommittedShowsTheMessage();
+    void graphsWhoseFlushFailedAreNotPutInPlace();
+    void waitsWhileTwoBatchesWaitForTheDisk();
     void abortDropsTheCurrentDownload_data();
     void abortDropsTheCurrentDownload();
     void journalTellsEachQueue_data();
@@ -426,6 +433,74 @@ void TestHistoryCapture::dailyGraphThatCannotBeCommittedShowsTheMessage()
     QCOMPARE(committed.at(0).downloaded, 3);
     QCOMPARE(committed.at(0).stored, 0);
     QCOMPARE(committed.at(0).outcome.failure, GraphFailure::WriteError);
+}
+
+// A file system that could not write its data back may have lost it: no graph takes its name, and
+// the queue fails for that reason, in the journal too.
+void TestHistoryCapture::graphsWhoseFlushFailedAreNotPutInPlace()
+{
+    addQueues({"a"});
+    m_capture->batches().setSyncFileSystem([](int) {
+        errno = EIO;
+        return -1;
+    });
+    CaptureJournal journal;
+    m_capture->setJournal(&journal);
+    QList<CapturedQueue> committed;
+    connect(m_capture.get(), &HistoryCapture::queueCommitted, this,
+            [&](const CapturedQueue& queue) { committed.append(queue); });
+
+    QVERIFY(capture(*m_capture, {"a"}));
+
+    const QString journalName = JournalFormat::fileName(Start.date());
+    QCOMPARE(filesHere(), QStringList{QStringLiteral("./") + journalName});
+    QCOMPARE(failuresIn(m_log), QList<QByteArray>{"failed a"});
+    QCOMPARE(committed.size(), 1);
+    QCOMPARE(committed.at(0).downloaded, 4);
+    QCOMPARE(committed.at(0).stored, 0);
+    QCOMPARE(committed.at(0).outcome.failure, GraphFailure::WriteError);
+    const QString ioError = QString::fromLocal8Bit(std::strerror(EIO));
+    QCOMPARE(committed.at(0).outcome.detail, ioError);
+    const QList<QByteArray> fields = readFile(journalName).split('\n').at(1).split('\t');
+    QCOMPARE(fields.size(), 5);
+    QCOMPARE(fields.at(2), QByteArray("falló diario"));
+    QCOMPARE(QString::fromUtf8(fields.at(3)), QStringLiteral("no se pudo escribir: ") + ioError);
+}
+
+// With the disk held on the first batch and a second one behind it, the capture downloads nothing
+// more until the first is in place: what waits for the disk, and so the memory, stays bounded.
+void TestHistoryCapture::waitsWhileTwoBatchesWaitForTheDisk()
+{
+    QList<QByteArray> queues; // two full batches and one queue more
+    for (int i = 0; i < 2 * int(CaptureBatches::MaxFiles) / 4 + 1; ++i)
+        queues.append("q" + QByteArray::number(i));
+    addQueues(queues);
+    std::atomic<bool> held = true;
+    qsizetype started = 0;
+    HistoryCapture capture(*m_clock);
+    const auto release = [&held] {
+        held = false;
+        held.notify_all();
+    };
+    const auto releaseAtTheEnd = qScopeGuard(release); // before the capture waits for its disk
+    capture.batches().setSyncFileSystem([&held](int descriptor) {
+        held.wait(true);
+        return ::syncfs(descriptor);
+    });
+    connect(&capture, &HistoryCapture::queueStarted, this,
+            [&](qsizetype position) { started = position; });
+    QSignalSpy finished(&capture, &HistoryCapture::finished);
+    QVERIFY(capture.start(queues, m_router->node()));
+
+    // The second batch is handed over right after its last queue, and the capture decides then.
+    QTRY_VERIFY_WITH_TIMEOUT(capture.batches().isFull(), 10000);
+    QCOMPARE(started, queues.size() - 1);
+    QCOMPARE(requestsIn(m_log).size(), (queues.size() - 1) * 4);
+
+    release();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(started, queues.size());
+    QCOMPARE(filesHere().size(), queues.size() * 4);
 }
 
 void TestHistoryCapture::abortDropsTheCurrentDownload_data()

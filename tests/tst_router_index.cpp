@@ -84,6 +84,7 @@ void TestRouterIndex::queues_data()
     row("a graph picture", {"/graphs/queue/office/daily.gif"}, {"office"});
     row("space around the address", {" \t/graphs/queue/office/\n "}, {"office"});
     row("query and fragment cut", {"queue/office/?x=1", "queue/lab#top"}, {"office", "lab"});
+    row("query right after the name", {"queue/office?x=1"}, {"office"});
     row("raw hash starts the fragment", {"/graphs/queue/a#b/"}, {"a"});
 
     // How the name is decoded.
@@ -151,6 +152,9 @@ void TestRouterIndex::queues_data()
                       "<a name=\"x\">queue/n/</a>"
                       "<a href=\"queue/kept/\">")
         << html << Names{"kept"} << Names{};
+    QTest::newRow("comment holding a \">\" before a link")
+        << QByteArray("<!-- a > b <a href=\"queue/old/\"> -->") + links({"queue/new/"}) << html
+        << Names{"new"} << Names{};
     QTest::newRow("attribute spellings")
         << QByteArray("<A HREF='queue/one/'>1</A><a class=x href=queue/two/>2</a>"
                       "<a\nhref = \"queue/three/\">3</a><area href=\"queue/four/\">")

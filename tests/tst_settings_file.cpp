@@ -50,6 +50,12 @@ private Q_SLOTS:
         // As typed: the window takes it, and it never matches a minute.
         QTest::newRow("time out of range") << QByteArray("horario=99:99\n") << node << "99:99";
         QTest::newRow("only the time") << QByteArray("horario=05:00") << node << "05:00";
+        QTest::newRow("node commented out with ;")
+            << QByteArray("; nodo=10.0.0.9\nnodo=10.0.0.1\n; nodo=10.0.0.9\n") << "10.0.0.1"
+            << time;
+        QTest::newRow("node commented out with #")
+            << QByteArray("# nodo=10.0.0.9\nnodo=10.0.0.1\n# nodo=10.0.0.9\n") << "10.0.0.1"
+            << time;
         QTest::newRow("other keys") << QByteArray("Nodo=1.1.1.1\nnodos=2.2.2.2\n") << node << time;
         QTest::newRow("non-UTF-8 value") << QByteArray("nodo=10.0.0.\xe9\n") << node << time;
     }

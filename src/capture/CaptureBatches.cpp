@@ -19,10 +19,11 @@ struct FileSystem
 // syncfs() writes back a file system's data and commits its journal once, with one flush of the
 // device: for a batch of small files far cheaper than fdatasync() on each, which flushes the
 // device every time. It reports write-back errors since the file was opened (Linux 5.8).
-void syncFileSystems(QHash<dev_t, FileSystem>& fileSystems)
+void syncFileSystems(QHash<dev_t, FileSystem>& fileSystems,
+                     const CaptureBatches::SyncFileSystem& sync)
 {
     for (FileSystem& fileSystem : fileSystems) {
-        if (fileSystem.error.isEmpty() && ::syncfs(fileSystem.descriptor) != 0)
+        if (fileSystem.error.isEmpty() && sync(fileSystem.descriptor) != 0)
             fileSystem.error = QString::fromLocal8Bit(std::strerror(errno));
     }
 }
@@ -36,7 +37,8 @@ dev_t deviceOf(const PartFile& file)
 } // namespace
 
 CaptureBatches::CaptureBatches(Committed committed, QObject* parent)
-    : QObject(parent), m_committed(std::move(committed)), m_worker([this] { work(); })
+    : QObject(parent), m_committed(std::move(committed)), m_syncFileSystem(::syncfs),
+      m_worker([this] { work(); })
 {
     m_wait.setSingleShot(true);
     m_wait.setInterval(MaxWaitMs);
@@ -137,7 +139,7 @@ QList<CapturedQueue> CaptureBatches::commit(Batch& batch) const
                 fileSystems.insert(device, {::dup(file.descriptor()), {}});
         }
     }
-    syncFileSystems(fileSystems);
+    syncFileSystems(fileSystems, m_syncFileSystem);
     if (m_beforeRenames)
         m_beforeRenames();
 
@@ -160,7 +162,7 @@ QList<CapturedQueue> CaptureBatches::commit(Batch& batch) const
         }
         results.append(result);
     }
-    syncFileSystems(fileSystems); // the renames
+    syncFileSystems(fileSystems, m_syncFileSystem); // the renames
     for (const FileSystem& fileSystem : std::as_const(fileSystems))
         ::close(fileSystem.descriptor);
     return results;

@@ -45,6 +45,10 @@ public:
     // Commits everything now, reporting it before returning: for a capture that is ending.
     void finishNow();
 
+    // Writes back the data and metadata of the file system that holds the open file: 0, or -1
+    // with errno set. ::syncfs() unless tests watch or fail it; set before the first add().
+    using SyncFileSystem = std::function<int(int descriptor)>;
+    void setSyncFileSystem(SyncFileSystem sync) { m_syncFileSystem = std::move(sync); }
     // Runs on the worker between a batch's flush and its renames (for crash tests).
     void setBeforeRenames(std::function<void()> hook) { m_beforeRenames = std::move(hook); }
 
@@ -61,6 +65,7 @@ private:
     void deliver();
 
     Committed m_committed;
+    SyncFileSystem m_syncFileSystem;
     std::function<void()> m_beforeRenames;
     Batch m_gathered;
     std::size_t m_gatheredFiles = 0;

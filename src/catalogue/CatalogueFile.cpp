@@ -2,7 +2,6 @@
 #include "CatalogueFile.h"
 
 #include "ErrorText.h"
-#include "NoReplaceRename.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -223,7 +222,8 @@ bool write(const QString& path, const QList<QueueEntry>& entries, QString* error
     return true;
 }
 
-bool keepBackup(const QString& path, const QDateTime& now, QString* error)
+bool keepBackup(const QString& path, const QDateTime& now, QString* error,
+                const RenameNoReplace& rename)
 {
     if (!QFileInfo(path).isFile())
         return true;
@@ -243,7 +243,7 @@ bool keepBackup(const QString& path, const QDateTime& now, QString* error)
     NoReplaceRename::Result moved;
     QString reason;
     do {
-        moved = NoReplaceRename::rename(path, nextFreeName(), &reason);
+        moved = rename(path, nextFreeName(), &reason);
     } while (moved == NoReplaceRename::Result::TargetExists); // taken since the check
     if (moved == NoReplaceRename::Result::Renamed)
         return true;

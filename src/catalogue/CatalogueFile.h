@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "NoReplaceRename.h"
 #include "QueueEntry.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The catalogue file: "QVX", a 16-bit entry count, then the entries; little-endian, no gaps,
@@ -51,9 +53,14 @@ std::optional<QByteArray> encode(const QList<QueueEntry>& entries, QString* erro
 // Replaces the file whole or not at all. On failure error holds the text for the error box.
 bool write(const QString& path, const QList<QueueEntry>& entries, QString* error);
 
+// Moves a file to a name that nothing holds yet (NoReplaceRename::rename, unless a test races it).
+using RenameNoReplace =
+    std::function<NoReplaceRename::Result(const QString& from, const QString& to, QString* reason)>;
+
 // Keeps the file beside itself ("queues.qvx.bak", or with a time stamp when that name is taken),
 // never over an existing file: a copy, or, when the file cannot be read, the file itself renamed.
 // True when there was nothing to keep or it is kept.
-bool keepBackup(const QString& path, const QDateTime& now, QString* error);
+bool keepBackup(const QString& path, const QDateTime& now, QString* error,
+                const RenameNoReplace& rename = NoReplaceRename::rename);
 
 } // namespace CatalogueFile
