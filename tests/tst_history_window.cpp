@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "AddQueueWindow.h"
-#include "DayStateLook.h"
+#include "DayColours.h"
 #include "FakeRouter.h"
 #include "FilesHere.h"
 #include "HistoryBrowser.h"
@@ -221,7 +221,7 @@ void TestHistoryWindow::coverageAndDayColours()
     const DayState states[] = {DayState::Complete, DayState::Missing, DayState::Complete,
                                DayState::Pending, DayState::Outside};
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(w->Calendar->colourOf(march[i]), DayStateLook::colour(states[i]));
+        QCOMPARE(w->Calendar->colourOf(march[i]), DayColours::of(states[i]));
     QCOMPARE(w->Calendar->tooltipOf(QDate(2014, 3, 6)),
              QStringLiteral("06/03/2014: completo (2 capturas)"));
     QCOMPARE(w->Calendar->tooltipOf(QDate(2014, 3, 5)), QStringLiteral("05/03/2014: falta"));
@@ -231,7 +231,7 @@ void TestHistoryWindow::coverageAndDayColours()
     a.f.clock.set(QDateTime(QDate(2014, 3, 7), QTime(23, 51, 0)));
     w->refresh();
     QCOMPARE(w->Coverage->text(), QStringLiteral("3 de 33 días completos desde 03/02/2014"));
-    QCOMPARE(w->Calendar->colourOf(QDate(2014, 3, 7)), DayStateLook::colour(DayState::Missing));
+    QCOMPARE(w->Calendar->colourOf(QDate(2014, 3, 7)), DayColours::of(DayState::Missing));
 }
 
 void TestHistoryWindow::journalSaysWhyADayIsMissing()
@@ -357,7 +357,7 @@ void TestHistoryWindow::followsANewCapture()
     QTRY_COMPARE(shown(*w), QStringLiteral("07-03 10:16"));
     QCOMPARE(pictureSize(*w, GraphPeriod::Monthly), graphSize(GraphPeriod::Monthly, 5));
     QCOMPARE(w->Coverage->text(), QStringLiteral("4 de 33 días completos desde 03/02/2014"));
-    QCOMPARE(w->Calendar->colourOf(QDate(2014, 3, 7)), DayStateLook::colour(DayState::Complete));
+    QCOMPARE(w->Calendar->colourOf(QDate(2014, 3, 7)), DayColours::of(DayState::Complete));
 
     // Looking at an older capture, the window stays there.
     QTest::keyClick(w, Qt::Key_Home);
