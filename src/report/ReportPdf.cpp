@@ -8,6 +8,7 @@
 #include "ReportLayout.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -60,7 +61,8 @@ QSize largest(const std::vector<QImage>& images)
 QString writeFailure(const QString& path, const QString& reason)
 {
     return QStringLiteral("No se pudo escribir el informe \"%1\": %2")
-        .arg(QDir::toNativeSeparators(path), ErrorText::trimmedDescription(reason));
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+             ErrorText::trimmedDescription(reason));
 }
 
 class PagePainter
@@ -77,6 +79,8 @@ public:
     {
         QFont font;
         font.setStyleHint(QFont::SansSerif);
+        // No ligatures: text copied or searched in the PDF reads "fi", not one glyph for both.
+        font.setStyleStrategy(QFont::PreferNoShaping);
         font.setPixelSize(m_layout.dots(pixels));
         font.setBold(bold);
         font.setStrikeOut(struck);
@@ -218,12 +222,15 @@ bool write(const MonthReport& report, const QString& path, std::stop_token stop,
         // Flate rather than JPEG: the graphs' pixels stay exactly as the router drew them.
         painter.setRenderHint(QPainter::LosslessImageRendering);
         PagePainter page(painter, layout);
-        paintFirstPage(page, report, layout, pictures);
-        for (int index = 1; index < layout.pageCount(); ++index) {
+        for (int index = 0; index < layout.pageCount(); ++index) {
             if (stop.stop_requested())
                 return false; // the temporary file goes with `file`
-            writer.newPage();
-            paintDayPage(page, index, report, layout, pictures);
+            if (index > 0)
+                writer.newPage();
+            if (index == 0)
+                paintFirstPage(page, report, layout, pictures);
+            else
+                paintDayPage(page, index, report, layout, pictures);
         }
     }
     if (stop.stop_requested())
