@@ -470,6 +470,7 @@ void TestHistoryWindow::reportIsMadeWhileTheWindowGoesOn()
     a.f.saveDialog.answer = QDir::current().absoluteFilePath(QStringLiteral("marzo.pdf"));
     w->ReportButton->click();
     gate.waitUntilHeld();
+    QVERIFY(gate.worker() != std::this_thread::get_id());
     QVERIFY(!w->ReportButton->isEnabled());
     QCOMPARE(w->ReportStatus->text(), QStringLiteral("Haciendo el informe de Marzo 2014…"));
 
