@@ -61,8 +61,9 @@ QString archive()
     for (QDate day = month; day.month() == month.month(); day = day.addDays(1)) {
         for (const GraphPeriod period : AllGraphPeriods) {
             const QDateTime at = QDateTime(day, QTime(23, 50)).addSecs(int(period));
-            QFile file(queue + u'/' +
-                       QString::fromLatin1(historyTimestamp(at) + historyFileSuffix(period) + ".gif"));
+            QFile file(
+                queue + u'/' +
+                QString::fromLatin1(historyTimestamp(at) + historyFileSuffix(period) + ".gif"));
             if (!file.open(QIODevice::WriteOnly) ||
                 file.write(drawTrafficGraph("q", period, at, Speckle)) < 0)
                 return {};
@@ -129,8 +130,8 @@ void BM_ReportCommand(benchmark::State& state)
         const pid_t child = fork();
         if (child == 0) {
             if (chdir(directory.constData()) == 0)
-                execl(VQ_PROGRAM, VQ_PROGRAM, "--informe", "q", month.constData(),
-                      pdf.constData(), static_cast<char*>(nullptr));
+                execl(VQ_PROGRAM, VQ_PROGRAM, "--informe", "q", month.constData(), pdf.constData(),
+                      static_cast<char*>(nullptr));
             _exit(127);
         }
         int status = 0;
