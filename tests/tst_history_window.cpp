@@ -451,6 +451,7 @@ void TestHistoryWindow::reportProposesTheMonthShown()
     QCOMPARE(march.proposedPath,
              QDir::current().absoluteFilePath(QStringLiteral("lan1 - 2014-03.pdf")));
     QCOMPARE(march.filter, QStringLiteral("Documentos PDF (*.pdf)"));
+    QCOMPARE(march.defaultSuffix, QStringLiteral("pdf"));
     QCOMPARE(march.owner, w);
     QCOMPARE(a.f.saveDialog.asked[1].proposedPath,
              QDir::current().absoluteFilePath(QStringLiteral("lan1 - 2014-02.pdf")));

@@ -359,7 +359,7 @@ void HistoryWindow::makeReport()
     const QString path = m_sources.saveDialog.ask(
         {QStringLiteral("Guardar el informe del mes"),
          QDir(m_journalDirectory).filePath(MonthReport::proposedFileName(m_queue, month)),
-         QStringLiteral("Documentos PDF (*.pdf)"), this});
+         QStringLiteral("Documentos PDF (*.pdf)"), QStringLiteral("pdf"), this});
     if (path.isEmpty())
         return;
     const QDateTime now = m_sources.clock.now();

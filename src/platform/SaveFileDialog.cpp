@@ -5,6 +5,9 @@
 
 QString DesktopSaveFileDialog::ask(const Question& question)
 {
-    return QFileDialog::getSaveFileName(question.owner, question.caption, question.proposedPath,
-                                        question.filter);
+    QFileDialog dialog(question.owner, question.caption, QString(), question.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(question.defaultSuffix);
+    dialog.selectFile(question.proposedPath);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }

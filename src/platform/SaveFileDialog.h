@@ -13,7 +13,8 @@ public:
     {
         QString caption;
         QString proposedPath;
-        QString filter; // "Documentos PDF (*.pdf)"
+        QString filter;        // "Documentos PDF (*.pdf)"
+        QString defaultSuffix; // "pdf", added to a name typed without it
         QWidget* owner = nullptr;
     };
 
