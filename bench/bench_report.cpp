@@ -125,6 +125,7 @@ void BM_ReportCommand(benchmark::State& state)
     const QByteArray pdf = QFile::encodeName(root + QStringLiteral("/informe-orden.pdf"));
     const QByteArray directory = QFile::encodeName(root);
     long peakKb = 0;
+    double cpuMs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const pid_t child = fork();
@@ -142,8 +143,14 @@ void BM_ReportCommand(benchmark::State& state)
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         peakKb = std::max(peakKb, usage.ru_maxrss);
+        const auto ms = [](const timeval& t) {
+            return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+        };
+        cpuMs += ms(usage.ru_utime) + ms(usage.ru_stime);
     }
     counters(state, root, QFile::decodeName(pdf), double(peakKb));
+    // The program's own CPU time: what the wall time comes to on a machine with a core to spare.
+    state.counters["command_cpu_ms"] = cpuMs / double(state.iterations());
 }
 
 } // namespace
