@@ -64,8 +64,9 @@ public:
     // signature and the trailer a complete file ends with); empty otherwise.
     static QByteArray readGraph(const QString& directory, const Capture& capture,
                                 GraphPeriod period);
-    // What stands in place of a graph that cannot be read.
+    // What stands in place of a graph that cannot be read, and of one a capture lacks.
     static QString damagedText() { return QStringLiteral("imagen dañada"); }
+    static QString lackingText() { return QStringLiteral("Sin gráfico en esta captura"); }
 
 private:
     std::vector<Capture> m_captures;

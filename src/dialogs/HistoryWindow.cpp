@@ -278,7 +278,7 @@ void HistoryWindow::showPictures()
         label->setText(QStringLiteral("Sin capturas el %1").arg(dayText(m_date)) +
                        journalNote(m_date));
     else if (!capture->has(front))
-        label->setText(QStringLiteral("Sin gráfico en esta captura"));
+        label->setText(QueueArchive::lackingText());
     else if (const QImage& image = picture(*capture, front); image.isNull())
         label->setText(QueueArchive::damagedText());
     else

@@ -78,7 +78,7 @@ QString MonthReport::Day::caption() const
 
 QString MonthReport::Day::absenceText() const
 {
-    return capture ? QStringLiteral("Sin gráfico en esta captura") : noCaptureText();
+    return capture ? QueueArchive::lackingText() : noCaptureText();
 }
 
 std::optional<MonthReport> MonthReport::read(const Request& request, QString* error)

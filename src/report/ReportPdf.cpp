@@ -99,9 +99,7 @@ public:
             m_painter.drawImage(QRect(area.topLeft(), image.size()), image);
             return;
         }
-        m_painter.setPen(QPen(Rule, m_layout.dots(1)));
-        m_painter.setBrush(Qt::NoBrush);
-        m_painter.drawRect(area.adjusted(0, 0, -1, -1));
+        frame(area.adjusted(0, 0, -1, -1));
         const int middle = area.top() + area.height() / 2;
         text(QRect(area.left(), area.top(), area.width(), middle - area.top()), absence, 16,
              Qt::AlignHCenter | Qt::AlignBottom, Faint, true);
