@@ -15,3 +15,11 @@ double peakResidentKb()
     }
     return 0;
 }
+
+void resetPeakResident()
+{
+    // Linux: "5" to clear_refs sets the peak (VmHWM) back to the present resident set.
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}

@@ -14,7 +14,9 @@
 #include "Clock.h"
 #include "HistoryNames.h"
 #include "HistoryWindow.h"
+#include "Notices.h"
 #include "PeakMemory.h"
+#include "SaveFileDialog.h"
 #include "StateField.h"
 #include "UrlOpener.h"
 
@@ -150,8 +152,11 @@ struct Window
 {
     FixedClock clock;
     StateField saveTime{QStringLiteral("23:50")};
+    StateField routerAddress{QStringLiteral("127.0.0.1")};
     NoOpener opener;
-    HistorySources sources{clock, saveTime, opener};
+    MessageBoxNotices notices;        // none is shown
+    DesktopSaveFileDialog saveDialog; // never asked
+    HistorySources sources{clock, saveTime, routerAddress, opener, notices, saveDialog};
 };
 
 // From the command to the newest capture's four pictures on screen.

@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
-# The folders depend on each other one way only: app -> dialogs -> capture -> archive/catalogue
-# -> router/net/platform, only the windows use Qt Widgets, and only the capture and the windows
-# reach libcurl (through net). Configuring fails when a target reaches, directly or through
-# another, what its folder must not use.
+# The folders depend on each other one way only: app -> dialogs -> capture and report ->
+# archive/catalogue -> router/net/platform, only the windows use Qt Widgets, and only the capture
+# and the windows reach libcurl (through net). The report's core (what a month's report says and
+# where it stands on the page) is Qt Core alone, and its painting Qt Gui without Widgets, so that
+# the command line writes reports without a display. Configuring fails when a target reaches,
+# directly or through another, what its folder must not use.
 
 # Everything a target links, directly or through the targets it links.
 function(vq_linked_closure target out)
@@ -49,10 +51,15 @@ function(vq_forbid_links target)
 endfunction()
 
 set(vq_windows vq_platform vq_dialogs vq_app Qt6::Gui Qt6::Widgets)
-vq_forbid_links(vq_platform_core vq_net vq_router vq_archive vq_catalogue vq_capture ${vq_windows})
-vq_forbid_links(vq_net vq_router vq_archive vq_catalogue vq_capture vq_platform_core ${vq_windows})
-vq_forbid_links(vq_router vq_net vq_archive vq_catalogue vq_capture ${vq_windows})
-vq_forbid_links(vq_archive vq_net vq_catalogue vq_capture ${vq_windows})
-vq_forbid_links(vq_catalogue vq_net vq_capture ${vq_windows})
-vq_forbid_links(vq_capture ${vq_windows})
+set(vq_reports vq_report_core vq_report)
+vq_forbid_links(vq_platform_core vq_net vq_router vq_archive vq_catalogue vq_capture ${vq_reports}
+                ${vq_windows})
+vq_forbid_links(vq_net vq_router vq_archive vq_catalogue vq_capture vq_platform_core ${vq_reports}
+                ${vq_windows})
+vq_forbid_links(vq_router vq_net vq_archive vq_catalogue vq_capture ${vq_reports} ${vq_windows})
+vq_forbid_links(vq_archive vq_net vq_catalogue vq_capture ${vq_reports} ${vq_windows})
+vq_forbid_links(vq_catalogue vq_net vq_capture ${vq_reports} ${vq_windows})
+vq_forbid_links(vq_capture ${vq_reports} ${vq_windows})
+vq_forbid_links(vq_report_core vq_net vq_catalogue vq_capture vq_report ${vq_windows})
+vq_forbid_links(vq_report vq_net vq_capture vq_platform vq_dialogs vq_app Qt6::Widgets)
 vq_forbid_links(vq_dialogs vq_app)

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void timestampIgnoresRegionalSettings();
     void staysInsideHistory_data();
     void staysInsideHistory();
+    void safeFileName_data();
+    void safeFileName();
 };
 
 void TestGraphNames::graphUrl_data()
@@ -162,6 +164,36 @@ void TestGraphNames::staysInsideHistory()
     QFETCH(QByteArray, name);
     QFETCH(bool, inside);
     QCOMPARE(::staysInsideHistory(name), inside);
+}
+
+void TestGraphNames::safeFileName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("windowsNames");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray suffix = " - 2026-12.pdf";
+    QTest::newRow("plain") << QByteArray("oficina") << false << "oficina" + suffix;
+    QTest::newRow("separators and nul")
+        << QByteArray("a/b\\c\0d", 7) << false << "a_b_c_d" + suffix;
+    QTest::newRow("dot dot is a fine start") << QByteArray("..") << false << ".." + suffix;
+    QTest::newRow("Windows' characters kept elsewhere")
+        << QByteArray("a:b*c?") << false << "a:b*c?" + suffix;
+    QTest::newRow("Windows' characters on Windows")
+        << QByteArray("a:b*c?\"<>|") << true << "a_b_c_____" + suffix;
+    QTest::newRow("cut to 255 bytes")
+        << QByteArray(300, 'x') << false << QByteArray(241, 'x') + suffix;
+    // "ñ" is two bytes: the cut falls before it rather than inside it.
+    QTest::newRow("cut before a whole character")
+        << QByteArray(240, 'x') + "ñx" << false << QByteArray(240, 'x') + suffix;
+}
+
+void TestGraphNames::safeFileName()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, windowsNames);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(::safeFileName(name, " - 2026-12.pdf", windowsNames), expected);
+    QVERIFY(::safeFileName(name, " - 2026-12.pdf", windowsNames).size() <= 255);
 }
 
 QTEST_APPLESS_MAIN(TestGraphNames)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "AddQueueWindow.h"
-#include "DayStateLook.h"
+#include "DayColours.h"
 #include "FakeRouter.h"
 #include "FilesHere.h"
 #include "HistoryBrowser.h"
@@ -9,9 +9,12 @@
 #include "LabeledEdit.h"
 #include "MainWindowFixture.h"
 #include "MonthCalendar.h"
+#include "PdfTools.h"
 #include "QueueListModel.h"
 #include "QueueListView.h"
+#include "ReportMaker.h"
 #include "WithoutAccessOverride.h"
+#include "WorkerGate.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -141,6 +144,10 @@ private Q_SLOTS:
     void saysWhenTheDirectoryGoes();
     void saysWhenTheDirectoryCannotBeRead();
     void neverChangesTheArchive();
+    void reportButtonBesideOpenFolder();
+    void reportProposesTheMonthShown();
+    void reportIsMadeWhileTheWindowGoesOn();
+    void reportFailureIsTold();
 };
 
 void TestHistoryWindow::menuOrder()
@@ -221,7 +228,7 @@ void TestHistoryWindow::coverageAndDayColours()
     const DayState states[] = {DayState::Complete, DayState::Missing, DayState::Complete,
                                DayState::Pending, DayState::Outside};
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(w->Calendar->colourOf(march[i]), DayStateLook::colour(states[i]));
+        QCOMPARE(w->Calendar->colourOf(march[i]), DayColours::of(states[i]));
     QCOMPARE(w->Calendar->tooltipOf(QDate(2014, 3, 6)),
              QStringLiteral("06/03/2014: completo (2 capturas)"));
     QCOMPARE(w->Calendar->tooltipOf(QDate(2014, 3, 5)), QStringLiteral("05/03/2014: falta"));
@@ -231,7 +238,7 @@ void TestHistoryWindow::coverageAndDayColours()
     a.f.clock.set(QDateTime(QDate(2014, 3, 7), QTime(23, 51, 0)));
     w->refresh();
     QCOMPARE(w->Coverage->text(), QStringLiteral("3 de 33 días completos desde 03/02/2014"));
-    QCOMPARE(w->Calendar->colourOf(QDate(2014, 3, 7)), DayStateLook::colour(DayState::Missing));
+    QCOMPARE(w->Calendar->colourOf(QDate(2014, 3, 7)), DayColours::of(DayState::Missing));
 }
 
 void TestHistoryWindow::journalSaysWhyADayIsMissing()
@@ -357,7 +364,7 @@ void TestHistoryWindow::followsANewCapture()
     QTRY_COMPARE(shown(*w), QStringLiteral("07-03 10:16"));
     QCOMPARE(pictureSize(*w, GraphPeriod::Monthly), graphSize(GraphPeriod::Monthly, 5));
     QCOMPARE(w->Coverage->text(), QStringLiteral("4 de 33 días completos desde 03/02/2014"));
-    QCOMPARE(w->Calendar->colourOf(QDate(2014, 3, 7)), DayStateLook::colour(DayState::Complete));
+    QCOMPARE(w->Calendar->colourOf(QDate(2014, 3, 7)), DayColours::of(DayState::Complete));
 
     // Looking at an older capture, the window stays there.
     QTest::keyClick(w, Qt::Key_Home);
@@ -416,6 +423,91 @@ void TestHistoryWindow::neverChangesTheArchive()
     QCOMPARE(filesHere(), before);
     for (qsizetype i = 0; i < before.size(); ++i)
         QCOMPARE(QFileInfo(before[i]).lastModified(), times[i]);
+}
+
+void TestHistoryWindow::reportButtonBesideOpenFolder()
+{
+    Archive a;
+    HistoryWindow* w = a.open();
+    QCOMPARE(w->ReportButton->text(), QStringLiteral("Informe del mes…"));
+    QVERIFY(w->ReportButton->isEnabled());
+    QCOMPARE(w->ReportButton->y(), w->OpenFolder->y());
+    QVERIFY(w->ReportButton->x() > w->OpenFolder->geometry().right());
+}
+
+// The month in the calendar, under the name the archive would give it, in the working directory;
+// answering Cancel makes nothing.
+void TestHistoryWindow::reportProposesTheMonthShown()
+{
+    Archive a;
+    HistoryWindow* w = a.open();
+    const QStringList before = filesHere();
+    w->ReportButton->click();
+    QTest::keyClick(w, Qt::Key_PageUp);
+    w->ReportButton->click();
+
+    QCOMPARE(a.f.saveDialog.asked.size(), 2);
+    const SaveFileDialog::Question& march = a.f.saveDialog.asked[0];
+    QCOMPARE(march.proposedPath,
+             QDir::current().absoluteFilePath(QStringLiteral("lan1 - 2014-03.pdf")));
+    QCOMPARE(march.filter, QStringLiteral("Documentos PDF (*.pdf)"));
+    QCOMPARE(march.defaultSuffix, QStringLiteral("pdf"));
+    QCOMPARE(march.owner, w);
+    QCOMPARE(a.f.saveDialog.asked[1].proposedPath,
+             QDir::current().absoluteFilePath(QStringLiteral("lan1 - 2014-02.pdf")));
+    QVERIFY(!w->Reports->isRunning());
+    QVERIFY(w->ReportButton->isEnabled());
+    QCOMPARE(filesHere(), before);
+}
+
+void TestHistoryWindow::reportIsMadeWhileTheWindowGoesOn()
+{
+    QVERIFY2(PdfTools::available(), "poppler-utils is missing: run tools/install-deps");
+    Archive a;
+    a.f.form->routerAddress.setText(QStringLiteral("10.1.2.3"));
+    HistoryWindow* w = a.open();
+    WorkerGate gate;
+    w->Reports->setBeforeReading([&gate](std::stop_token stop) { gate.hold(stop); });
+    a.f.saveDialog.answer = QDir::current().absoluteFilePath(QStringLiteral("marzo.pdf"));
+    w->ReportButton->click();
+    gate.waitUntilHeld();
+    QVERIFY(gate.worker() != std::this_thread::get_id());
+    QVERIFY(!w->ReportButton->isEnabled());
+    QCOMPARE(w->ReportStatus->text(), QStringLiteral("Haciendo el informe de Marzo 2014…"));
+
+    // The report is held half-way, and the window still answers.
+    QTest::keyClick(w, Qt::Key_PageUp);
+    QCOMPARE(w->Calendar->title(), QStringLiteral("Febrero 2014"));
+    gate.open();
+    QTRY_VERIFY(w->ReportButton->isEnabled());
+    QCOMPARE(w->ReportStatus->text(), QStringLiteral("Informe guardado: marzo.pdf"));
+    const QString first = PdfTools::pageText(QStringLiteral("marzo.pdf"), 1);
+    QVERIFY2(first.contains(QStringLiteral("lan1 — Marzo 2014")), qPrintable(first));
+    QVERIFY(first.contains(
+        QStringLiteral("Router 10.1.2.3 · informe hecho el 07/03/2014 a las 10:15")));
+    QVERIFY(first.contains(QStringLiteral(
+        "2 de 6 días completos (del 01/03/2014 al 06/03/2014) · sin captura: 1, 2, 3 y 5")));
+    QCOMPARE(a.f.notices.shownModeless().size(), 0);
+}
+
+void TestHistoryWindow::reportFailureIsTold()
+{
+    Archive a;
+    HistoryWindow* w = a.open();
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("no/existe.pdf"));
+    a.f.saveDialog.answer = path;
+    w->ReportButton->click();
+    QTRY_VERIFY(w->ReportButton->isEnabled());
+    QCOMPARE(a.f.notices.shownModeless().size(), 1);
+    const Notice notice = a.f.notices.shownModeless().first();
+    QCOMPARE(notice.caption, QStringLiteral("Velmora Quorvex"));
+    QCOMPARE(notice.icon, NoticeIcon::Error);
+    QCOMPARE(notice.owner, w);
+    QCOMPARE(notice.text, QStringLiteral("No se pudo escribir el informe \"%1\": No such file or "
+                                         "directory")
+                              .arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(w->ReportStatus->text(), QString());
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_MAIN(TestHistoryWindow)

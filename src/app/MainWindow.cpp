@@ -61,6 +61,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_services(services), m_urlOpener(services.urlOpener ? *services.urlOpener : m_desktopOpener),
+      m_saveDialog(services.saveDialog ? *services.saveDialog : m_desktopSaveDialog),
       m_trayHost(services.trayHost ? *services.trayHost : *new SystemTrayHost(this)),
       m_trayTip(ApplicationTitle())
 {
@@ -75,7 +76,9 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     initialise();
 
     historyBrowser = new HistoryBrowser(
-        *queues, {m_services.clock, saveTime, m_urlOpener, [this] { return capture->isRunning(); }},
+        *queues,
+        {m_services.clock, saveTime, routerAddress, m_urlOpener, m_services.notices, m_saveDialog,
+         [this] { return capture->isRunning(); }},
         this);
 }
 

@@ -3,6 +3,7 @@
 
 #include "CaptureController.h"
 #include "GraphPeriod.h"
+#include "SaveFileDialog.h"
 #include "SettingsFile.h"
 #include "StateField.h"
 #include "UrlOpener.h"
@@ -40,6 +41,7 @@ struct Services
     UrlOpener* urlOpener = nullptr;         // none: the desktop's browser
     TrayHost* trayHost = nullptr;           // none: the desktop's notification area
     CatalogueLoad* catalogueLoad = nullptr; // the list read ahead; none: read when loaded
+    SaveFileDialog* saveDialog = nullptr;   // none: the desktop's file dialog
 };
 
 // The main window. It owns every piece of run-time state: the queue list and the hidden
@@ -183,6 +185,8 @@ private:
     Services m_services;
     DesktopUrlOpener m_desktopOpener;
     UrlOpener& m_urlOpener;
+    DesktopSaveFileDialog m_desktopSaveDialog;
+    SaveFileDialog& m_saveDialog;
     TrayHost& m_trayHost;
     bool m_inTray = false; // hidden, with the icon as the way back
     bool m_catalogueNeedsBackup = false;

@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "Notices.h"
 #include "ProgramLook.h"
+#include "ReportCommand.h"
 #include "SingleInstance.h"
 
 #include <QDir>
@@ -13,6 +14,9 @@
 
 int main(int argc, char** argv)
 {
+    // A month's report for scripts: no window, catalogue, lock or capture.
+    if (ReportCommand::isRequested(argc, argv))
+        return ReportCommand::run(argc, argv);
 #ifdef Q_OS_LINUX
     // Wayland can neither report a minimize nor place a window, so X comes first where it is there.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

@@ -8,6 +8,9 @@
 namespace {
 
 constexpr qsizetype MaxNameBytes = 255;
+// Characters that lead a path elsewhere or end it, and those Windows refuses in a file name.
+constexpr QByteArrayView PathCharacters("/\\\0", 3);
+constexpr QByteArrayView WindowsRefused(":*?\"<>|");
 
 constexpr std::string_view Extension = ".gif";
 // "dd-mm-yyyy_hh-nn-ss"
@@ -51,7 +54,7 @@ std::optional<QByteArray> historyEscape(const QByteArray& queueName)
 {
     if (queueName == "." || queueName == "..")
         return queueName;
-    for (const char c : {'/', '\\', '\0'}) {
+    for (const char c : PathCharacters) {
         if (queueName.contains(c))
             return QByteArray(1, c);
     }
@@ -107,13 +110,30 @@ QString unarchivableReason(const QByteArray& queueName, bool windowsNames)
     if (queueName.size() > MaxNameBytes)
         return archiveRefusal(QStringLiteral("más de %1 bytes").arg(MaxNameBytes));
     if (windowsNames) {
-        for (const char c : QByteArrayView(":*?\"<>|")) {
+        for (const char c : WindowsRefused) {
             if (queueName.contains(c))
                 return archiveRefusal(QStringLiteral("tiene ") + quoted({&c, 1}) +
                                       QStringLiteral(", que Windows no admite"));
         }
     }
     return {};
+}
+
+QByteArray safeFileName(const QByteArray& name, QByteArrayView suffix, bool windowsNames)
+{
+    QByteArray safe = name;
+    for (char& c : safe) {
+        if (PathCharacters.contains(c) || (windowsNames && WindowsRefused.contains(c)))
+            c = '_';
+    }
+    const qsizetype room = std::max<qsizetype>(0, MaxNameBytes - suffix.size());
+    if (safe.size() > room) {
+        qsizetype cut = room;
+        while (cut > 0 && (uchar(safe[cut]) & 0xc0) == 0x80) // a continuation byte
+            --cut;
+        safe.truncate(cut);
+    }
+    return safe.append(suffix);
 }
 
 std::optional<ArchivedGraph> ArchivedGraph::fromFileName(std::string_view name)

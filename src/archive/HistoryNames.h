@@ -37,6 +37,12 @@ inline constexpr bool WindowsNames = false;
 // cannot hold.
 QString unarchivableReason(const QByteArray& queueName, bool windowsNames = WindowsNames);
 
+// A file name made of the name and the suffix: the characters that unarchivableReason() refuses
+// in a name become "_", and the name is cut (never inside a UTF-8 sequence) so that the whole
+// stays within 255 bytes.
+QByteArray safeFileName(const QByteArray& name, QByteArrayView suffix,
+                        bool windowsNames = WindowsNames);
+
 // One graph file of a queue's history, known only from its name
 // "dd-mm-yyyy_hh-nn-ss_daily.gif" (the history file rule).
 struct ArchivedGraph

@@ -3,6 +3,8 @@
 
 #include "DirectoryListing.h"
 
+#include <QDir>
+#include <QFile>
 #include <algorithm>
 
 bool Capture::isComplete() const
@@ -32,6 +34,22 @@ QueueArchive::ScanResult QueueArchive::scan(const QString& directory, QueueArchi
         [&named, &graphs](std::string_view) { graphs.push_back(*named); }, &result.error);
     *archive = result.ok ? fromGraphs(std::move(graphs)) : QueueArchive();
     return result;
+}
+
+QueueArchive::ScanResult QueueArchive::scanQueue(const QByteArray& queue, const QString& directory,
+                                                 QueueArchive* archive)
+{
+    if (queue.isEmpty() || !staysInsideHistory(queue)) {
+        *archive = QueueArchive();
+        return {false, QStringLiteral("el nombre no sirve como carpeta")};
+    }
+    return scan(directory, archive);
+}
+
+QString QueueArchive::problemText(const QByteArray& queue, const QString& reason)
+{
+    return QStringLiteral("No se puede leer el historial de %1: %2")
+        .arg(QString::fromLocal8Bit(queue), reason);
 }
 
 QueueArchive QueueArchive::fromGraphs(std::vector<ArchivedGraph> graphs)
@@ -74,4 +92,19 @@ std::span<const Capture> QueueArchive::capturesOn(QDate date) const
 QDate QueueArchive::firstDate() const
 {
     return m_captures.empty() ? QDate() : m_captures.front().date();
+}
+
+QByteArray QueueArchive::readGraph(const QString& directory, const Capture& capture,
+                                   GraphPeriod period)
+{
+    if (!capture.has(period))
+        return {};
+    const ArchivedGraph graph{capture.fileStamp(period), period};
+    QFile file(QDir(directory).filePath(QFile::decodeName(graph.fileName())));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    const bool whole =
+        (data.startsWith("GIF87a") || data.startsWith("GIF89a")) && data.endsWith(';');
+    return whole ? data : QByteArray();
 }

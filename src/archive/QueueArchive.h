@@ -44,6 +44,11 @@ public:
     // names do not follow the history file rule are left out, and so are graphs before `from`
     // when it is given (from the day before it: a capture may run past midnight).
     static ScanResult scan(const QString& directory, QueueArchive* archive, QDate from = {});
+    // scan() of a queue's directory; a name that cannot be a directory's is refused unread.
+    static ScanResult scanQueue(const QByteArray& queue, const QString& directory,
+                                QueueArchive* archive);
+    // "No se puede leer el historial de NAME: <motivo>"
+    static QString problemText(const QByteArray& queue, const QString& reason);
     // Groups the graphs into captures; the order of the input does not matter.
     static QueueArchive fromGraphs(std::vector<ArchivedGraph> graphs);
 
@@ -54,6 +59,14 @@ public:
     // Index of the first capture at or after the date's start (captures().size() if none).
     std::size_t firstIndexFrom(QDate date) const;
     QDate firstDate() const;
+
+    // The bytes of the capture's graph file in the directory when the file is whole (a GIF's
+    // signature and the trailer a complete file ends with); empty otherwise.
+    static QByteArray readGraph(const QString& directory, const Capture& capture,
+                                GraphPeriod period);
+    // What stands in place of a graph that cannot be read, and of one a capture lacks.
+    static QString damagedText() { return QStringLiteral("imagen dañada"); }
+    static QString lackingText() { return QStringLiteral("Sin gráfico en esta captura"); }
 
 private:
     std::vector<Capture> m_captures;

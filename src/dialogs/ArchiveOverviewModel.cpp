@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ArchiveOverviewModel.h"
 
-#include "DayStateLook.h"
+#include "DayColours.h"
 
 #include <QLocale>
 
@@ -64,7 +64,7 @@ QVariant ArchiveOverviewModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     case Qt::BackgroundRole: {
-        const QColor colour = state ? DayStateLook::colour(*state) : QColor();
+        const QColor colour = state ? DayColours::of(*state) : QColor();
         return colour.isValid() ? QVariant(colour) : QVariant();
     }
     case Qt::ToolTipRole:

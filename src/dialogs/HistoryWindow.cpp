@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "HistoryWindow.h"
 
+#include "ApplicationTitle.h"
 #include "Clock.h"
 #include "DayStateLook.h"
 #include "HistoryNames.h"
 #include "MonthCalendar.h"
+#include "MonthReport.h"
+#include "Notices.h"
+#include "ReportMaker.h"
+#include "SaveFileDialog.h"
 #include "StateField.h"
 #include "UrlOpener.h"
 
@@ -32,12 +37,6 @@ constexpr int RescanDelayMs = 300;
 const QString GraphCaptions[] = {
     QStringLiteral("Gráficos del Dia"), QStringLiteral("Gráficos de la Semana"),
     QStringLiteral("Gráficos Mensuales"), QStringLiteral("Gráficos Anuales")};
-
-// A whole GIF: the signature, and the trailer a complete file ends with.
-bool looksWhole(const QByteArray& data)
-{
-    return (data.startsWith("GIF87a") || data.startsWith("GIF89a")) && data.endsWith(';');
-}
 
 QString captureText(const Capture& capture)
 {
@@ -92,6 +91,12 @@ void HistoryWindow::createControls()
     OpenFolder = new QPushButton(QStringLiteral("Abrir carpeta"), this);
     OpenFolder->setAutoDefault(false);
     OpenFolder->setFocusPolicy(Qt::NoFocus);
+    ReportButton = new QPushButton(QStringLiteral("Informe del mes…"), this);
+    ReportButton->setAutoDefault(false);
+    ReportButton->setFocusPolicy(Qt::NoFocus);
+    ReportStatus = new QLabel(this);
+    ReportStatus->setWordWrap(true);
+    Reports = new ReportMaker(this);
 
     Graphs = new QTabWidget(this);
     Graphs->setFocusPolicy(Qt::NoFocus);
@@ -113,7 +118,11 @@ void HistoryWindow::createControls()
     side->addWidget(DayStateLook::legend(this));
     side->addWidget(DayCaption);
     side->addWidget(Captures, 1);
-    side->addWidget(OpenFolder);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(OpenFolder);
+    buttons->addWidget(ReportButton);
+    side->addLayout(buttons);
+    side->addWidget(ReportStatus);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addLayout(side);
@@ -130,6 +139,8 @@ void HistoryWindow::createControls()
             selectCapture(index);
     });
     connect(OpenFolder, &QPushButton::clicked, this, &HistoryWindow::openFolder);
+    connect(ReportButton, &QPushButton::clicked, this, &HistoryWindow::makeReport);
+    connect(Reports, &ReportMaker::finished, this, &HistoryWindow::onReportFinished);
     connect(Graphs, &QTabWidget::currentChanged, this, &HistoryWindow::showPictures);
 }
 
@@ -145,18 +156,10 @@ void HistoryWindow::refresh()
     const bool followNewest =
         !m_days || (m_current && *m_current + 1 == m_archive.captures().size());
 
-    QString problem;
     QueueArchive archive;
-    if (!staysInsideHistory(m_queue) || m_queue.isEmpty()) {
-        problem = QStringLiteral("el nombre no sirve como carpeta");
-    } else {
-        const QueueArchive::ScanResult result = QueueArchive::scan(m_directory, &archive);
-        problem = result.error;
-    }
-    Problem->setText(problem.isEmpty() ? QString()
-                                       : QStringLiteral("No se puede leer el historial de %1: %2")
-                                             .arg(QString::fromLocal8Bit(m_queue), problem));
-    Problem->setVisible(!problem.isEmpty());
+    const QueueArchive::ScanResult scan = QueueArchive::scanQueue(m_queue, m_directory, &archive);
+    Problem->setText(scan.ok ? QString() : QueueArchive::problemText(m_queue, scan.error));
+    Problem->setVisible(!scan.ok);
 
     m_days.reset();
     m_archive = std::move(archive);
@@ -279,9 +282,9 @@ void HistoryWindow::showPictures()
         label->setText(QStringLiteral("Sin capturas el %1").arg(dayText(m_date)) +
                        journalNote(m_date));
     else if (!capture->has(front))
-        label->setText(QStringLiteral("Sin gráfico en esta captura"));
+        label->setText(QueueArchive::lackingText());
     else if (const QImage& image = picture(*capture, front); image.isNull())
-        label->setText(damagedText());
+        label->setText(QueueArchive::damagedText());
     else
         label->setPixmap(QPixmap::fromImage(image));
 }
@@ -299,18 +302,14 @@ const QImage& HistoryWindow::picture(const Capture& capture, GraphPeriod period)
     }
     std::optional<QImage>& image = m_decoded.front().images[std::size_t(period)];
     if (!image)
-        image = capture.has(period) ? readGraph(capture, period) : QImage();
+        image = readGraph(capture, period);
     return *image;
 }
 
 QImage HistoryWindow::readGraph(const Capture& capture, GraphPeriod period) const
 {
-    const ArchivedGraph graph{capture.fileStamp(period), period};
-    QFile file(QDir(m_directory).filePath(QFile::decodeName(graph.fileName())));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    return looksWhole(data) ? QImage::fromData(data, "GIF") : QImage();
+    const QByteArray data = QueueArchive::readGraph(m_directory, capture, period);
+    return data.isEmpty() ? QImage() : QImage::fromData(data, "GIF");
 }
 
 void HistoryWindow::keyPressEvent(QKeyEvent* event)
@@ -356,4 +355,35 @@ void HistoryWindow::copyPicture()
 void HistoryWindow::openFolder()
 {
     m_sources.opener.open(QUrl::fromLocalFile(m_directory));
+}
+
+void HistoryWindow::makeReport()
+{
+    const QDate month(m_date.year(), m_date.month(), 1);
+    const QString path = m_sources.saveDialog.ask(
+        {QStringLiteral("Guardar el informe del mes"),
+         QDir(m_journalDirectory).filePath(MonthReport::proposedFileName(m_queue, month)),
+         QStringLiteral("Documentos PDF (*.pdf)"), QStringLiteral("pdf"), this});
+    if (path.isEmpty())
+        return;
+    const QDateTime now = m_sources.clock.now();
+    Reports->start({m_queue, month, m_directory, m_journalDirectory, m_sources.routerAddress.text(),
+                    now, m_sources.todayDecided(now)},
+                   path);
+    ReportButton->setEnabled(false);
+    ReportStatus->setText(QStringLiteral("Haciendo el informe de %1…").arg(monthTitle(month)));
+}
+
+void HistoryWindow::onReportFinished(const QString& path, const QString& error)
+{
+    ReportButton->setEnabled(true);
+    if (error.isEmpty()) {
+        ReportStatus->setText(
+            QStringLiteral("Informe guardado: %1").arg(QFileInfo(path).fileName()));
+        return;
+    }
+    ReportStatus->clear();
+    m_sources.notices.showModeless(
+        {ApplicationTitle(), error, NoticeIcon::Error, NoticeButtons::Ok, 0, this},
+        QStringLiteral("informe ") + QString::fromLocal8Bit(m_queue));
 }

@@ -16,10 +16,13 @@
 
 class Clock;
 class MonthCalendar;
+class Notices;
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
+class ReportMaker;
+class SaveFileDialog;
 class StateField;
 class UrlOpener;
 
@@ -28,7 +31,10 @@ struct HistorySources
 {
     const Clock& clock;
     const StateField& saveTime;           // "hh:mm"
+    const StateField& routerAddress;      // named in the month's report
     UrlOpener& opener;                    // "Abrir carpeta"
+    Notices& notices;
+    SaveFileDialog& saveDialog;           // where "Informe del mes…" goes
     std::function<bool()> capturing = {}; // whether a capture is running; none: never
 
     // Whether today is judged by what it holds, or still "pendiente".
@@ -36,7 +42,8 @@ struct HistorySources
 };
 
 // "Historial - NAME": one queue's archive by day and capture. It only reads the archive, and
-// follows it while open: files that appear or go show without reopening.
+// follows it while open: files that appear or go show without reopening. "Informe del mes…"
+// writes the report of the month in the calendar as a PDF, on a thread of its own.
 class HistoryWindow final : public SecondaryWindow
 {
     Q_OBJECT
@@ -45,8 +52,6 @@ public:
     HistoryWindow(const QByteArray& queue, const HistorySources& sources, QWidget* owner);
 
     static QString titleFor(const QByteArray& queue);
-    // The tab texts in place of a picture.
-    static QString damagedText() { return QStringLiteral("imagen dañada"); }
 
     // Shows the day in the calendar and its last capture, if it has one.
     void showDay(QDate date);
@@ -68,6 +73,9 @@ public:
     QTabWidget* Graphs = nullptr;
     std::array<QLabel*, 4> Pictures{};
     QPushButton* OpenFolder = nullptr;
+    QPushButton* ReportButton = nullptr; // "Informe del mes…"
+    QLabel* ReportStatus = nullptr;      // under way, or the file written
+    ReportMaker* Reports = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -91,6 +99,8 @@ private:
     QImage readGraph(const Capture& capture, GraphPeriod period) const;
     void copyPicture();
     void openFolder();
+    void makeReport();
+    void onReportFinished(const QString& path, const QString& error);
     void watch();
     // What the journal says of the day, or nothing.
     QString journalNote(QDate date);

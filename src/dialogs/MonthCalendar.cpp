@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "MonthCalendar.h"
 
-#include "DayStateLook.h"
+#include "DayColours.h"
+#include "MonthReport.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,12 +16,6 @@ namespace {
 constexpr int Weeks = 6;
 constexpr int CellWidth = 30;
 constexpr int CellHeight = 20;
-
-QString monthName(QDate month)
-{
-    const QString name = QLocale(QLocale::Spanish).standaloneMonthName(month.month());
-    return name.left(1).toUpper() + name.mid(1) + QLatin1Char(' ') + QString::number(month.year());
-}
 
 QToolButton* arrowButton(Qt::ArrowType arrow, QWidget* parent)
 {
@@ -45,9 +39,10 @@ MonthCalendar::MonthCalendar(QWidget* parent) : QWidget(parent)
     m_title->setFont(bold);
 
     m_days = new QTableWidget(Weeks, 7, this);
-    m_days->setHorizontalHeaderLabels(
-        {QStringLiteral("lu"), QStringLiteral("ma"), QStringLiteral("mi"), QStringLiteral("ju"),
-         QStringLiteral("vi"), QStringLiteral("sá"), QStringLiteral("do")});
+    QStringList weekdays;
+    for (int day = 1; day <= 7; ++day)
+        weekdays << weekdayInitials(day);
+    m_days->setHorizontalHeaderLabels(weekdays);
     m_days->verticalHeader()->hide();
     m_days->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_days->horizontalHeader()->setDefaultSectionSize(CellWidth);
@@ -91,7 +86,7 @@ void MonthCalendar::showMonth(QDate selected, const Describe& describe)
 {
     m_month = QDate(selected.year(), selected.month(), 1);
     m_firstCell = m_month.addDays(1 - m_month.dayOfWeek());
-    m_title->setText(monthName(m_month));
+    m_title->setText(monthTitle(m_month));
     const QPalette palette = m_days->palette();
     for (int row = 0; row < Weeks; ++row) {
         for (int column = 0; column < 7; ++column) {
@@ -100,7 +95,7 @@ void MonthCalendar::showMonth(QDate selected, const Describe& describe)
             const bool inMonth = QDate(date.year(), date.month(), 1) == m_month;
             item->setText(inMonth ? QString::number(date.day()) : QString());
             const DayLook look = inMonth ? describe(date) : DayLook{};
-            const QColor colour = DayStateLook::colour(look.state);
+            const QColor colour = DayColours::of(look.state);
             item->setBackground(colour.isValid() ? QBrush(colour) : QBrush());
             item->setToolTip(look.tooltip);
             QFont font = m_days->font();

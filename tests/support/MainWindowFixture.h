@@ -10,6 +10,7 @@
 #include "QueueListView.h"
 #include "RecordingUrlOpener.h"
 #include "ScriptedNotices.h"
+#include "ScriptedSaveFileDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,7 +33,8 @@ public:
         QApplication::setFont(ProgramLook::windowFont());
         if (prepare)
             prepare(*this);
-        form = std::make_unique<MainWindow>(Services{notices, clock, &opener});
+        form = std::make_unique<MainWindow>(Services{
+            .notices = notices, .clock = clock, .urlOpener = &opener, .saveDialog = &saveDialog});
         notices.clear(); // the missing catalogue's notice
     }
     ~MainWindowFixture()
@@ -44,6 +46,7 @@ public:
     QTemporaryDir dir;
     ScriptedNotices notices;
     RecordingUrlOpener opener; // no file manager or browser starts from a test
+    ScriptedSaveFileDialog saveDialog;
     ManualClock clock{QDateTime(QDate(2014, 3, 7), QTime(10, 15, 30))};
     std::unique_ptr<MainWindow> form;
 

@@ -135,7 +135,8 @@ QByteArray Canvas::encode() const
 
 } // namespace
 
-QByteArray drawTrafficGraph(const QByteArray& queueName, GraphPeriod period, const QDateTime& now)
+QByteArray drawTrafficGraph(const QByteArray& queueName, GraphPeriod period, const QDateTime& now,
+                            double speckle)
 {
     const PeriodLook p = look(period);
     const uint seed = qHash(queueName);
@@ -189,5 +190,13 @@ QByteArray drawTrafficGraph(const QByteArray& queueName, GraphPeriod period, con
     };
     legend(in, "In", Bottom + 10, InText);
     legend(out, "Out", Bottom + 24, OutText);
+    const auto threshold = uint(speckle * 1000);
+    for (int y = Top; y < Bottom; ++y) {
+        for (int x = Left + 1; x < Right; ++x) {
+            const uint h = qHash(qint64(y) * Width + x, seed);
+            if (h % 1000 < threshold)
+                c.dot(x, y, Colour(h / 1000 % 8));
+        }
+    }
     return c.encode();
 }

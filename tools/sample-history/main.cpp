@@ -50,8 +50,8 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Fills DIRECTORY (default: the current one) with history/QUEUE/ archives of the last DAYS "
-        "days up to yesterday, a capture a day at 23:50, and the queues.qvx catalogue if there is "
-        "none. Days are counted back from yesterday (1 = yesterday)."));
+        "days up to yesterday (or LAST), a capture a day at 23:50, and the queues.qvx catalogue if "
+        "there is none. Days are counted back from the last one (1 = the last day)."));
     parser.addHelpOption();
     const QCommandLineOption daysOption(QStringLiteral("days"),
                                         QStringLiteral("How many days (default 100)."),
@@ -70,7 +70,13 @@ int main(int argc, char* argv[])
     const QCommandLineOption onlyFirstOption(
         QStringLiteral("gaps-in-first-only"),
         QStringLiteral("Skipped and partial days only in the first queue; the others complete."));
-    parser.addOptions({daysOption, skipOption, partialOption, queuesOption, onlyFirstOption});
+    const QCommandLineOption lastDayOption(
+        QStringLiteral("last-day"),
+        QStringLiteral("The last day archived, AAAA-MM-DD (default yesterday), so that tests get "
+                       "the same dates on any day."),
+        QStringLiteral("LAST"));
+    parser.addOptions(
+        {daysOption, skipOption, partialOption, queuesOption, onlyFirstOption, lastDayOption});
     parser.addPositionalArgument(QStringLiteral("directory"), QStringLiteral("Where to fill."),
                                  QStringLiteral("[directory]"));
     parser.process(app);
@@ -80,22 +86,25 @@ int main(int argc, char* argv[])
     const QSet<int> skipped = dayList(parser.value(skipOption));
     const QSet<int> partial = dayList(parser.value(partialOption));
     const QByteArrayList queues = parser.value(queuesOption).toLocal8Bit().split(',');
-    if (days <= 0 || !dir.mkpath(QStringLiteral(".")))
+    const QDate lastDay =
+        parser.isSet(lastDayOption)
+            ? QDate::fromString(parser.value(lastDayOption), QStringLiteral("yyyy-MM-dd"))
+            : QDate::currentDate().addDays(-1);
+    if (days <= 0 || !lastDay.isValid() || !dir.mkpath(QStringLiteral(".")))
         parser.showHelp(2);
 
     QList<QueueEntry> catalogue;
     QMap<QString, QByteArray> journals; // file name -> lines
-    const QDate yesterday = QDate::currentDate().addDays(-1);
     for (const QByteArray& queue : queues) {
         catalogue.append(QueueEntry{queue, 0, {}});
         const QString history = dir.filePath(QFile::decodeName(HistoryDirectory(queue)));
-        if (!dir.mkpath(history)) {
+        if (!QDir().mkpath(history)) {
             std::fprintf(stderr, "Cannot make %s\n", qPrintable(history));
             return 1;
         }
         const bool gaps = !parser.isSet(onlyFirstOption) || queue == queues.first();
         for (int ago = days; ago >= 1; --ago) {
-            const QDateTime at(yesterday.addDays(1 - ago), QTime(23, 50));
+            const QDateTime at(lastDay.addDays(1 - ago), QTime(23, 50));
             const QString journal = JournalFormat::fileName(at.date());
             if (gaps && skipped.contains(ago)) {
                 journals[journal] +=
@@ -131,7 +140,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     std::printf("%lld queues, %d days up to %s, in %s\n", qint64(queues.size()), days,
-                qPrintable(yesterday.toString(QStringLiteral("dd/MM/yyyy"))),
+                qPrintable(lastDay.toString(QStringLiteral("dd/MM/yyyy"))),
                 qPrintable(dir.absolutePath()));
     return 0;
 }

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+// A PDF as a reader sees it, through poppler's command-line tools (poppler-utils).
+namespace PdfTools {
+
+// Whether pdfinfo, pdftotext and pdftoppm are on the path.
+bool available();
+// -1 when the file cannot be read as a PDF.
+int pageCount(const QString& pdf);
+// The text of one page (counted from 1).
+QString pageText(const QString& pdf, int page);
+// One page rendered at the resolution, or only the crop (in the rendering's pixels) of it.
+QImage renderPage(const QString& pdf, int page, int resolution, const QRect& crop = {});
+
+} // namespace PdfTools

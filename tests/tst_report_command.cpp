@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: MIT
+#include "MonthReport.h"
+#include "PdfTools.h"
+#include "SampleArchive.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// velmora-quorvex with its arguments in the working directory, as a timer starts it: no
+// display, and a platform asked for that would need one.
+struct Run
+{
+    explicit Run(const QStringList& arguments)
+    {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VQ_PROGRAM), arguments);
+        finished = program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit;
+        status = program.exitCode();
+        output = QString::fromLocal8Bit(program.readAllStandardOutput());
+        errors = QString::fromLocal8Bit(program.readAllStandardError());
+    }
+
+    bool finished = false;
+    int status = -1;
+    QString output;
+    QString errors;
+};
+
+// Every file and directory under the working directory with its size and time of change.
+QStringList everything()
+{
+    QStringList entries;
+    QDirIterator it(QStringLiteral("."), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        entries << QStringLiteral("%1 %2 %3")
+                       .arg(info.filePath())
+                       .arg(info.size())
+                       .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    entries.sort();
+    return entries;
+}
+
+// The program reads the system's clock: the months reported on are the last two.
+QDate monthsAgo(int months)
+{
+    const QDate today = QDate::currentDate();
+    return QDate(today.year(), today.month(), 1).addMonths(-months);
+}
+
+QString monthArgument(QDate month)
+{
+    return month.toString(QStringLiteral("yyyy-MM"));
+}
+
+// The first page, then six days a page.
+int pagesFor(QDate month)
+{
+    return 1 + (month.daysInMonth() + 5) / 6;
+}
+
+// The archive, made once: the command only reads it.
+class WorkDir
+{
+public:
+    WorkDir() : m_previous(QDir::currentPath())
+    {
+        QDir::setCurrent(m_dir.path());
+        error = SampleArchive{monthsAgo(2),
+                              monthsAgo(0).addDays(-1),
+                              {monthsAgo(1).addDays(16)},
+                              {},
+                              QStringLiteral("oficina,bodega")}
+                    .make();
+    }
+    ~WorkDir() { QDir::setCurrent(m_previous); }
+
+    QString error;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+} // namespace
+
+class TestReportCommand : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void writesTheReport_data();
+    void writesTheReport();
+    void touchesNothingElse();
+    void failures_data();
+    void failures();
+
+private:
+    std::unique_ptr<WorkDir> m_dir;
+    QStringList m_archive; // everything() of the archive as made
+};
+
+void TestReportCommand::initTestCase()
+{
+    QVERIFY2(PdfTools::available(), "poppler-utils is missing: run tools/install-deps");
+    m_dir = std::make_unique<WorkDir>();
+    QCOMPARE(m_dir->error, QString());
+    m_archive = everything();
+}
+
+void TestReportCommand::cleanupTestCase()
+{
+    m_dir.reset();
+}
+
+// Each test leaves the archive as it was made.
+void TestReportCommand::cleanup()
+{
+    for (const QString& entry : everything()) {
+        const QString path = entry.section(u' ', 0, -3);
+        if (!m_archive.contains(entry) && QFileInfo(path).isFile())
+            QFile::remove(path);
+    }
+    QDir().rmdir(QStringLiteral("salida"));
+}
+
+void TestReportCommand::writesTheReport_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("title");
+    const QString option = QStringLiteral("--informe");
+    QTest::newRow("the proposed name")
+        << QStringList{option, QStringLiteral("oficina"), monthArgument(monthsAgo(1))}
+        << MonthReport::proposedFileName("oficina", monthsAgo(1)) << pagesFor(monthsAgo(1))
+        << QStringLiteral("oficina — ") + monthTitle(monthsAgo(1));
+    QTest::newRow("a file given") << QStringList{option, QStringLiteral("bodega"),
+                                                 monthArgument(monthsAgo(2)),
+                                                 QStringLiteral("salida/bodega.pdf")}
+                                  << QStringLiteral("salida/bodega.pdf") << pagesFor(monthsAgo(2))
+                                  << QStringLiteral("bodega — ") + monthTitle(monthsAgo(2));
+}
+
+void TestReportCommand::writesTheReport()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QFETCH(int, pages);
+    QFETCH(QString, title);
+    QVERIFY(QDir().mkdir(QStringLiteral("salida")));
+    const Run run(arguments);
+    QVERIFY(run.finished);
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.output, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(PdfTools::pageCount(file), pages);
+    QVERIFY(PdfTools::pageText(file, 1).contains(title));
+}
+
+// Whatever a running program or the capture hold stays as it was: the catalogue, the
+// settings, the archive and the journal; only the report is new.
+void TestReportCommand::touchesNothingElse()
+{
+    QFile settings(QStringLiteral("configuracion.ini"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("nodo=10.9.8.7\nhorario=23:50\n");
+    settings.close();
+    QStringList before = everything();
+    QTest::qWait(20); // a change would show in the times
+
+    const Run run(
+        {QStringLiteral("--informe"), QStringLiteral("oficina"), monthArgument(monthsAgo(1))});
+    QCOMPARE(run.status, 0);
+    QStringList after = everything();
+    const QString report =
+        QStringLiteral("./") + MonthReport::proposedFileName("oficina", monthsAgo(1));
+    QCOMPARE(after.filter(report).size(), 1);
+    after.removeIf([&report](const QString& entry) { return entry.startsWith(report); });
+    QCOMPARE(after, before);
+    QVERIFY(PdfTools::pageText(report, 1).contains(QStringLiteral("Router 10.9.8.7")));
+}
+
+void TestReportCommand::failures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");
+    const QString option = QStringLiteral("--informe");
+    const QString usage = QStringLiteral("uso: velmora-quorvex --informe NOMBRE AAAA-MM [ARCHIVO]");
+    QTest::newRow("no month") << QStringList{option, QStringLiteral("oficina")} << usage;
+    QTest::newRow("too many") << QStringList{option, QStringLiteral("oficina"),
+                                             QStringLiteral("2026-12"), QStringLiteral("a.pdf"),
+                                             QStringLiteral("b.pdf")}
+                              << usage;
+    QTest::newRow("month 13") << QStringList{option, QStringLiteral("oficina"),
+                                             QStringLiteral("2026-13")}
+                              << QStringLiteral("mes no válido: \"2026-13\" (se espera AAAA-MM)");
+    QTest::newRow("month by name")
+        << QStringList{option, QStringLiteral("oficina"), QStringLiteral("diciembre")}
+        << QStringLiteral("mes no válido: \"diciembre\" (se espera AAAA-MM)");
+    QTest::newRow("no such queue")
+        << QStringList{option, QStringLiteral("nadie"), monthArgument(monthsAgo(1))}
+        << QStringLiteral("No se puede leer el historial de nadie: la carpeta no existe");
+    QTest::newRow("unwritable file")
+        << QStringList{option, QStringLiteral("oficina"), monthArgument(monthsAgo(1)),
+                       QStringLiteral("no/existe.pdf")}
+        << QStringLiteral("No se pudo escribir el informe \"%1/no/existe.pdf\": No such file or "
+                          "directory");
+}
+
+void TestReportCommand::failures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    const QStringList before = everything();
+    const Run run(arguments);
+    QVERIFY(run.finished);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(
+        run.errors,
+        QStringLiteral("velmora-quorvex: ") +
+            (reason.contains(QStringLiteral("%1")) ? reason.arg(QDir::currentPath()) : reason) +
+            u'\n');
+    QCOMPARE(everything(), before);
+}
+
+QTEST_GUILESS_MAIN(TestReportCommand)
+#include "tst_report_command.moc"
