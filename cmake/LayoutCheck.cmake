@@ -55,4 +55,7 @@ vq_forbid_links(vq_router vq_net vq_archive vq_catalogue vq_capture ${vq_windows
 vq_forbid_links(vq_archive vq_net vq_catalogue vq_capture ${vq_windows})
 vq_forbid_links(vq_catalogue vq_net vq_capture ${vq_windows})
 vq_forbid_links(vq_capture ${vq_windows})
+# The capture service runs where there is no display.
+vq_forbid_links(vq_service ${vq_windows})
+vq_forbid_links(velmora-quorvex-capture ${vq_windows})
 vq_forbid_links(vq_dialogs vq_app)
