@@ -227,6 +227,11 @@ void BM_ServiceOnce(benchmark::State& state)
 {
     HistoryDir dir(int(state.range(0)));
     const QByteArray directory = QFile::encodeName(dir.path());
+    qsizetype unknown = 0;
+    for (int i = 0; i < dir.queues().size(); ++i)
+        unknown += isUnknownQueue(i) ? 1 : 0;
+    // "Some failed" as soon as one queue is unknown to the router.
+    const int exitCode = unknown > 0 ? 1 : 0;
     double peakRssKb = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -237,17 +242,13 @@ void BM_ServiceOnce(benchmark::State& state)
         }
         state.ResumeTiming();
         const std::optional<ChildRun> run = runChild(VQ_CAPTURE_SERVICE, {"--once", directory});
-        // One queue in ten unknown to the router: exit status 1, "some failed".
-        if (!run || run->exitCode != 1) {
-            fail(state, "the service did not end with status 1");
+        if (!run || run->exitCode != exitCode) {
+            fail(state, "the service did not end as its queues say");
             return;
         }
         peakRssKb = std::max(peakRssKb, run->peakRssKb);
     }
     state.counters["peak_rss_MB"] = peakRssKb / 1024.0;
-    qsizetype unknown = 0;
-    for (int i = 0; i < dir.queues().size(); ++i)
-        unknown += isUnknownQueue(i) ? 1 : 0;
     // The graphs, the journal, the catalogue and the settings.
     if (dir.files().size() != (dir.queues().size() - unknown) * 4 + 3)
         fail(state, "the service did not store every graph of the known queues");
