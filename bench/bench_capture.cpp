@@ -9,14 +9,19 @@
 // figure is curl followed by `sync -d` on the files it wrote (one fdatasync per file). Plain curl,
 // which leaves the files in the page cache, is measured too.
 //
+// The capture service (velmora-quorvex-capture --once) is measured as a process of its own, as
+// curl is: from its start to its end, with its peak memory from the kernel's account of it.
+//
 //   bench_capture [--vq_queues=N] [benchmark options]     VQ_BENCH_DIR: where files are written
 //   e.g. --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 // Without nginx (Debian's nginx-light, which tools/install-deps installs) it skips, exit code 77.
 #include "BenchQueues.h"
 #include "CaptureJournal.h"
+#include "CatalogueFile.h"
 #include "GraphAddress.h"
 #include "HistoryCapture.h"
 #include "HistoryNames.h"
+#include "SettingsFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +38,14 @@
 #include <QThread>
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <utility>
+
+extern char** environ;
 
 namespace {
 
@@ -169,6 +181,78 @@ void BM_Capture(benchmark::State& state)
 void BM_CaptureWithJournal(benchmark::State& state)
 {
     capture(state, true);
+}
+
+struct ChildRun
+{
+    int exitCode = -1;
+    double peakRssKb = 0;
+};
+
+// The program with its standard error dropped; its exit and its peak resident size (wait4).
+std::optional<ChildRun> runChild(const QByteArray& program, const QList<QByteArray>& arguments)
+{
+    std::vector<char*> argv{const_cast<char*>(program.constData())};
+    for (const QByteArray& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.constData()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    if (spawned != 0 || ::wait4(pid, &status, 0, &usage) != pid)
+        return std::nullopt;
+    return ChildRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, double(usage.ru_maxrss)};
+}
+
+// The files the service reads: the catalogue of the queues and the router's address.
+bool writeServiceDirectory(const HistoryDir& dir)
+{
+    QList<QueueEntry> entries;
+    for (const QByteArray& queue : dir.queues())
+        entries.append({queue, 0, {}});
+    const QDir base(dir.path());
+    return CatalogueFile::write(base.filePath(QString::fromLatin1(CatalogueFile::FileName)),
+                                entries, nullptr) &&
+           SettingsFile::write(base.filePath(QString::fromLatin1(SettingsFile::FileName)),
+                               {QString::fromLatin1(g_node), QStringLiteral("23:50")}, nullptr);
+}
+
+void BM_ServiceOnce(benchmark::State& state)
+{
+    HistoryDir dir(int(state.range(0)));
+    const QByteArray directory = QFile::encodeName(dir.path());
+    qsizetype unknown = 0;
+    for (int i = 0; i < dir.queues().size(); ++i)
+        unknown += isUnknownQueue(i) ? 1 : 0;
+    // "Some failed" as soon as one queue is unknown to the router.
+    const int exitCode = unknown > 0 ? 1 : 0;
+    double peakRssKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dir.empty();
+        if (!writeServiceDirectory(dir)) {
+            fail(state, "the catalogue or the settings could not be written");
+            return;
+        }
+        state.ResumeTiming();
+        const std::optional<ChildRun> run = runChild(VQ_CAPTURE_SERVICE, {"--once", directory});
+        if (!run || run->exitCode != exitCode) {
+            fail(state, "the service did not end as its queues say");
+            return;
+        }
+        peakRssKb = std::max(peakRssKb, run->peakRssKb);
+    }
+    state.counters["peak_rss_MB"] = peakRssKb / 1024.0;
+    // The graphs, the journal, the catalogue and the settings.
+    if (dir.files().size() != (dir.queues().size() - unknown) * 4 + 3)
+        fail(state, "the service did not store every graph of the known queues");
+    setCounters(state, dir);
 }
 
 // curl with one url/output pair per graph, in one process; then, when asked, sync -d on the files.
@@ -356,6 +440,7 @@ int main(int argc, char** argv)
     const std::pair<const char*, Function> benchmarks[] = {
         {"BM_Capture", BM_Capture},
         {"BM_CaptureWithJournal", BM_CaptureWithJournal},
+        {"BM_ServiceOnce", BM_ServiceOnce},
         {"BM_CurlThenFdatasync", BM_CurlThenFdatasync},
         {"BM_CurlNoFlush", BM_CurlNoFlush}};
     for (const auto& [name, function] : benchmarks) {

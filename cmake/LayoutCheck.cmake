@@ -62,4 +62,7 @@ vq_forbid_links(vq_catalogue vq_net vq_capture ${vq_reports} ${vq_windows})
 vq_forbid_links(vq_capture ${vq_reports} ${vq_windows})
 vq_forbid_links(vq_report_core vq_net vq_catalogue vq_capture vq_report ${vq_windows})
 vq_forbid_links(vq_report vq_net vq_capture vq_platform vq_dialogs vq_app Qt6::Widgets)
+# The capture service runs where there is no display.
+vq_forbid_links(vq_service ${vq_reports} ${vq_windows})
+vq_forbid_links(velmora-quorvex-capture ${vq_reports} ${vq_windows})
 vq_forbid_links(vq_dialogs vq_app)

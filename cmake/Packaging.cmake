@@ -7,7 +7,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Velmora Software <soporte@velmora.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Visor y archivo de los gráficos de colas de un router MikroTik")
 set(CPACK_PACKAGE_DESCRIPTION "Muestra los cuatro gráficos de tráfico (día, semana, mes, año) \
-de cada cola simple\nde un router MikroTik y los guarda una vez al día en un historial.")
+de cada cola simple\nde un router MikroTik y los guarda una vez al día en un historial.\n\
+Incluye el servicio de captura velmora-quorvex-capture, que guarda el historial sin sesión\n\
+de escritorio, y su unidad de systemd velmora-quorvex-capture@.service (no habilitada).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_NAME velmora-quorvex)

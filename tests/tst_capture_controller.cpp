@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureController.h"
+#include "CaptureLock.h"
 #include "ManualClock.h"
+#include "TemporaryWorkDir.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -12,6 +15,15 @@ const QDate Day(2014, 3, 7);
 QDateTime at(int hour, int minute, int second)
 {
     return QDateTime(Day, QTime(hour, minute, second));
+}
+
+// Two queues from a router that refuses at once; the save time 10:15.
+CaptureController::Source refusedSource()
+{
+    return {[] {
+                return QList<QByteArray>{"lan1", "wifi"};
+            },
+            [] { return QByteArray("127.0.0.1:1"); }, [] { return QStringLiteral("10:15"); }};
 }
 
 } // namespace
@@ -72,6 +84,75 @@ private Q_SLOTS:
             controller.checkMinute();
             QCOMPARE(started.size(), 1);
         }
+    }
+
+    // Another program (the capture service) holds the directory's capture: nothing is captured
+    // here, its save minutes are its own, and the capture is taken over at the first minute
+    // after it let go.
+    void captureHeldElsewhereIsTakenOverAtTheNextMinute_data()
+    {
+        QTest::addColumn<QDateTime>("releasedBefore");
+        QTest::addColumn<int>("capturesAtTheSaveMinute");
+        QTest::newRow("released after the save minute") << at(10, 16, 0) << 0;
+        QTest::newRow("released before the save minute") << at(10, 15, 0) << 1;
+    }
+    void captureHeldElsewhereIsTakenOverAtTheNextMinute()
+    {
+        QFETCH(QDateTime, releasedBefore);
+        QFETCH(int, capturesAtTheSaveMinute);
+        TemporaryWorkDir dir; // the journal goes there
+        auto service = std::make_unique<CaptureLock>(QDir::currentPath());
+        QCOMPARE(service->take(), CaptureLock::Claim::Held);
+
+        ManualClock clock(at(10, 14, 0));
+        CaptureLock lock(QDir::currentPath());
+        CaptureController controller(clock, refusedSource());
+        controller.setLock(&lock);
+        QSignalSpy started(&controller, &CaptureController::started);
+        QSignalSpy heldElsewhere(&controller, &CaptureController::heldElsewhereChanged);
+        controller.checkMinute();
+        controller.sourceLoaded();
+        QCOMPARE(heldElsewhere.size(), 1);
+        QCOMPARE(heldElsewhere.first().first().toBool(), true);
+        QVERIFY(controller.isHeldElsewhere());
+        controller.captureNow();
+        QCOMPARE(started.size(), 0);
+
+        for (const QDateTime& minute : {at(10, 15, 0), at(10, 16, 0), at(10, 17, 0)}) {
+            if (minute == releasedBefore)
+                service.reset();
+            clock.set(minute);
+            controller.checkMinute();
+            if (minute == at(10, 15, 0))
+                QCOMPARE(started.size(), capturesAtTheSaveMinute);
+        }
+        QCOMPARE(started.size(), capturesAtTheSaveMinute);
+        QCOMPARE(heldElsewhere.size(), 2);
+        QCOMPARE(heldElsewhere.last().first().toBool(), false);
+        QVERIFY(lock.isHeld());
+        QTRY_VERIFY(!controller.isRunning());
+
+        // Once held, it is kept: another program cannot take it.
+        CaptureLock later(QDir::currentPath());
+        QCOMPARE(later.take(), CaptureLock::Claim::HeldElsewhere);
+        controller.captureNow();
+        QCOMPARE(started.size(), capturesAtTheSaveMinute + 1);
+    }
+
+    // Where no lock can be made the capture runs as it always did.
+    void withoutALockTheCaptureRunsAsBefore()
+    {
+        TemporaryWorkDir dir;
+        ManualClock clock(at(10, 15, 0));
+        CaptureLock lock(QStringLiteral("/nonexistent/directory"));
+        CaptureController controller(clock, refusedSource());
+        controller.setLock(&lock);
+        QSignalSpy started(&controller, &CaptureController::started);
+        controller.checkMinute();
+        controller.sourceLoaded();
+        QCOMPARE(started.size(), 1);
+        QVERIFY(!controller.isHeldElsewhere());
+        QTRY_VERIFY(!controller.isRunning());
     }
 };
 

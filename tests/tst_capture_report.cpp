@@ -5,6 +5,14 @@
 
 namespace {
 
+QList<QByteArray> names(int count)
+{
+    QList<QByteArray> queues;
+    for (int i = 1; i <= count; ++i)
+        queues.append("q" + QByteArray::number(i));
+    return queues;
+}
+
 QList<CaptureReport::DailyFailure> failures(int count)
 {
     QList<CaptureReport::DailyFailure> failed;
@@ -67,6 +75,55 @@ private Q_SLOTS:
         QCOMPARE(CaptureReport::lastCaptureTip(QDateTime(QDate(2014, 12, 15), QTime(23, 50, 4)),
                                                238, 240),
                  QStringLiteral("Velmora Quorvex - último: 15/12 23:50, 238 de 240"));
+    }
+
+    // The capture service's one line per capture.
+    void serviceLine_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<QByteArray>>("incomplete");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("journalError");
+        QTest::addColumn<QString>("line");
+        const QString started = QStringLiteral("captura 15/12 23:50");
+        QTest::newRow("complete") << 240 << QList<QByteArray>{} << false << QString()
+                                  << started + ": 240 de 240 queues completas";
+        QTest::newRow("two failed")
+            << 240 << QList<QByteArray>{"q10", "q11"} << false << QString()
+            << started + ": 238 de 240 queues completas; fallaron: q10, q11 "
+                         "(ver capturas-2026-12.log)";
+        QTest::newRow("past twenty")
+            << 240 << names(22) << false << QString()
+            << started + ": 218 de 240 queues completas; fallaron: q1, q2, q3, q4, q5, q6, q7, q8, "
+                         "q9, q10, q11, q12, q13, q14, q15, q16, q17, q18, q19, q20 y 2 más "
+                         "(ver capturas-2026-12.log)";
+        QTest::newRow("a name with a line break")
+            << 2 << QList<QByteArray>{"a\nb"} << false << QString()
+            << started + ": 1 de 2 queues completas; fallaron: a\\nb (ver capturas-2026-12.log)";
+        QTest::newRow("stopped") << 240 << QList<QByteArray>{"q101"} << true << QString()
+                                 << started + " interrumpida: 100 de 240 queues completas; "
+                                              "fallaron: q101 (ver capturas-2026-12.log)";
+        QTest::newRow("journal not written")
+            << 1 << QList<QByteArray>{} << false << QStringLiteral("No space left on device")
+            << started + ": 1 de 1 queues completas; no se pudo escribir el registro de "
+                         "capturas: No space left on device";
+    }
+    void serviceLine()
+    {
+        QFETCH(int, count);
+        QFETCH(QList<QByteArray>, incomplete);
+        QFETCH(bool, stopped);
+        QFETCH(QString, journalError);
+        QFETCH(QString, line);
+        CaptureReport::Summary summary;
+        summary.started = QDateTime(QDate(2026, 12, 15), QTime(23, 50, 4));
+        summary.count = count;
+        // A stopped capture leaves queues that were never captured.
+        summary.complete = stopped ? 100 : count - incomplete.size();
+        summary.incomplete = incomplete;
+        summary.stopped = stopped;
+        summary.journalError = journalError;
+        QCOMPARE(CaptureReport::serviceLine(summary), line);
     }
 };
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The real program, started twice in one directory on a private X server: the second start hands
 // over to the first and ends; a lock left by a killed program is taken over; another directory
-// has a program of its own.
+// has a program of its own; the directory may be given as the only argument.
+#include "CaptureLock.h"
 #include "SingleInstance.h"
 #include "XvfbServer.h"
 
@@ -120,7 +121,7 @@ class TestSingleInstance : public QObject
         return dir.path();
     }
 
-    QProcess& start(const QString& directory)
+    QProcess& start(const QString& directory, const QStringList& arguments = {})
     {
         auto program = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -129,7 +130,7 @@ class TestSingleInstance : public QObject
         program->setProcessEnvironment(environment);
         program->setWorkingDirectory(directory);
         program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program->start(QStringLiteral(VQ_PROGRAM), {});
+        program->start(QStringLiteral(VQ_PROGRAM), arguments);
         m_programs.push_back(std::move(program));
         return *m_programs.back();
     }
@@ -194,6 +195,21 @@ private Q_SLOTS:
         QProcess& next = start(directory);
         QTRY_VERIFY_WITH_TIMEOUT(lockHolder(directory) == next.processId(), 20000);
         QVERIFY(!next.waitForFinished(1000)); // runs on
+    }
+
+    // "velmora-quorvex DIRECTORY" works there, wherever it was started from.
+    void directoryArgumentIsTheWorkingDirectory()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString directory = newDirectory(dir);
+        QProcess& program = start(elsewhere.path(), {directory});
+        QTRY_VERIFY_WITH_TIMEOUT(lockHolder(directory) == program.processId(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFile::exists(dir.filePath(QString::fromLatin1(CaptureLock::FileName))), 20000);
+        QCOMPARE(QDir(elsewhere.path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     void otherDirectoriesRunSideBySide()

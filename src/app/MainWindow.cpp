@@ -14,6 +14,7 @@
 #include "GraphDisplay.h"
 #include "GroupBox.h"
 #include "HistoryBrowser.h"
+#include "LastCaptureWatch.h"
 #include "Notices.h"
 #include "ProgramLook.h"
 #include "QueueCommands.h"
@@ -133,6 +134,7 @@ void MainWindow::createControls()
     allHistoryAction = queueMenu->addAction(QStringLiteral("Historial de todas las queues"));
     queueMenu->addSeparator();
     captureNowAction = queueMenu->addAction(QStringLiteral("Guardar ahora"));
+    queueMenu->setToolTipsVisible(true); // why "Guardar ahora" is unavailable
     routerQueuesAction = queueMenu->addAction(QStringLiteral("Buscar queues en el router…"));
 
     createTabs();
@@ -180,6 +182,7 @@ void MainWindow::createTrayMenu()
     trayMenu = new QMenu(this);
     showWindowAction = trayMenu->addAction(QStringLiteral("Abrir Interfaz de Usuario"));
     trayCaptureNowAction = trayMenu->addAction(QStringLiteral("Guardar ahora"));
+    trayMenu->setToolTipsVisible(true);
     traySeparator = trayMenu->addSeparator();
     trayAboutAction = trayMenu->addAction(QStringLiteral("Acerca de Velmora"));
     // Clicks on the icon itself do nothing: the area opens this menu on the context button.
@@ -221,7 +224,7 @@ void MainWindow::initialise()
     capture->sourceLoaded();
     if (!loaded)
         return;
-    statusBar->setPanelText(0, CopyrightNotice);
+    statusBar->setPanelText(0, idleNotice());
     statusBar->setPanelText(2, clockText());
     refreshQueueCount();
 }
@@ -301,6 +304,9 @@ void MainWindow::createCapture()
     connect(capture, &CaptureController::started, this, &MainWindow::onCaptureStarted);
     connect(capture, &CaptureController::progress, this, &MainWindow::onCaptureProgress);
     connect(capture, &CaptureController::finished, this, &MainWindow::onCaptureFinished);
+    connect(capture, &CaptureController::heldElsewhereChanged, this,
+            &MainWindow::onCaptureHeldElsewhere);
+    capture->setLock(m_services.captureLock);
 }
 
 void MainWindow::onMinuteChanged()
@@ -333,7 +339,7 @@ void MainWindow::onCaptureFinished(const CaptureController::Result& result)
     captureNowAction->setEnabled(true);
     trayCaptureNowAction->setEnabled(true);
     if (result.count > 0) {
-        statusBar->setPanelText(0, CopyrightNotice);
+        statusBar->setPanelText(0, idleNotice());
         setTrayTip(CaptureReport::lastCaptureTip(
             result.started, result.count - result.failures.size(), result.count));
     }
@@ -344,6 +350,32 @@ void MainWindow::onCaptureFinished(const CaptureController::Result& result)
              NoticeIcon::None, NoticeButtons::Ok, 0, nullptr},
             QStringLiteral("capture"));
     }
+}
+
+void MainWindow::onCaptureHeldElsewhere(bool heldElsewhere)
+{
+    for (QAction* action : {captureNowAction, trayCaptureNowAction}) {
+        action->setEnabled(!heldElsewhere);
+        action->setToolTip(heldElsewhere ? CaptureReport::heldByService() : QString());
+    }
+    statusBar->setPanelText(0, idleNotice());
+    delete std::exchange(m_serviceJournal, nullptr);
+    if (!heldElsewhere)
+        return;
+    m_serviceJournal = new LastCaptureWatch(QDir::currentPath(), this);
+    connect(m_serviceJournal, &LastCaptureWatch::changed, this, &MainWindow::showServiceCapture);
+    showServiceCapture(m_serviceJournal->last());
+}
+
+void MainWindow::showServiceCapture(const LastCaptureReader::Capture& last)
+{
+    if (last.count > 0)
+        setTrayTip(CaptureReport::lastCaptureTip(last.started, last.complete, last.count));
+}
+
+QString MainWindow::idleNotice() const
+{
+    return capture->isHeldElsewhere() ? CaptureReport::heldByService() : CopyrightNotice;
 }
 
 void MainWindow::setTrayTip(const QString& tip)

@@ -4,6 +4,7 @@
 #include "CaptureController.h"
 #include "GraphPeriod.h"
 #include "SaveFileDialog.h"
+#include "LastCaptureReader.h"
 #include "SettingsFile.h"
 #include "StateField.h"
 #include "UrlOpener.h"
@@ -12,10 +13,12 @@
 #include <QWidget>
 #include <array>
 
+class CaptureLock;
 class CatalogueLoad;
 class Clock;
 class GraphDisplay;
 class HistoryBrowser;
+class LastCaptureWatch;
 class Notices;
 class QAction;
 class QGroupBox;
@@ -42,6 +45,7 @@ struct Services
     TrayHost* trayHost = nullptr;           // none: the desktop's notification area
     CatalogueLoad* catalogueLoad = nullptr; // the list read ahead; none: read when loaded
     SaveFileDialog* saveDialog = nullptr;   // none: the desktop's file dialog
+    CaptureLock* captureLock = nullptr;     // the directory's capture; none: captures regardless
 };
 
 // The main window. It owns every piece of run-time state: the queue list and the hidden
@@ -169,6 +173,12 @@ private:
     void onCaptureStarted();
     void onCaptureProgress(qsizetype position, qsizetype count);
     void onCaptureFinished(const CaptureController::Result& result);
+    // While another program (the capture service) captures here, this one only shows its
+    // captures, as the journal tells them.
+    void onCaptureHeldElsewhere(bool heldElsewhere);
+    void showServiceCapture(const LastCaptureReader::Capture& last);
+    // Panel 0 while no capture of this program runs.
+    QString idleNotice() const;
     void setTrayTip(const QString& tip);
     QByteArray graphAddress(GraphPeriod period, const StateField& field) const;
     QString minuteNow() const;
@@ -194,6 +204,7 @@ private:
     SettingsFile::Settings m_storedSettings; // as the settings file holds them
     bool m_settingsErrorShown = false;
     QString m_trayTip;
-    std::array<QByteArray, 4> m_graphAddresses; // as the address rule gave them, by period
+    std::array<QByteArray, 4> m_graphAddresses;   // as the address rule gave them, by period
+    LastCaptureWatch* m_serviceJournal = nullptr; // while the capture is held elsewhere
     bool m_closeAccepted = false;
 };

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Application.h"
+#include "ApplicationTitle.h"
+#include "CaptureLock.h"
 #include "CatalogueLoad.h"
 #include "Clock.h"
 #include "MainWindow.h"
@@ -9,21 +11,31 @@
 #include "SingleInstance.h"
 
 #include <QDir>
-
 #include <QSessionManager>
+#include <filesystem>
+#include <optional>
 
 int main(int argc, char** argv)
 {
     // A month's report for scripts: no window, catalogue, lock or capture.
     if (ReportCommand::isRequested(argc, argv))
         return ReportCommand::run(argc, argv);
+    // velmora-quorvex [DIRECTORY]: one router's directory, so that each can have its own menu
+    // entry. It is entered before anything reads from the working directory.
+    const QByteArray directory =
+        argc == 2 && argv[1][0] != '-' ? QByteArray(argv[1]) : QByteArray();
+    std::error_code directoryError;
+    if (!directory.isEmpty())
+        std::filesystem::current_path(directory.constData(), directoryError);
 #ifdef Q_OS_LINUX
     // Wayland can neither report a minimize nor place a window, so X comes first where it is there.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 #endif
     // A long list is read while the application and its windows are made.
-    CatalogueLoad catalogueLoad(QString::fromLatin1(CatalogueFile::FileName));
+    std::optional<CatalogueLoad> catalogueLoad;
+    if (!directoryError)
+        catalogueLoad.emplace(QString::fromLatin1(CatalogueFile::FileName));
     Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-quorvex"));
     QCoreApplication::setApplicationVersion(MainWindow::versionText().mid(1));
@@ -34,13 +46,25 @@ int main(int argc, char** argv)
     app.setFont(ProgramLook::windowFont());
     app.setWindowIcon(ProgramLook::programIcon());
 
+    if (directoryError) {
+        MessageBoxNotices notices;
+        notices.show({ApplicationTitle(),
+                      QStringLiteral("No se puede abrir el directorio \"%1\": %2.")
+                          .arg(QString::fromLocal8Bit(directory),
+                               QString::fromLocal8Bit(directoryError.message())),
+                      NoticeIcon::Error, NoticeButtons::Ok, 0, nullptr});
+        return 2;
+    }
+
     SingleInstance instance(QDir::currentPath());
     if (instance.claim() == SingleInstance::Claim::HandedOver)
         return 0; // the program already here comes forward; nothing is saved from this one
 
+    // Taken once the catalogue and the settings are loaded, unless the capture service has it.
+    CaptureLock captureLock(QDir::currentPath());
     MessageBoxNotices notices;
     SystemClock clock;
-    MainWindow mainWindow({notices, clock, nullptr, nullptr, &catalogueLoad});
+    MainWindow mainWindow({notices, clock, nullptr, nullptr, &*catalogueLoad, nullptr, &captureLock});
     app.setErrorReporter(
         [&mainWindow](const QString& message) { mainWindow.reportError(message); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainWindow,

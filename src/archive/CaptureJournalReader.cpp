@@ -36,9 +36,12 @@ std::optional<CaptureJournalReader::Line> CaptureJournalReader::parseLine(const 
     const QTime time = QTime::fromString(stamp.mid(11), QStringLiteral("HH:mm:ss"));
     if (stamp.size() != 19 || stamp[10] != u' ' || !date.isValid() || !time.isValid())
         return std::nullopt;
-    return Line{date, time, JournalFormat::unescape(fields[1]),
+    return Line{date,
+                time,
+                JournalFormat::unescape(fields[1]),
                 QString::fromUtf8(JournalFormat::unescape(fields[2])),
-                QString::fromUtf8(JournalFormat::unescape(fields[3]))};
+                QString::fromUtf8(JournalFormat::unescape(fields[3])),
+                fields[4].toLongLong()};
 }
 
 CaptureJournalReader CaptureJournalReader::read(const QString& directory, QDate from, QDate to,

@@ -19,6 +19,7 @@ public:
         QByteArray queue; // the catalogue's bytes
         QString result;   // "completo", "falló diario", ...
         QString reason;
+        qint64 durationMs = 0;
     };
 
     // Reads the months that hold [from, to] in the directory; missing files are no error.

@@ -66,6 +66,7 @@ namespace JournalFormat {
 
 const QByteArray Header = "fecha\tqueue\tresultado\tmotivo\tduracion_ms\n";
 const QString Complete = QStringLiteral("completo");
+const QString FileNameFilter = QStringLiteral("capturas-\?\?\?\?-\?\?.log");
 
 QString fileName(const QDate& month)
 {

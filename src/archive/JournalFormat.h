@@ -20,6 +20,9 @@ extern const QString Complete;
 
 // The file that holds the lines of the month of this day: "capturas-2026-12.log".
 QString fileName(const QDate& month);
+// What every month's file name matches, for a directory listing; sorted by name, the months
+// come in order.
+extern const QString FileNameFilter;
 // "completo" when all four were stored; otherwise the period that failed ("falló semanal").
 QString resultWord(int storedGraphs);
 

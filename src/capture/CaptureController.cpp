@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureController.h"
 
+#include "CaptureLock.h"
 #include "Clock.h"
+#include "GraphPeriod.h"
 #include "PartFile.h"
 
 CaptureController::CaptureController(const Clock& clock, Source source, QObject* parent)
@@ -10,6 +12,12 @@ CaptureController::CaptureController(const Clock& clock, Source source, QObject*
     m_capture.setJournal(&m_journal);
     m_capture.setDailyFailureHandler([this](const CapturedQueue& queue) {
         m_running.failures.append({queue.name, CaptureJournal::reason(queue)});
+    });
+    connect(&m_capture, &HistoryCapture::queueCommitted, this, [this](const CapturedQueue& queue) {
+        if (queue.stored == int(AllGraphPeriods.size()))
+            ++m_running.complete;
+        else
+            m_running.incomplete.append(queue.name);
     });
     connect(&m_capture, &HistoryCapture::queueStarted, this, &CaptureController::onQueueStarted);
     connect(&m_capture, &HistoryCapture::finished, this, &CaptureController::onFinished);
@@ -30,7 +38,9 @@ void CaptureController::checkMinute()
             m_firstMinute = now;
         return;
     }
-    if (!m_schedule.isDue(now, m_source.saveTime()))
+    // The lock first: a holder that ended just before the save minute leaves it to this check.
+    const bool mayCapture = holdCapture();
+    if (!m_schedule.isDue(now, m_source.saveTime()) || !mayCapture)
         return;
     if (m_capture.isRunning())
         m_waiting = true;
@@ -41,19 +51,20 @@ void CaptureController::checkMinute()
 void CaptureController::sourceLoaded()
 {
     m_sourceLoaded = true;
+    const bool mayCapture = holdCapture();
     if (!m_firstMinute.isValid())
         return;
     const QString saveTime = m_source.saveTime();
     // Both are asked: each marks what it finds due as done.
     const bool dueAtFirst = m_schedule.isDue(m_firstMinute, saveTime);
     const bool dueSince = m_schedule.isDue(m_clock.now(), saveTime);
-    if (dueAtFirst || dueSince)
+    if ((dueAtFirst || dueSince) && mayCapture)
         start();
 }
 
 void CaptureController::captureNow()
 {
-    if (!m_capture.isRunning())
+    if (!m_capture.isRunning() && holdCapture())
         start();
 }
 
@@ -61,13 +72,26 @@ void CaptureController::stop()
 {
     m_waiting = false;
     m_running.failures.clear();
+    m_running.stopped = m_capture.isRunning();
     m_capture.abort();
+}
+
+bool CaptureController::holdCapture()
+{
+    if (!m_lock || m_lock->isHeld())
+        return true;
+    const bool elsewhere = m_lock->take() == CaptureLock::Claim::HeldElsewhere;
+    if (std::exchange(m_heldElsewhere, elsewhere) != elsewhere)
+        Q_EMIT heldElsewhereChanged(elsewhere);
+    return !elsewhere;
 }
 
 void CaptureController::start()
 {
     const QList<QByteArray> queues = m_source.queueNames();
-    m_running = {m_clock.now(), queues.size(), {}};
+    m_running = {};
+    m_running.started = m_clock.now();
+    m_running.count = queues.size();
     m_progressShown = {};
     m_capture.start(queues, m_source.node());
     Q_EMIT started();

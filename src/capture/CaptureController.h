@@ -14,6 +14,7 @@
 #include <functional>
 #include <thread>
 
+class CaptureLock;
 class Clock;
 
 // The daily capture's policy, for any program that captures: when the save minute comes (once a
@@ -33,13 +34,10 @@ public:
         std::function<QString()> saveTime;
     };
 
-    struct Result
+    // How the capture went, and the queues whose daily graph was not stored, in list order.
+    struct Result : CaptureReport::Summary
     {
-        QDateTime started;
-        qsizetype count = 0; // queues captured
-        // The queues whose daily graph was not stored, in list order.
         QList<CaptureReport::DailyFailure> failures;
-        QString journalError; // why the journal could not be written; empty when it could
     };
 
     CaptureController(const Clock& clock, Source source, QObject* parent = nullptr);
@@ -57,9 +55,17 @@ public:
     // nothing while one runs.
     void captureNow();
     // Nothing more is captured or told: the waiting capture and the failures are dropped, and the
-    // running download leaves no file.
+    // running download leaves no file. The running capture's finished() comes before this
+    // returns, marked stopped.
     void stop();
     bool isRunning() const { return m_capture.isRunning(); }
+
+    // With a lock, nothing is captured unless this program holds the directory's capture: it is
+    // tried for at the first check and at each later one until held, then kept. A save minute
+    // that comes while another program holds it is that program's. Without a lock, or where
+    // none can be made, the capture runs as it always did.
+    void setLock(CaptureLock* lock) { m_lock = lock; }
+    bool isHeldElsewhere() const { return m_heldElsewhere; }
 
     // Part files older than this moment under historyRoot go, on a thread of this controller's
     // own; those of a capture started since are newer and stay.
@@ -72,8 +78,11 @@ Q_SIGNALS:
     // The queue at this 1-based position is being captured; at most once a second.
     void progress(qsizetype position, qsizetype count);
     void finished(const CaptureController::Result& result);
+    // Another program took, or left, the directory's capture.
+    void heldElsewhereChanged(bool heldElsewhere);
 
 private:
+    bool holdCapture();
     void start();
     void onQueueStarted(qsizetype position, qsizetype count);
     void onFinished();
@@ -85,6 +94,8 @@ private:
     HistoryCapture m_capture;
     bool m_waiting = false; // a save minute came while a capture ran
     bool m_sourceLoaded = false;
+    CaptureLock* m_lock = nullptr;
+    bool m_heldElsewhere = false;
     QDateTime m_firstMinute; // noted before the source was loaded
     Result m_running;
     QDateTime m_progressShown;

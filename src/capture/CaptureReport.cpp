@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureReport.h"
 
+#include "JournalFormat.h"
+
 namespace CaptureReport {
 
 namespace {
 
 const QString Title = QStringLiteral("Velmora Quorvex");
+
+QString shortStamp(const QDateTime& moment)
+{
+    return moment.toString(QStringLiteral("dd/MM HH:mm"));
+}
 
 } // namespace
 
@@ -39,9 +46,38 @@ QString progressTip(qsizetype queue, qsizetype count)
 QString lastCaptureTip(const QDateTime& started, qsizetype complete, qsizetype count)
 {
     return Title + QStringLiteral(" - último: %1, %2 de %3")
-                       .arg(started.toString(QStringLiteral("dd/MM HH:mm")))
+                       .arg(shortStamp(started))
                        .arg(complete)
                        .arg(count);
+}
+
+QString heldByService()
+{
+    return QStringLiteral("Capturas a cargo del servicio");
+}
+
+QString serviceLine(const Summary& summary)
+{
+    QString line = QStringLiteral("captura %1%2: %3 de %4 queues completas")
+                       .arg(shortStamp(summary.started),
+                            summary.stopped ? QStringLiteral(" interrumpida") : QString())
+                       .arg(summary.complete)
+                       .arg(summary.count);
+    if (!summary.incomplete.isEmpty()) {
+        const qsizetype listed = std::min<qsizetype>(summary.incomplete.size(), MaxListedQueues);
+        QStringList names;
+        // Escaped as in the journal, so that a name never breaks the line.
+        for (qsizetype i = 0; i < listed; ++i)
+            names.append(QString::fromUtf8(JournalFormat::escape(summary.incomplete.at(i))));
+        line += QStringLiteral("; fallaron: ") + names.join(QStringLiteral(", "));
+        if (summary.incomplete.size() > listed)
+            line += QStringLiteral(" y %1 más").arg(summary.incomplete.size() - listed);
+        line += QStringLiteral(" (ver %1)").arg(JournalFormat::fileName(summary.started.date()));
+    }
+    if (!summary.journalError.isEmpty())
+        line += QStringLiteral("; no se pudo escribir el registro de capturas: ") +
+                summary.journalError;
+    return line;
 }
 
 } // namespace CaptureReport

@@ -6,8 +6,8 @@
 #include <QList>
 #include <QString>
 
-// The texts that tell people how a capture went: its one failure box, and its progress in the
-// status bar and the notification-area tip.
+// The texts that tell people how a capture went: its one failure box, its progress in the
+// status bar and the notification-area tip, and the capture service's line.
 namespace CaptureReport {
 
 inline constexpr int MaxListedQueues = 20;
@@ -30,5 +30,24 @@ QString progressPanelText(qsizetype queue, qsizetype count);
 QString progressTip(qsizetype queue, qsizetype count);
 // "Velmora Quorvex - último: 15/12 23:50, 238 de 240".
 QString lastCaptureTip(const QDateTime& started, qsizetype complete, qsizetype count);
+
+// Status-bar panel 0 and the tip of "Guardar ahora" while the capture service captures.
+QString heldByService();
+
+// How a capture went.
+struct Summary
+{
+    QDateTime started;
+    qsizetype count = 0;          // queues in the capture
+    qsizetype complete = 0;       // of those, with their four graphs stored
+    QList<QByteArray> incomplete; // the others captured, in list order
+    bool stopped = false;         // stopped before every queue was captured
+    QString journalError;         // why the journal could not be written; empty when it could
+};
+
+// The capture service's line: "captura 15/12 23:50: 238 de 240 queues completas; fallaron: q10,
+// q11 (ver capturas-2026-12.log)", one line whatever the names hold; past the box's limit,
+// "y N más".
+QString serviceLine(const Summary& summary);
 
 } // namespace CaptureReport

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#include "ServiceArguments.h"
+
+ServiceArguments ServiceArguments::parse(const QStringList& arguments)
+{
+    ServiceArguments parsed;
+    bool directoryGiven = false;
+    bool optionsEnded = false;
+    for (const QString& argument : arguments) {
+        if (!optionsEnded && argument == u"--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument == u"--once") {
+            parsed.once = true;
+        } else if (!optionsEnded && (argument == u"--help" || argument == u"-h")) {
+            parsed.action = Action::Help;
+        } else if (!optionsEnded && argument == u"--version") {
+            parsed.action = Action::Version;
+        } else if (!optionsEnded && argument.startsWith(u'-') && argument.size() > 1) {
+            parsed.error = QStringLiteral("opción desconocida: %1 (ver --help)").arg(argument);
+            return parsed;
+        } else if (std::exchange(directoryGiven, true)) {
+            parsed.error = QStringLiteral("sobra un argumento: %1 (ver --help)").arg(argument);
+            return parsed;
+        } else {
+            parsed.directory = argument;
+        }
+    }
+    return parsed;
+}
+
+QString ServiceArguments::helpText()
+{
+    return QStringLiteral(
+        "Uso: velmora-quorvex-capture [--once] [DIRECTORIO]\n"
+        "\n"
+        "Captura los cuatro gráficos de cada queue de queues.qvx en history/, como lo hace\n"
+        "Velmora Quorvex, sin sesión de escritorio. Trabaja en DIRECTORIO (por omisión, el\n"
+        "actual) con los archivos del programa: queues.qvx, configuracion.ini (router y horario),\n"
+        "history/ y el registro capturas-AAAA-MM.log. Sin --once sigue en marcha y captura cada\n"
+        "día a la hora de guardado; lee de nuevo el catálogo y la configuración cuando cambian.\n"
+        "Mientras corre, ningún otro programa captura en ese directorio.\n"
+        "\n"
+        "  --once      captura todas las queues ahora y termina\n"
+        "  --help      muestra esta ayuda\n"
+        "  --version   muestra la versión\n"
+        "\n"
+        "Estado de salida: 0 todas las queues completas (o detenido sin --once), 1 alguna\n"
+        "falló, 2 no pudo capturar (sin catálogo, el directorio ya tiene quien capture, un\n"
+        "directorio ilegible, argumentos no válidos).\n");
+}

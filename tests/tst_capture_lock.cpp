@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+#include "CaptureLock.h"
+#include "WithoutAccessOverride.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+// One capturer per directory: the lock is held by one object at a time, a holder that is gone
+// leaves it to the next, and a directory where none can be made says so.
+class TestCaptureLock : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void oneHolderAtATime()
+    {
+        QTemporaryDir dir;
+        auto first = std::make_unique<CaptureLock>(dir.path());
+        CaptureLock second(dir.path());
+        QCOMPARE(first->take(), CaptureLock::Claim::Held);
+        QCOMPARE(first->take(), CaptureLock::Claim::Held); // kept, not taken twice
+        QCOMPARE(second.take(), CaptureLock::Claim::HeldElsewhere);
+        QVERIFY(!second.isHeld());
+        QCOMPARE(
+            second.holder(),
+            QStringLiteral("tst_capture_lock, pid %1").arg(QCoreApplication::applicationPid()));
+        first.reset();
+        QCOMPARE(second.take(), CaptureLock::Claim::Held);
+        QVERIFY(second.isHeld());
+    }
+
+    // As after kill -9 or a power cut: the file names a process that is gone.
+    void lockOfAProcessThatIsGoneIsTakenOver()
+    {
+        QTemporaryDir dir;
+        QProcess gone;
+        gone.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")});
+        QVERIFY(gone.waitForStarted());
+        const qint64 pid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        QFile file(dir.filePath(QString::fromLatin1(CaptureLock::FileName)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(pid) + "\nvelmora-quorvex-capture\n\n");
+        file.close();
+        QVERIFY(QFileInfo(file).lastModified().secsTo(QDateTime::currentDateTime()) < 60);
+
+        CaptureLock lock(dir.path());
+        QCOMPARE(lock.take(), CaptureLock::Claim::Held);
+    }
+
+    void directoryWithoutWritePermissionIsUnavailable()
+    {
+        QTemporaryDir dir;
+        WithoutAccessOverride asUser;
+        if (!asUser.active())
+            QSKIP("root's access override cannot be switched off here");
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0500) == 0);
+        CaptureLock lock(dir.path());
+        QCOMPARE(lock.take(), CaptureLock::Claim::Unavailable);
+        QVERIFY2(lock.errorString().contains(QString::fromLatin1(CaptureLock::FileName)),
+                 qPrintable(lock.errorString()));
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCaptureLock)
+#include "tst_capture_lock.moc"

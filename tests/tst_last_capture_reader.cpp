@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: MIT
+#include "CaptureJournal.h"
+#include "JournalFormat.h"
+#include "LastCaptureReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(CaptureJournal::Line)
+
+namespace {
+
+using Line = CaptureJournal::Line;
+
+QDateTime at(int day, int hour, int minute, int second = 0)
+{
+    return QDateTime(QDate(2026, 12, day), QTime(hour, minute, second));
+}
+
+Line line(const QDateTime& stamp, const QByteArray& queue, bool complete = true,
+          qint64 durationMs = 800)
+{
+    return {stamp, queue, complete ? 4 : 0,
+            complete ? QString() : QStringLiteral("conexión rechazada"), durationMs};
+}
+
+// Through the capture's own writer, each line into its month's file.
+void write(const QString& directory, const QList<Line>& lines)
+{
+    CaptureJournal journal(directory);
+    for (const Line& each : lines)
+        journal.add(each);
+    QVERIFY(journal.flush());
+}
+
+void append(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+// The journal's last capture, as the desktop program shows the capture service's: found from
+// the journal's end, and followed as lines come.
+class TestLastCaptureReader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void findsTheLastCapture_data()
+    {
+        QTest::addColumn<QList<Line>>("journal");
+        QTest::addColumn<QDateTime>("started");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("complete");
+        QTest::newRow("no journal") << QList<Line>{} << QDateTime() << 0 << 0;
+        QTest::newRow("one capture")
+            << QList<Line>{line(at(15, 23, 50), "lan1"), line(at(15, 23, 50, 1), "wifi", false)}
+            << at(15, 23, 50) << 2 << 1;
+        QTest::newRow("the later of two days")
+            << QList<Line>{line(at(14, 23, 50), "lan1"), line(at(14, 23, 50, 1), "wifi"),
+                           line(at(15, 23, 50), "lan1", false), line(at(15, 23, 50, 1), "wifi")}
+            << at(15, 23, 50) << 2 << 1;
+        QTest::newRow("one right after another")
+            << QList<Line>{line(at(15, 10, 0), "lan1"), line(at(15, 10, 0, 1), "wifi"),
+                           line(at(15, 10, 0, 2), "lan1"), line(at(15, 10, 0, 3), "wifi", false)}
+            << at(15, 10, 0, 2) << 2 << 1;
+        QTest::newRow("a pause between lists with no queue in common")
+            << QList<Line>{line(at(15, 10, 0), "a", true, 1000), line(at(15, 10, 5), "b")}
+            << at(15, 10, 5) << 1 << 1;
+        QTest::newRow("a slow queue is no pause")
+            << QList<Line>{line(at(15, 10, 0), "a", false, 60000), line(at(15, 10, 1, 30), "b")}
+            << at(15, 10, 0) << 2 << 1;
+        QTest::newRow("the clock set back")
+            << QList<Line>{line(at(15, 10, 0), "a"), line(at(15, 9, 59), "b")} << at(15, 9, 59) << 1
+            << 1;
+        QTest::newRow("into the next month")
+            << QList<Line>{line(QDateTime(QDate(2026, 11, 30), QTime(23, 59, 59)), "a"),
+                           line(at(1, 0, 0), "b"), line(at(1, 0, 0, 1), "c")}
+            << QDateTime(QDate(2026, 11, 30), QTime(23, 59, 59)) << 3 << 3;
+    }
+    void findsTheLastCapture()
+    {
+        QFETCH(QList<Line>, journal);
+        QFETCH(QDateTime, started);
+        QFETCH(int, count);
+        QFETCH(int, complete);
+        QTemporaryDir dir;
+        write(dir.path(), journal);
+        LastCaptureReader reader(dir.path());
+        QCOMPARE(reader.update(), count > 0);
+        QCOMPARE(reader.last().started, started);
+        QCOMPARE(reader.last().count, count);
+        QCOMPARE(reader.last().complete, complete);
+        QVERIFY(!reader.update());
+    }
+
+    // More than one read from the end holds the capture; the one before it stays out.
+    void readsALongCaptureBackWhole()
+    {
+        QTemporaryDir dir;
+        QList<Line> lines;
+        for (int i = 0; i < 3000; ++i) {
+            const QByteArray name = "queue-with-a-long-name-" + QByteArray::number(i);
+            lines.append(line(at(14, 23, 50).addSecs(i / 10), name));
+            lines.append(line(at(15, 23, 50).addSecs(i / 10), name, i % 7 != 0));
+        }
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const Line& a, const Line& b) { return a.stamp < b.stamp; });
+        write(dir.path(), lines);
+        QVERIFY(QFileInfo(dir.filePath(JournalFormat::fileName(at(15, 0, 0).date()))).size() >
+                3 * 64 * 1024);
+        LastCaptureReader reader(dir.path());
+        QVERIFY(reader.update());
+        QCOMPARE(reader.last().started, at(15, 23, 50));
+        QCOMPARE(reader.last().count, 3000);
+        QCOMPARE(reader.last().complete, 3000 - 429);
+    }
+
+    // Lines added after the first reading are read alone; a line being written counts once
+    // whole; a new capture replaces the last.
+    void followsTheLinesAdded()
+    {
+        QTemporaryDir dir;
+        write(dir.path(), {line(at(15, 23, 50), "lan1")});
+        const QString path = dir.filePath(JournalFormat::fileName(at(15, 0, 0).date()));
+        LastCaptureReader reader(dir.path());
+        QVERIFY(reader.update());
+        QCOMPARE(reader.followedFile(), path);
+
+        const QByteArray next = CaptureJournal::format(line(at(15, 23, 50, 1), "wifi", false));
+        append(path, next.left(10));
+        QVERIFY(!reader.update());
+        QCOMPARE(reader.last().count, 1);
+        append(path, next.mid(10));
+        QVERIFY(reader.update());
+        QCOMPARE(reader.last(), (LastCaptureReader::Capture{at(15, 23, 50), 2, 1}));
+
+        write(dir.path(), {line(at(16, 23, 50), "lan1")});
+        QVERIFY(reader.update());
+        QCOMPARE(reader.last(), (LastCaptureReader::Capture{at(16, 23, 50), 1, 1}));
+
+        // A new month's file is followed from its start.
+        write(dir.path(), {line(QDateTime(QDate(2027, 1, 1), QTime(23, 50)), "lan1", false)});
+        QVERIFY(reader.update());
+        QCOMPARE(reader.last().started, QDateTime(QDate(2027, 1, 1), QTime(23, 50)));
+        QCOMPARE(reader.last().complete, 0);
+
+        // A journal cut short is read again from its end.
+        QFile::remove(dir.filePath(JournalFormat::fileName(QDate(2027, 1, 1))));
+        QVERIFY(reader.update());
+        QCOMPARE(reader.last(), (LastCaptureReader::Capture{at(16, 23, 50), 1, 1}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLastCaptureReader)
+#include "tst_last_capture_reader.moc"

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#include "ServiceArguments.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(ServiceArguments::Action)
+
+// velmora-quorvex-capture [--once] [DIRECTORY], --help, --version.
+class TestServiceArguments : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parse_data()
+    {
+        using Action = ServiceArguments::Action;
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<bool>("once");
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("nothing") << QStringList{} << Action::Run << false << "."
+                                 << "";
+        QTest::newRow("directory")
+            << QStringList{"/srv/torre1"} << Action::Run << false << "/srv/torre1"
+            << "";
+        QTest::newRow("once, before")
+            << QStringList{"--once", "/srv/torre1"} << Action::Run << true << "/srv/torre1"
+            << "";
+        QTest::newRow("once, after")
+            << QStringList{"/srv/torre1", "--once"} << Action::Run << true << "/srv/torre1"
+            << "";
+        QTest::newRow("a directory named like an option")
+            << QStringList{"--once", "--", "--once"} << Action::Run << true << "--once"
+            << "";
+        QTest::newRow("help") << QStringList{"--help"} << Action::Help << false << "."
+                              << "";
+        QTest::newRow("short help") << QStringList{"-h"} << Action::Help << false << "."
+                                    << "";
+        QTest::newRow("version") << QStringList{"--version"} << Action::Version << false << "."
+                                 << "";
+        QTest::newRow("unknown option") << QStringList{"--now"} << Action::Run << false << "."
+                                        << "opción desconocida: --now (ver --help)";
+        QTest::newRow("two directories")
+            << QStringList{"/srv/torre1", "/srv/torre2"} << Action::Run << false << "/srv/torre1"
+            << "sobra un argumento: /srv/torre2 (ver --help)";
+    }
+    void parse()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(ServiceArguments::Action, action);
+        QFETCH(bool, once);
+        QFETCH(QString, directory);
+        QFETCH(QString, error);
+        const ServiceArguments parsed = ServiceArguments::parse(arguments);
+        QCOMPARE(parsed.error, error);
+        if (!error.isEmpty())
+            return;
+        QCOMPARE(parsed.action, action);
+        QCOMPARE(parsed.once, once);
+        QCOMPARE(parsed.directory, directory);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestServiceArguments)
+#include "tst_service_arguments.moc"
