@@ -64,7 +64,8 @@ int main(int argc, char** argv)
     CaptureLock captureLock(QDir::currentPath());
     MessageBoxNotices notices;
     SystemClock clock;
-    MainWindow mainWindow({notices, clock, nullptr, nullptr, &*catalogueLoad, nullptr, &captureLock});
+    MainWindow mainWindow(
+        {notices, clock, nullptr, nullptr, &*catalogueLoad, nullptr, &captureLock});
     app.setErrorReporter(
         [&mainWindow](const QString& message) { mainWindow.reportError(message); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainWindow,
