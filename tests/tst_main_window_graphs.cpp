@@ -119,13 +119,13 @@ private Q_SLOTS:
     {
         doubleClick("lan1");
         form().configurationWindow->nodeEdit->selectAll();
-        QTest::keyClicks(form().configurationWindow->nodeEdit, QStringLiteral("10.0.0.7"));
-        QCOMPARE(form().routerAddress.text(), QStringLiteral("10.0.0.7"));
+        QTest::keyClicks(form().configurationWindow->nodeEdit, QStringLiteral("127.0.0.9"));
+        QCOMPARE(form().routerAddress.text(), QStringLiteral("127.0.0.9"));
         QSignalSpy navigations(form().dailyGraph, &GraphDisplay::navigated);
         doubleClick("lan1");
         QCOMPARE(navigations.count(), 1);
         QCOMPARE(form().dailyAddress.text(),
-                 QStringLiteral("http://10.0.0.7/graphs/queue/lan1/daily.gif"));
+                 QStringLiteral("http://127.0.0.9/graphs/queue/lan1/daily.gif"));
     }
 
     // The port typed in the configuration window reaches the view and the capture alike.
