@@ -52,7 +52,7 @@ private Q_SLOTS:
                                                  ++queuesAsked;
                                                  return catalogue;
                                              },
-                                             [] { return QByteArray("127.0.0.1:1"); },
+                                             [] { return RouterConnection{"127.0.0.1:1"}; },
                                              [] { return QStringLiteral("10:15"); }});
         QSignalSpy started(&controller, &CaptureController::started);
         for (const QDateTime& minute : minutesBeforeLoading) {

@@ -41,7 +41,7 @@ private Q_SLOTS:
 private:
     QByteArray address(const QByteArray& queue, GraphPeriod period = GraphPeriod::Daily) const
     {
-        return GraphUrl(m_router->node(), queue, period);
+        return GraphUrl({m_router->node()}, queue, period);
     }
     // Navigates and waits until the answer is shown.
     bool show(const QByteArray& address);

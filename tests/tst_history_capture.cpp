@@ -156,8 +156,8 @@ QList<QByteArray> TestHistoryCapture::failuresIn(const QList<QByteArray>& log)
 bool TestHistoryCapture::capture(HistoryCapture& capture, const QList<QByteArray>& names)
 {
     QSignalSpy finished(&capture, &HistoryCapture::finished);
-    return capture.start(names, m_router->node()) && finished.wait(10000) && finished.size() == 1 &&
-           !capture.isRunning();
+    return capture.start(names, {m_router->node()}) && finished.wait(10000) &&
+           finished.size() == 1 && !capture.isRunning();
 }
 
 void TestHistoryCapture::storesFourGraphsPerQueue()
@@ -453,7 +453,7 @@ void TestHistoryCapture::abortDropsTheCurrentDownload()
     }
     files.sort();
     QSignalSpy finished(m_capture.get(), &HistoryCapture::finished);
-    QVERIFY(m_capture->start({"a", "b"}, m_router->node()));
+    QVERIFY(m_capture->start({"a", "b"}, {m_router->node()}));
     QTRY_COMPARE(m_log.size(), requests.size());
     QTest::qWait(100); // half the body arrives
 
@@ -523,7 +523,7 @@ void TestHistoryCapture::journalTellsEachQueue()
     CaptureJournal journal;
     m_capture->setJournal(&journal);
     QSignalSpy finished(m_capture.get(), &HistoryCapture::finished);
-    QVERIFY(m_capture->start({name, "b"}, node));
+    QVERIFY(m_capture->start({name, "b"}, {node}));
     QVERIFY(finished.wait(10000));
 
     const QList<QByteArray> lines = readFile(JournalFormat::fileName(Start.date())).split('\n');
@@ -575,7 +575,7 @@ void TestHistoryCapture::givesUpAfterThreeQueuesWithoutARouter()
             [&](const CapturedQueue& queue) { committed.append(queue); });
 
     QSignalSpy finished(m_capture.get(), &HistoryCapture::finished);
-    QVERIFY(m_capture->start(queues, node));
+    QVERIFY(m_capture->start(queues, {node}));
     QVERIFY(finished.wait(10000));
 
     QCOMPARE(committed.size(), queues.size());
@@ -602,9 +602,9 @@ void TestHistoryCapture::neverTwoAtOnce()
 {
     addQueues({"a"});
     QSignalSpy finished(m_capture.get(), &HistoryCapture::finished);
-    QVERIFY(m_capture->start({"a"}, m_router->node()));
+    QVERIFY(m_capture->start({"a"}, {m_router->node()}));
     QVERIFY(m_capture->isRunning());
-    QVERIFY(!m_capture->start({"a"}, m_router->node()));
+    QVERIFY(!m_capture->start({"a"}, {m_router->node()}));
     QVERIFY(finished.wait(10000));
     QCOMPARE(m_log.size(), 4);
 

@@ -3,6 +3,7 @@
 
 #include "CaptureController.h"
 #include "GraphPeriod.h"
+#include "RouterConnection.h"
 #include "SettingsFile.h"
 #include "StateField.h"
 #include "UrlOpener.h"
@@ -30,6 +31,7 @@ class AddQueueWindow;
 class AboutWindow;
 class ConfigurationWindow;
 class TrayHost;
+class TrustQuestion;
 struct Notice;
 
 // What the main window needs from outside; tests put stand-ins here.
@@ -92,6 +94,12 @@ public:
     StateField weeklyAddress;
     StateField monthlyAddress;
     StateField yearlyAddress;
+    // "Usar HTTPS" as ticked, and the key trusted for the router: kept while HTTPS is off,
+    // forgotten when the node address changes. HTTPS is used only with both.
+    bool useHttps = false;
+    QByteArray pinnedKey;
+    // The node, with the pinned key while HTTPS is used: how every request reaches the router.
+    RouterConnection routerConnection() const;
 
     // The other windows, made hidden when first asked for.
     WindowOnDemand<AddQueueWindow> addQueueWindow{[this] { return makeAddQueueWindow(); }};
@@ -100,6 +108,7 @@ public:
         [this] { return makeConfigurationWindow(); }};
     HistoryBrowser* historyBrowser = nullptr;   // the archive's windows
     RouterQueuesWindow* routerQueues = nullptr; // made by routerQueuesWindow()
+    TrustQuestion* trustQuestion = nullptr;     // asked when HTTPS is ticked without a key
 
     static QString versionText();
     QString clockText() const;
@@ -115,6 +124,11 @@ public:
     void onAddClicked();
     void onConfigureClicked();
     void onAboutClicked();
+    void onConfigurationHidden();
+    void onHttpsToggled(bool checked);
+    void onRouterAddressChanged();
+    void onKeyTrusted(const QByteArray& node, const QByteArray& key);
+    void onKeyDeclined(const QByteArray& node);
     void sendToTray();
     void showFromTray();
     void onTrayAboutClicked();

@@ -9,7 +9,8 @@ CaptureController::CaptureController(const Clock& clock, Source source, QObject*
 {
     m_capture.setJournal(&m_journal);
     m_capture.setDailyFailureHandler([this](const CapturedQueue& queue) {
-        m_running.failures.append({queue.name, CaptureJournal::reason(queue)});
+        m_running.failures.append(
+            {queue.name, CaptureJournal::reason(queue), queue.metUntrustedRouter()});
     });
     connect(&m_capture, &HistoryCapture::queueStarted, this, &CaptureController::onQueueStarted);
     connect(&m_capture, &HistoryCapture::finished, this, &CaptureController::onFinished);
@@ -69,7 +70,7 @@ void CaptureController::start()
     const QList<QByteArray> queues = m_source.queueNames();
     m_running = {m_clock.now(), queues.size(), {}};
     m_progressShown = {};
-    m_capture.start(queues, m_source.node());
+    m_capture.start(queues, m_source.router());
     Q_EMIT started();
 }
 

@@ -3,6 +3,7 @@
 
 #include "ErrorText.h"
 #include "NodeAddress.h"
+#include "RouterConnection.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -12,6 +13,9 @@
 namespace SettingsFile {
 
 namespace {
+
+constexpr char Yes[] = "si";
+constexpr char No[] = "no";
 
 bool isMadeOf(const QString& text, qsizetype maxLength, bool (*allowed)(QChar))
 {
@@ -51,7 +55,13 @@ Settings parse(const QByteArray& bytes)
             settings.node = NodeAddress::isValid(value) ? value : defaults.node;
         else if (key == "horario")
             settings.saveTime = isSaveTimeText(value) ? value : defaults.saveTime;
+        else if (key == "https")
+            settings.https = value == QLatin1String(Yes);
+        else if (key == "huella")
+            settings.pinnedKey =
+                RouterConnection::isPinnedKey(value.toLatin1()) ? value.toLatin1() : QByteArray();
     }
+    settings.https = settings.https && !settings.pinnedKey.isEmpty();
     return settings;
 }
 
@@ -69,7 +79,12 @@ Settings read(const QString& path)
 
 QByteArray encode(const Settings& settings)
 {
-    return "nodo=" + settings.node.toUtf8() + "\nhorario=" + settings.saveTime.toUtf8() + '\n';
+    QByteArray bytes =
+        "nodo=" + settings.node.toUtf8() + "\nhorario=" + settings.saveTime.toUtf8() + '\n';
+    if (!settings.pinnedKey.isEmpty())
+        bytes += QByteArray("https=") + (settings.https ? Yes : No) +
+                 "\nhuella=" + settings.pinnedKey + '\n';
+    return bytes;
 }
 
 bool write(const QString& path, const Settings& settings, QString* error)
