@@ -4,6 +4,7 @@
 #include "FilesHere.h"
 #include "HistoryCapture.h"
 #include "HistoryNames.h"
+#include "HttpsRouter.h"
 #include "JournalFormat.h"
 #include "ManualClock.h"
 
@@ -82,6 +83,8 @@ private Q_SLOTS:
     void journalTellsEachQueue();
     void givesUpAfterThreeQueuesWithoutARouter_data();
     void givesUpAfterThreeQueuesWithoutARouter();
+    void storesOverHttpsOnlyFromThePinnedKey_data();
+    void storesOverHttpsOnlyFromThePinnedKey();
     void neverTwoAtOnce();
     void emptyListFinishesWithNothing();
 
@@ -596,6 +599,71 @@ void TestHistoryCapture::givesUpAfterThreeQueuesWithoutARouter()
     for (const QByteArray& entry : requestsIn(m_log))
         dailyRequests += entry.endsWith("/daily.gif") ? 1 : 0;
     QCOMPARE(dailyRequests, answers.contains('r') ? 0 : qsizetype(tried));
+}
+
+void TestHistoryCapture::storesOverHttpsOnlyFromThePinnedKey_data()
+{
+    QTest::addColumn<bool>("impostor"); // the router presents a key other than the pinned one
+    QTest::newRow("the pinned key") << false;
+    QTest::newRow("another key") << true;
+}
+
+// Over HTTPS every graph comes from the router whose key was trusted. A router with another key
+// is asked nothing, every queue fails with the reason, and nothing of it reaches the disk.
+void TestHistoryCapture::storesOverHttpsOnlyFromThePinnedKey()
+{
+    QFETCH(bool, impostor);
+    const QList<QByteArray> queues = {"a", "b", "c", "d", "e"};
+    HttpsRouter router;
+    if (!router.start(queues))
+        QSKIP(qPrintable(router.skipReason()));
+    if (impostor)
+        QVERIFY(router.presentSecondKey());
+    for (const QByteArray& name : queues)
+        QVERIFY(QDir().mkpath(QString::fromLocal8Bit(HistoryDirectory(name))));
+    CaptureJournal journal;
+    m_capture->setJournal(&journal);
+    QList<CapturedQueue> untrusted;
+    m_capture->setDailyFailureHandler([&untrusted](const CapturedQueue& queue) {
+        if (queue.metUntrustedRouter())
+            untrusted.append(queue);
+    });
+    QSignalSpy finished(m_capture.get(), &HistoryCapture::finished);
+    QVERIFY(m_capture->start(queues, router.trusted()));
+    QVERIFY(finished.wait(10000));
+
+    QStringList files;
+    QByteArrayList lines;
+    for (const QByteArray& name : queues) {
+        for (const GraphPeriod period : AllGraphPeriods) {
+            if (!impostor)
+                files.append(historyFile(name, Start, period));
+        }
+        lines.append(
+            "2014-03-07 23:50:05\t" + name +
+            (impostor ? "\tfalló diario\tcertificado distinto del confiado" : "\tcompleto\t"));
+    }
+    files.append(QStringLiteral("./") + JournalFormat::fileName(Start.date()));
+    files.sort();
+    QCOMPARE(filesHere(), files);
+    if (!impostor) {
+        for (const QByteArray& name : queues)
+            QCOMPARE(readFile(historyFile(name, Start, GraphPeriod::Weekly)),
+                     HttpsRouter::graph(name, GraphPeriod::Weekly));
+    }
+    QByteArrayList journaled = readFile(JournalFormat::fileName(Start.date())).split('\n');
+    journaled.removeFirst(); // the column names
+    journaled.removeLast();  // nothing after the last line break
+    for (QByteArray& line : journaled)
+        line.truncate(line.lastIndexOf('\t')); // the duration
+    QCOMPARE(journaled, lines);
+    QCOMPARE(untrusted.size(), impostor ? queues.size() : 0);
+    QCOMPARE(router.requests().size(), impostor ? 0 : queues.size() * 4);
+    // The first graph met the other key; the queues after it were not even tried.
+    for (const CapturedQueue& queue : std::as_const(untrusted))
+        QCOMPARE(queue.skipped, queue.name == queues.first()
+                                    ? CapturedQueue::Skipped::No
+                                    : CapturedQueue::Skipped::UntrustedRouter);
 }
 
 void TestHistoryCapture::neverTwoAtOnce()

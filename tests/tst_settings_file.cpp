@@ -5,6 +5,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+const QByteArray Pin = "sha256//" + QByteArray(32, '\x3c').toBase64();
+
+QString settingsPath(const QTemporaryDir& dir)
+{
+    return dir.filePath(QString::fromLatin1(SettingsFile::FileName));
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
 class TestSettingsFile : public QObject
 {
     Q_OBJECT
@@ -68,6 +85,67 @@ private Q_SLOTS:
         const SettingsFile::Settings settings = SettingsFile::read(path);
         QCOMPARE(settings.node, node);
         QCOMPARE(settings.saveTime, saveTime);
+    }
+
+    // HTTPS only with the key it is held to: a value that is not the pin of one key is dropped,
+    // and HTTPS without a key reads as off. The other values stay.
+    void readsHttpsAndItsKey_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("https");
+        QTest::addColumn<QByteArray>("pinnedKey");
+        const QByteArray none;
+        QTest::newRow("missing") << QByteArray("nodo=10.0.0.1\n") << false << none;
+        QTest::newRow("on") << "https=si\nhuella=" + Pin + "\n" << true << Pin;
+        QTest::newRow("off, key kept") << "https=no\nhuella=" + Pin + "\n" << false << Pin;
+        QTest::newRow("key before https") << "huella=" + Pin + "\nhttps=si\n" << true << Pin;
+        QTest::newRow("on without a key") << QByteArray("https=si\n") << false << none;
+        QTest::newRow("key alone") << "huella=" + Pin + "\n" << false << Pin;
+        QTest::newRow("neither si nor no") << "https=1\nhuella=" + Pin + "\n" << false << Pin;
+        QTest::newRow("two keys") << "https=si\nhuella=" + Pin + ";" + Pin + "\n" << false << none;
+        QTest::newRow("not base64") << "https=si\nhuella=sha256//" + QByteArray(44, '*') + "\n"
+                                    << false << none;
+        QTest::newRow("a file instead of a key")
+            << QByteArray("https=si\nhuella=/tmp/router.pem\n") << false << none;
+        QTest::newRow("Windows line ends, blanks") << " https = si \r\n huella = " + Pin + " \r\n"
+                                                   << true << Pin;
+    }
+    void readsHttpsAndItsKey()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, https);
+        QFETCH(QByteArray, pinnedKey);
+        const SettingsFile::Settings settings =
+            SettingsFile::parse("nodo=10.0.0.1\nhorario=06:00\n" + content);
+        QCOMPARE(settings.https, https);
+        QCOMPARE(settings.pinnedKey, pinnedKey);
+        QCOMPARE(settings.node, QStringLiteral("10.0.0.1"));
+        QCOMPARE(settings.saveTime, QStringLiteral("06:00"));
+    }
+
+    // The HTTPS lines only once a key is pinned: a directory that never used HTTPS keeps its
+    // file as it was.
+    void writesHttpsOnceAKeyIsPinned_data()
+    {
+        QTest::addColumn<bool>("https");
+        QTest::addColumn<QByteArray>("pinnedKey");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::newRow("never used") << false << QByteArray() << QByteArray();
+        QTest::newRow("on") << true << Pin << "https=si\nhuella=" + Pin + "\n";
+        QTest::newRow("off, key kept") << false << Pin << "https=no\nhuella=" + Pin + "\n";
+    }
+    void writesHttpsOnceAKeyIsPinned()
+    {
+        QFETCH(bool, https);
+        QFETCH(QByteArray, pinnedKey);
+        QFETCH(QByteArray, tail);
+        QTemporaryDir dir;
+        const SettingsFile::Settings settings{QStringLiteral("10.0.0.1:443"),
+                                              QStringLiteral("23:50"), https, pinnedKey};
+        QString error;
+        QVERIFY(SettingsFile::write(settingsPath(dir), settings, &error));
+        QCOMPARE(readFile(settingsPath(dir)), "nodo=10.0.0.1:443\nhorario=23:50\n" + tail);
+        QCOMPARE(SettingsFile::read(settingsPath(dir)), settings);
     }
 
     void unreadableFileGivesTheDefaults()
