@@ -82,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(!form->saveButton->isDefault() && !form->saveButton->autoDefault());
         QCOMPARE(form->httpsCheck->text(), QStringLiteral("Usar HTTPS"));
         QCOMPARE(form->httpsCheck->parentWidget(), form);
-        QCOMPARE(form->httpsCheck->geometry(), QRect(16, 256, 193, 17));
+        QCOMPARE(form->httpsCheck->geometry(), QRect(8, 256, 209, 17)); // under the boxes, as wide
         QVERIFY(!form->httpsCheck->isChecked());
         QVERIFY(form->httpsCheck->geometry().top() > form->historyBox->geometry().bottom());
         QVERIFY(form->httpsCheck->geometry().bottom() < form->height());

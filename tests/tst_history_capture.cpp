@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -659,6 +660,11 @@ void TestHistoryCapture::storesOverHttpsOnlyFromThePinnedKey()
     QCOMPARE(journaled, lines);
     QCOMPARE(untrusted.size(), impostor ? queues.size() : 0);
     QCOMPARE(router.requests().size(), impostor ? 0 : queues.size() * 4);
+    // One handshake: the graphs share the connection the router keeps open.
+    QSet<QByteArray> connections;
+    for (const QByteArray& request : router.requests())
+        connections.insert(request.split(' ').last());
+    QCOMPARE(connections.size(), impostor ? 0 : 1);
     // The first graph met the other key; the queues after it were not even tried.
     for (const CapturedQueue& queue : std::as_const(untrusted))
         QCOMPARE(queue.skipped, queue.name == queues.first()

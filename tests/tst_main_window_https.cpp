@@ -269,20 +269,21 @@ private Q_SLOTS:
         QCOMPARE(form().pinnedKey, m_router->firstKey().pinnedKey);
     }
 
-    // Unticked, HTTPS stops at once and the key stays; ticked again, it comes back without a
-    // question.
-    void untickingKeepsTheKey()
+    // Unticked, HTTPS stops at once and the key is forgotten; ticked again, the router is asked
+    // about anew, as when its key has really changed.
+    void untickingForgetsTheKey()
     {
         answerTheQuestion(NoticeAnswer::Yes);
         saveWithHttps(false);
+        QVERIFY(form().pinnedKey.isEmpty());
         QVERIFY(!form().routerConnection().usesHttps());
-        QCOMPARE(settingsFile(),
-                 settingsWith(
-                     QStringLiteral("https=no\nhuella=%1\n").arg(m_router->firstKey().pinnedKey)));
-        saveWithHttps(true);
-        QTest::qWait(100);
-        QCOMPARE(notices().shown().size(), 1);
-        QCOMPARE(form().routerConnection().pinnedKey, m_router->firstKey().pinnedKey);
+        QCOMPARE(settingsFile(), settingsWith({}));
+        QVERIFY(m_router->presentSecondKey());
+        answerTheQuestion(NoticeAnswer::Yes);
+        QCOMPARE(notices().shown().size(), 2);
+        QVERIFY(
+            notices().shown().last().text.contains(hexPairs(m_router->secondKey().fingerprint)));
+        QCOMPARE(form().routerConnection().pinnedKey, m_router->secondKey().pinnedKey);
     }
 
     // The next start reads the key and uses HTTPS at once, asking nothing.

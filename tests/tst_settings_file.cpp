@@ -88,60 +88,54 @@ private Q_SLOTS:
     }
 
     // HTTPS only with the key it is held to: a value that is not the pin of one key is dropped,
-    // and HTTPS without a key reads as off. The other values stay.
-    void readsHttpsAndItsKey_data()
+    // and either line alone reads as plain HTTP. The other values stay.
+    void readsTheTrustedKey_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("https");
         QTest::addColumn<QByteArray>("pinnedKey");
         const QByteArray none;
-        QTest::newRow("missing") << QByteArray("nodo=10.0.0.1\n") << false << none;
-        QTest::newRow("on") << "https=si\nhuella=" + Pin + "\n" << true << Pin;
-        QTest::newRow("off, key kept") << "https=no\nhuella=" + Pin + "\n" << false << Pin;
-        QTest::newRow("key before https") << "huella=" + Pin + "\nhttps=si\n" << true << Pin;
-        QTest::newRow("on without a key") << QByteArray("https=si\n") << false << none;
-        QTest::newRow("key alone") << "huella=" + Pin + "\n" << false << Pin;
-        QTest::newRow("neither si nor no") << "https=1\nhuella=" + Pin + "\n" << false << Pin;
-        QTest::newRow("two keys") << "https=si\nhuella=" + Pin + ";" + Pin + "\n" << false << none;
-        QTest::newRow("not base64") << "https=si\nhuella=sha256//" + QByteArray(44, '*') + "\n"
-                                    << false << none;
-        QTest::newRow("a file instead of a key")
-            << QByteArray("https=si\nhuella=/tmp/router.pem\n") << false << none;
+        QTest::newRow("missing") << QByteArray("nodo=10.0.0.1\n") << none;
+        QTest::newRow("on") << "https=si\nhuella=" + Pin + "\n" << Pin;
+        QTest::newRow("key before https") << "huella=" + Pin + "\nhttps=si\n" << Pin;
         QTest::newRow("Windows line ends, blanks") << " https = si \r\n huella = " + Pin + " \r\n"
-                                                   << true << Pin;
+                                                   << Pin;
+        QTest::newRow("off") << "https=no\nhuella=" + Pin + "\n" << none;
+        QTest::newRow("on without a key") << QByteArray("https=si\n") << none;
+        QTest::newRow("key alone") << "huella=" + Pin + "\n" << none;
+        QTest::newRow("SI") << "https=SI\nhuella=" + Pin + "\n" << none;
+        QTest::newRow("two keys") << "https=si\nhuella=" + Pin + ";" + Pin + "\n" << none;
+        QTest::newRow("not base64") << "https=si\nhuella=sha256//" + QByteArray(44, '*') + "\n"
+                                    << none;
+        QTest::newRow("a file instead of a key")
+            << QByteArray("https=si\nhuella=/tmp/router.pem\n") << none;
     }
-    void readsHttpsAndItsKey()
+    void readsTheTrustedKey()
     {
         QFETCH(QByteArray, content);
-        QFETCH(bool, https);
         QFETCH(QByteArray, pinnedKey);
         const SettingsFile::Settings settings =
             SettingsFile::parse("nodo=10.0.0.1\nhorario=06:00\n" + content);
-        QCOMPARE(settings.https, https);
         QCOMPARE(settings.pinnedKey, pinnedKey);
         QCOMPARE(settings.node, QStringLiteral("10.0.0.1"));
         QCOMPARE(settings.saveTime, QStringLiteral("06:00"));
     }
 
-    // The HTTPS lines only once a key is pinned: a directory that never used HTTPS keeps its
+    // The HTTPS lines only while a key is trusted: a directory that never used HTTPS keeps its
     // file as it was.
-    void writesHttpsOnceAKeyIsPinned_data()
+    void writesHttpsWhileAKeyIsTrusted_data()
     {
-        QTest::addColumn<bool>("https");
         QTest::addColumn<QByteArray>("pinnedKey");
         QTest::addColumn<QByteArray>("tail");
-        QTest::newRow("never used") << false << QByteArray() << QByteArray();
-        QTest::newRow("on") << true << Pin << "https=si\nhuella=" + Pin + "\n";
-        QTest::newRow("off, key kept") << false << Pin << "https=no\nhuella=" + Pin + "\n";
+        QTest::newRow("plain HTTP") << QByteArray() << QByteArray();
+        QTest::newRow("HTTPS") << Pin << "https=si\nhuella=" + Pin + "\n";
     }
-    void writesHttpsOnceAKeyIsPinned()
+    void writesHttpsWhileAKeyIsTrusted()
     {
-        QFETCH(bool, https);
         QFETCH(QByteArray, pinnedKey);
         QFETCH(QByteArray, tail);
         QTemporaryDir dir;
         const SettingsFile::Settings settings{QStringLiteral("10.0.0.1:443"),
-                                              QStringLiteral("23:50"), https, pinnedKey};
+                                              QStringLiteral("23:50"), pinnedKey};
         QString error;
         QVERIFY(SettingsFile::write(settingsPath(dir), settings, &error));
         QCOMPARE(readFile(settingsPath(dir)), "nodo=10.0.0.1:443\nhorario=23:50\n" + tail);

@@ -236,18 +236,18 @@ void MainWindow::loadSettings()
     routerAddress.setText(m_storedSettings.node);
     saveTime.setText(m_storedSettings.saveTime);
     // After the node, whose change forgets a key.
-    useHttps = m_storedSettings.https;
     pinnedKey = m_storedSettings.pinnedKey;
+    useHttps = !pinnedKey.isEmpty();
 }
 
 SettingsFile::Settings MainWindow::currentSettings() const
 {
-    return {routerAddress.text(), saveTime.text(), routerConnection().usesHttps(), pinnedKey};
+    return {routerAddress.text(), saveTime.text(), pinnedKey};
 }
 
 RouterConnection MainWindow::routerConnection() const
 {
-    return {routerAddress.text().toLocal8Bit(), useHttps ? pinnedKey : QByteArray()};
+    return {routerAddress.text().toLocal8Bit(), pinnedKey};
 }
 
 bool MainWindow::writeSettings(QString* error)
@@ -433,12 +433,15 @@ void MainWindow::onConfigurationHidden()
         trustQuestion->ask(routerAddress.text().toLocal8Bit());
 }
 
-// Unticked, HTTPS stops at once; ticked, it starts at once only with a key already trusted.
+// Unticked, HTTPS stops at once and the key is forgotten: ticking it again asks anew, which is
+// also how a router's new key comes to be trusted.
 void MainWindow::onHttpsToggled(bool checked)
 {
     useHttps = checked;
-    if (!checked)
-        trustQuestion->cancel();
+    if (checked)
+        return;
+    pinnedKey.clear();
+    trustQuestion->cancel();
 }
 
 // A key is trusted for one router.

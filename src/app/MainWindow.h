@@ -94,8 +94,8 @@ public:
     StateField weeklyAddress;
     StateField monthlyAddress;
     StateField yearlyAddress;
-    // "Usar HTTPS" as ticked, and the key trusted for the router: kept while HTTPS is off,
-    // forgotten when the node address changes. HTTPS is used only with both.
+    // "Usar HTTPS" as ticked, and the router's trusted key: only while it is ticked, and for the
+    // node it was trusted for. HTTPS is used with the key, plain HTTP without.
     bool useHttps = false;
     QByteArray pinnedKey;
     // The node, with the pinned key while HTTPS is used: how every request reaches the router.

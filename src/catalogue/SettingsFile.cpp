@@ -14,9 +14,6 @@ namespace SettingsFile {
 
 namespace {
 
-constexpr char Yes[] = "si";
-constexpr char No[] = "no";
-
 bool isMadeOf(const QString& text, qsizetype maxLength, bool (*allowed)(QChar))
 {
     return !text.isEmpty() && text.size() <= maxLength &&
@@ -44,24 +41,27 @@ Settings parse(const QByteArray& bytes)
 {
     Settings settings;
     const Settings defaults;
+    bool https = false;
+    QByteArray key;
     for (const QByteArray& rawLine : bytes.split('\n')) {
         const QByteArray line = rawLine.trimmed();
         const qsizetype equals = line.indexOf('=');
         if (equals < 0 || line.startsWith(';') || line.startsWith('#'))
             continue;
-        const QByteArray key = line.left(equals).trimmed();
-        const QString value = QString::fromUtf8(line.mid(equals + 1).trimmed());
-        if (key == "nodo")
+        const QByteArray name = line.left(equals).trimmed();
+        const QByteArray raw = line.mid(equals + 1).trimmed();
+        const QString value = QString::fromUtf8(raw);
+        if (name == "nodo")
             settings.node = NodeAddress::isValid(value) ? value : defaults.node;
-        else if (key == "horario")
+        else if (name == "horario")
             settings.saveTime = isSaveTimeText(value) ? value : defaults.saveTime;
-        else if (key == "https")
-            settings.https = value == QLatin1String(Yes);
-        else if (key == "huella")
-            settings.pinnedKey =
-                RouterConnection::isPinnedKey(value.toLatin1()) ? value.toLatin1() : QByteArray();
+        else if (name == "https")
+            https = raw == "si";
+        else if (name == "huella")
+            key = RouterConnection::isPinnedKey(raw) ? raw : QByteArray();
     }
-    settings.https = settings.https && !settings.pinnedKey.isEmpty();
+    if (https)
+        settings.pinnedKey = key;
     return settings;
 }
 
@@ -82,8 +82,7 @@ QByteArray encode(const Settings& settings)
     QByteArray bytes =
         "nodo=" + settings.node.toUtf8() + "\nhorario=" + settings.saveTime.toUtf8() + '\n';
     if (!settings.pinnedKey.isEmpty())
-        bytes += QByteArray("https=") + (settings.https ? Yes : No) +
-                 "\nhuella=" + settings.pinnedKey + '\n';
+        bytes += "https=si\nhuella=" + settings.pinnedKey + '\n';
     return bytes;
 }
 

@@ -44,7 +44,7 @@ ConfigurationWindow::ConfigurationWindow(StateField& nodeAddress, StateField& sa
     saveButton->setAutoDefault(false);
 
     httpsCheck = new QCheckBox(QStringLiteral("Usar HTTPS"), this);
-    httpsCheck->setGeometry(16, 256, 193, 17);
+    httpsCheck->setGeometry(8, 256, 209, 17);
     httpsCheck->setChecked(useHttps);
 
     setTabOrder(nodeEdit, saveTimeEdit);

@@ -26,8 +26,6 @@ public:
     void ask(const QByteArray& node);
     // Nothing follows for the question pending, if any.
     void cancel();
-    bool isPending() const { return m_probe.isRunning(); }
-    void setTimeout(int ms) { m_probe.setTimeout(ms); }
 
     static QString questionText(const QByteArray& node, const QByteArray& fingerprint);
     static QString unreadableText(const QByteArray& node, const CertificateProbe::Result& result);

@@ -30,7 +30,7 @@ public:
     const TestCertificate& secondKey() const { return *m_second; }
     // The node with the first key pinned: what trusting the router gives.
     RouterConnection trusted() const { return {node(), m_first->pinnedKey}; }
-    // The requests served so far ("GET /graphs/queue/a/daily.gif 200").
+    // The requests served so far (NginxServer::requests()).
     QByteArrayList requests() const { return m_nginx.requests(); }
 
     // What the router serves for a graph: a GIF that names it.

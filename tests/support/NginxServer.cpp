@@ -82,7 +82,7 @@ bool NginxServer::writeConfig(const TestCertificate* certificate) const
                             "/error.log;\n"
                             "events { worker_connections 64; }\n"
                             "http {\n"
-                            " log_format served '$request_method $uri $status';\n"
+                            " log_format served '$request_method $uri $status $connection';\n"
                             " access_log " +
                             prefix +
                             "/access.log served;\n"

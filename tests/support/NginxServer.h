@@ -31,7 +31,8 @@ public:
     void stop();
     // "127.0.0.1:PORT"
     QByteArray node() const;
-    // The requests served so far, one line each ("GET /graphs/ 200").
+    // The requests served so far, one line each: method, path, status and the number of the
+    // connection it came on ("GET /graphs/ 200 3").
     QByteArrayList requests() const;
 
 private:
