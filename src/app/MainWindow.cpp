@@ -388,26 +388,22 @@ QByteArray MainWindow::graphAddress(GraphPeriod period, const StateField& field)
 
 void MainWindow::showDailyGraph()
 {
-    dailyGraph->navigate(graphAddress(GraphPeriod::Daily, dailyAddress),
-                         routerConnection().pinnedKey);
+    dailyGraph->navigate(graphAddress(GraphPeriod::Daily, dailyAddress), pinnedKey);
 }
 
 void MainWindow::showWeeklyGraph()
 {
-    weeklyGraph->navigate(graphAddress(GraphPeriod::Weekly, weeklyAddress),
-                          routerConnection().pinnedKey);
+    weeklyGraph->navigate(graphAddress(GraphPeriod::Weekly, weeklyAddress), pinnedKey);
 }
 
 void MainWindow::showMonthlyGraph()
 {
-    monthlyGraph->navigate(graphAddress(GraphPeriod::Monthly, monthlyAddress),
-                           routerConnection().pinnedKey);
+    monthlyGraph->navigate(graphAddress(GraphPeriod::Monthly, monthlyAddress), pinnedKey);
 }
 
 void MainWindow::showYearlyGraph()
 {
-    yearlyGraph->navigate(graphAddress(GraphPeriod::Yearly, yearlyAddress),
-                          routerConnection().pinnedKey);
+    yearlyGraph->navigate(graphAddress(GraphPeriod::Yearly, yearlyAddress), pinnedKey);
 }
 
 void MainWindow::onAddClicked()

@@ -27,9 +27,6 @@ public:
     // Nothing follows for the question pending, if any.
     void cancel();
 
-    static QString questionText(const QByteArray& node, const QByteArray& fingerprint);
-    static QString unreadableText(const QByteArray& node, const CertificateProbe::Result& result);
-
 Q_SIGNALS:
     // Yes: pinnedKey is the key of the certificate that was shown.
     void trusted(const QByteArray& node, const QByteArray& pinnedKey);
@@ -37,6 +34,8 @@ Q_SIGNALS:
     void declined(const QByteArray& node);
 
 private:
+    static QString questionText(const QByteArray& node, const QByteArray& fingerprint);
+    static QString unreadableText(const QByteArray& node, const CertificateProbe::Result& result);
     void onRead(const CertificateProbe::Result& result);
 
     Notices& m_notices;
