@@ -5,6 +5,10 @@
 // it "ERROR: INVALID ID!", as a router does; the capture with its journal is measured against
 // the same capture without one.
 //
+// Over HTTPS, nginx presents a self-signed certificate made here with openssl, and both the
+// capture and curl (--pinnedpubkey) accept only its key; both keep their connections, so the
+// handshakes are few.
+//
 // Durability: the capture puts a graph in place only once its data is on disk, so the fair curl
 // figure is curl followed by `sync -d` on the files it wrote (one fdatasync per file). Plain curl,
 // which leaves the files in the page cache, is measured too.
@@ -14,7 +18,8 @@
 //
 //   bench_capture [--vq_queues=N] [benchmark options]     VQ_BENCH_DIR: where files are written
 //   e.g. --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
-// Without nginx (Debian's nginx-light, which tools/install-deps installs) it skips, exit code 77.
+// Without nginx (Debian's nginx-light, which tools/install-deps installs) it skips, exit code 77;
+// without openssl the HTTPS cases are left out.
 #include "BenchQueues.h"
 #include "CaptureJournal.h"
 #include "CatalogueFile.h"
@@ -22,6 +27,8 @@
 #include "HistoryCapture.h"
 #include "HistoryNames.h"
 #include "SettingsFile.h"
+#include "NginxServer.h"
+#include "TestCertificate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,10 +39,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
@@ -44,12 +48,14 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <utility>
+#include <vector>
 
 extern char** environ;
 
 namespace {
 
-QByteArray g_node;
+RouterConnection g_http;
+RouterConnection g_https; // with the certificate's key pinned
 bool g_failed = false;
 constexpr int SkipExitCode = 77;
 constexpr qsizetype GraphBytes = 20 * 1024;
@@ -141,7 +147,7 @@ void setCounters(benchmark::State& state, const HistoryDir& dir)
         benchmark::Counter(graphs * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void capture(benchmark::State& state, bool withJournal)
+void capture(benchmark::State& state, const RouterConnection& router, bool withJournal)
 {
     HistoryDir dir(int(state.range(0)));
     QDir::setCurrent(dir.path());
@@ -159,7 +165,7 @@ void capture(benchmark::State& state, bool withJournal)
         state.ResumeTiming();
         QEventLoop loop;
         QObject::connect(&capture, &HistoryCapture::finished, &loop, &QEventLoop::quit);
-        capture.start(dir.queues(), g_node);
+        capture.start(dir.queues(), router);
         loop.exec();
     }
     state.counters["peak_rss_MB"] = double(statusValueKb("VmHWM:")) / 1024.0;
@@ -175,12 +181,17 @@ void capture(benchmark::State& state, bool withJournal)
 
 void BM_Capture(benchmark::State& state)
 {
-    capture(state, false);
+    capture(state, g_http, false);
 }
 
 void BM_CaptureWithJournal(benchmark::State& state)
 {
-    capture(state, true);
+    capture(state, g_http, true);
+}
+
+void BM_CaptureHttps(benchmark::State& state)
+{
+    capture(state, g_https, false);
 }
 
 struct ChildRun
@@ -220,7 +231,7 @@ bool writeServiceDirectory(const HistoryDir& dir)
     return CatalogueFile::write(base.filePath(QString::fromLatin1(CatalogueFile::FileName)),
                                 entries, nullptr) &&
            SettingsFile::write(base.filePath(QString::fromLatin1(SettingsFile::FileName)),
-                               {QString::fromLatin1(g_node), QStringLiteral("23:50")}, nullptr);
+                               {QString::fromLatin1(g_http.node), QStringLiteral("23:50")}, nullptr);
 }
 
 void BM_ServiceOnce(benchmark::State& state)
@@ -256,7 +267,8 @@ void BM_ServiceOnce(benchmark::State& state)
 }
 
 // curl with one url/output pair per graph, in one process; then, when asked, sync -d on the files.
-void curlCapture(benchmark::State& state, bool flush)
+// Over HTTPS it checks the pinned key alone, as the capture does.
+void curlCapture(benchmark::State& state, const RouterConnection& router, bool flush)
 {
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
     if (curl.isEmpty()) {
@@ -273,7 +285,7 @@ void curlCapture(benchmark::State& state, bool flush)
         for (const QByteArray& queue : dir.queues()) {
             for (const GraphPeriod period : AllGraphPeriods) {
                 const QByteArray file = HistoryFileName(queue, now, period);
-                config += "url = \"" + GraphUrl(g_node, queue, period) + "\"\noutput = \"" + file +
+                config += "url = \"" + GraphUrl(router, queue, period) + "\"\noutput = \"" + file +
                           "\"\n";
                 written.append(QString::fromLocal8Bit(file));
             }
@@ -284,10 +296,12 @@ void curlCapture(benchmark::State& state, bool flush)
         configFile.close();
         state.ResumeTiming();
 
-        bool ok = run(curl,
-                      {QStringLiteral("-s"), QStringLiteral("--fail"), QStringLiteral("-K"),
-                       configFile.fileName()},
-                      dir.path());
+        QStringList arguments = {QStringLiteral("-s"), QStringLiteral("--fail"),
+                                 QStringLiteral("-K"), configFile.fileName()};
+        if (router.usesHttps())
+            arguments += {QStringLiteral("--insecure"), QStringLiteral("--pinnedpubkey"),
+                          QString::fromLatin1(router.pinnedKey)};
+        bool ok = run(curl, arguments, dir.path());
         if (flush)
             ok = ok && run(QStringLiteral("sync"), QStringList{QStringLiteral("-d")} + written,
                            dir.path());
@@ -299,107 +313,42 @@ void curlCapture(benchmark::State& state, bool flush)
 
 void BM_CurlThenFdatasync(benchmark::State& state)
 {
-    curlCapture(state, true);
+    curlCapture(state, g_http, true);
 }
 
 void BM_CurlNoFlush(benchmark::State& state)
 {
-    curlCapture(state, false);
+    curlCapture(state, g_http, false);
 }
 
-// nginx serving a 20 KB GIF for every graph of the queues, as a router's web server would.
-class Nginx
+void BM_CurlHttpsThenFdatasync(benchmark::State& state)
 {
-public:
-    bool start(int queues)
-    {
-        const QString program = QStandardPaths::findExecutable(
-            QStringLiteral("nginx"),
-            {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
-        if (program.isEmpty() || !m_dir.isValid())
-            return false;
-        const quint16 port = freePort();
-        const QByteArray gif = "GIF89a" + QByteArray(GraphBytes - 6, 'g');
-        const QByteArray invalidId = "ERROR: INVALID ID!";
-        for (int i = 0; i < queues; ++i) {
-            const QString queueDir = m_dir.path() + QStringLiteral("/www/graphs/queue/") +
-                                     QString::fromLatin1(benchQueueName(i));
-            QDir().mkpath(queueDir);
-            for (const char* name : {"daily", "weekly", "monthly", "yearly"}) {
-                QFile file(queueDir + u'/' + QLatin1String(name) + QStringLiteral(".gif"));
-                const QByteArray& body = isUnknownQueue(i) ? invalidId : gif;
-                if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
-                    return false;
-            }
-        }
-        const QByteArray prefix = m_dir.path().toLocal8Bit();
-        QFile config(m_dir.path() + QStringLiteral("/nginx.conf"));
-        if (!config.open(QIODevice::WriteOnly))
-            return false;
-        config.write("daemon off;\nmaster_process off;\nworker_processes 1;\n"
-                     "pid " +
-                     prefix + "/nginx.pid;\nerror_log " + prefix +
-                     "/error.log;\n"
-                     "events { worker_connections 64; }\n"
-                     "http {\n access_log off;\n sendfile on;\n tcp_nodelay on;\n"
-                     " keepalive_requests 1000000;\n"
-                     " client_body_temp_path " +
-                     prefix +
-                     "/tmp;\n"
-                     " proxy_temp_path " +
-                     prefix +
-                     "/tmp;\n"
-                     " fastcgi_temp_path " +
-                     prefix +
-                     "/tmp;\n"
-                     " types { image/gif gif; }\n"
-                     " server { listen 127.0.0.1:" +
-                     QByteArray::number(port) +
-                     ";\n"
-                     "  root " +
-                     prefix + "/www; }\n}\n");
-        config.close();
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(program, {QStringLiteral("-p"), m_dir.path(), QStringLiteral("-c"),
-                                  config.fileName(), QStringLiteral("-e"),
-                                  m_dir.path() + QStringLiteral("/error.log")});
-        m_node = "127.0.0.1:" + QByteArray::number(port);
-        return m_process.waitForStarted() && waitForPort(port);
-    }
-    QByteArray node() const { return m_node; }
-    ~Nginx()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
+    curlCapture(state, g_https, true);
+}
 
-private:
-    static quint16 freePort()
-    {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost);
-        return server.serverPort();
-    }
-    bool waitForPort(quint16 port)
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, port);
-            if (socket.waitForConnected(100))
-                return true;
-            if (m_process.state() == QProcess::NotRunning)
+void BM_CurlHttpsNoFlush(benchmark::State& state)
+{
+    curlCapture(state, g_https, false);
+}
+
+// A 20 KB GIF for every graph of the queues, as a router's web server would serve them.
+bool writeGraphs(const QString& root, int queues)
+{
+    const QByteArray gif = "GIF89a" + QByteArray(GraphBytes - 6, 'g');
+    const QByteArray invalidId = "ERROR: INVALID ID!";
+    for (int i = 0; i < queues; ++i) {
+        const QString queueDir =
+            root + QStringLiteral("/graphs/queue/") + QString::fromLatin1(benchQueueName(i));
+        QDir().mkpath(queueDir);
+        for (const GraphPeriod period : AllGraphPeriods) {
+            QFile file(queueDir + QString::fromLatin1(graphUrlFileName(period)));
+            const QByteArray& body = isUnknownQueue(i) ? invalidId : gif;
+            if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
                 return false;
-            QThread::msleep(50);
         }
-        return false;
     }
-
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    QByteArray m_node;
-};
+    return true;
+}
 
 // Takes --vq_queues=N out of the arguments: N queues instead of 1000.
 QList<int> queueCounts(int& argc, char** argv)
@@ -428,21 +377,37 @@ int main(int argc, char** argv)
     benchmark::AddCustomContext(
         "history_base", qEnvironmentVariable("VQ_BENCH_DIR", QDir::tempPath()).toStdString());
 
-    Nginx nginx;
-    if (!nginx.start(*std::max_element(counts.begin(), counts.end()))) {
+    // One copy of the graphs, served over HTTP and over HTTPS.
+    QTemporaryDir served;
+    NginxServer http(served.path());
+    NginxServer https(served.path());
+    if (!writeGraphs(served.path(), *std::max_element(counts.begin(), counts.end())) ||
+        !http.start()) {
         std::fprintf(stderr, "bench_capture skipped: nginx is not installed or did not start "
                              "(tools/install-deps installs nginx-light).\n");
         return SkipExitCode;
     }
-    g_node = nginx.node();
+    g_http = {http.node()};
+    const std::optional<TestCertificate> certificate =
+        TestCertificate::make(served.path(), QStringLiteral("router"));
+    if (certificate && https.start(&*certificate))
+        g_https = {https.node(), certificate->pinnedKey};
+    else
+        std::fprintf(stderr, "bench_capture: no HTTPS cases, openssl is missing or nginx did "
+                             "not start with its certificate.\n");
 
     using Function = void (*)(benchmark::State&);
-    const std::pair<const char*, Function> benchmarks[] = {
+    std::vector<std::pair<const char*, Function>> benchmarks = {
         {"BM_Capture", BM_Capture},
         {"BM_CaptureWithJournal", BM_CaptureWithJournal},
         {"BM_ServiceOnce", BM_ServiceOnce},
         {"BM_CurlThenFdatasync", BM_CurlThenFdatasync},
         {"BM_CurlNoFlush", BM_CurlNoFlush}};
+    if (g_https.usesHttps())
+        benchmarks.insert(benchmarks.end(),
+                          {{"BM_CaptureHttps", BM_CaptureHttps},
+                           {"BM_CurlHttpsThenFdatasync", BM_CurlHttpsThenFdatasync},
+                           {"BM_CurlHttpsNoFlush", BM_CurlHttpsNoFlush}});
     for (const auto& [name, function] : benchmarks) {
         auto* bench = benchmark::RegisterBenchmark(name, function);
         for (const int count : counts)

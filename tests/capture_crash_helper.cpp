@@ -22,6 +22,6 @@ int main(int argc, char** argv)
             ::kill(::getpid(), SIGKILL);
     });
     QObject::connect(&capture, &HistoryCapture::finished, &app, &QCoreApplication::quit);
-    capture.start(queues, argc > 1 ? QByteArray(argv[1]) : QByteArray());
+    capture.start(queues, {argc > 1 ? QByteArray(argv[1]) : QByteArray()});
     return app.exec();
 }

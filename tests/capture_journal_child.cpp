@@ -34,6 +34,6 @@ int main(int argc, char** argv)
     // Every queue a second later, so that the lines differ.
     QObject::connect(&capture, &HistoryCapture::queueStarted, &app,
                      [&clock] { clock.advanceSeconds(1); });
-    capture.start(queues, router.node());
+    capture.start(queues, {router.node()});
     return app.exec();
 }

@@ -23,7 +23,7 @@ CaptureController::Source refusedSource()
     return {[] {
                 return QList<QByteArray>{"lan1", "wifi"};
             },
-            [] { return QByteArray("127.0.0.1:1"); }, [] { return QStringLiteral("10:15"); }};
+            [] { return RouterConnection{"127.0.0.1:1"}; }, [] { return QStringLiteral("10:15"); }};
 }
 
 } // namespace
@@ -64,7 +64,7 @@ private Q_SLOTS:
                                                  ++queuesAsked;
                                                  return catalogue;
                                              },
-                                             [] { return QByteArray("127.0.0.1:1"); },
+                                             [] { return RouterConnection{"127.0.0.1:1"}; },
                                              [] { return QStringLiteral("10:15"); }});
         QSignalSpy started(&controller, &CaptureController::started);
         for (const QDateTime& minute : minutesBeforeLoading) {

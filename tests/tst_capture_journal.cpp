@@ -20,6 +20,7 @@ QByteArray readFile(const QString& path)
 } // namespace
 
 Q_DECLARE_METATYPE(GraphFailure)
+Q_DECLARE_METATYPE(CapturedQueue::Skipped)
 
 class TestCaptureJournal : public QObject
 {
@@ -106,6 +107,8 @@ private Q_SLOTS:
                                   << "respuesta incompleta";
         QTest::newRow("write failure") << F::WriteError << 200 << "No space left on device"
                                        << "no se pudo escribir: No space left on device";
+        QTest::newRow("another key") << F::KeyMismatch << 0 << ""
+                                     << "certificado distinto del confiado";
     }
     void reasonOfEachFailure()
     {
@@ -118,6 +121,25 @@ private Q_SLOTS:
         outcome.status = status;
         outcome.detail = detail;
         QCOMPARE(CaptureJournal::reason(outcome), reason);
+    }
+
+    // Queues that were not tried say why, as those that were do.
+    void reasonOfASkippedQueue_data()
+    {
+        QTest::addColumn<CapturedQueue::Skipped>("skipped");
+        QTest::addColumn<QString>("reason");
+        using S = CapturedQueue::Skipped;
+        QTest::newRow("unsafe name") << S::UnsafeName << "nombre no válido para un directorio";
+        QTest::newRow("no router") << S::RouterSilent << "router sin respuesta";
+        QTest::newRow("another key") << S::UntrustedRouter << "certificado distinto del confiado";
+    }
+    void reasonOfASkippedQueue()
+    {
+        QFETCH(CapturedQueue::Skipped, skipped);
+        QFETCH(QString, reason);
+        CapturedQueue queue{.name = "a"};
+        queue.skipped = skipped;
+        QCOMPARE(CaptureJournal::reason(queue), reason);
     }
 
     void routerTextsAreCut()

@@ -66,6 +66,34 @@ private Q_SLOTS:
                                           "espacio en el dispositivo")}));
     }
 
+    // A router that did not hold the pinned key fails every queue: the box says so once, and
+    // lists the queues that failed for another reason.
+    void untrustedRouterIsToldOnce_data()
+    {
+        QTest::addColumn<int>("untrusted");
+        QTest::addColumn<QStringList>("lines");
+        const QString first = QStringLiteral("Error no se pudo guardar el historial del dia. ");
+        const QString told = QStringLiteral("El router presentó un certificado distinto del "
+                                            "confiado.");
+        const QString unsafe = QStringLiteral("../x: nombre no válido para un directorio");
+        QTest::newRow("every queue") << 240 << QStringList{first, told, unsafe};
+        QTest::newRow("one queue") << 1 << QStringList{first, told, unsafe};
+        QTest::newRow("none") << 0 << QStringList{first, unsafe};
+    }
+    void untrustedRouterIsToldOnce()
+    {
+        QFETCH(int, untrusted);
+        QFETCH(QStringList, lines);
+        QList<CaptureReport::DailyFailure> failed;
+        for (int i = 0; i < untrusted; ++i)
+            failed.append({"q" + QByteArray::number(i),
+                           QStringLiteral("certificado distinto del confiado"), true});
+        // Skipped before the router was asked.
+        failed.insert(failed.size() / 2,
+                      {"../x", QStringLiteral("nombre no válido para un directorio"), false});
+        QCOMPARE(CaptureReport::dailyFailureText(failed).split(u'\n'), lines);
+    }
+
     void progressTexts()
     {
         QCOMPARE(CaptureReport::progressPanelText(12, 240),

@@ -7,6 +7,7 @@
 #include "FakeRouter.h"
 #include "FakeTrayHost.h"
 #include "HistoryNames.h"
+#include "HttpsRouter.h"
 #include "JournalFormat.h"
 #include "MainWindow.h"
 #include "ManualClock.h"
@@ -302,6 +303,45 @@ private Q_SLOTS:
         QCOMPARE(service.lines(), QStringList{QStringLiteral(
                                       "captura 15/12 23:49 interrumpida: 5 de 20 queues "
                                       "completas; fallaron: q05 (ver capturas-2014-12.log)")});
+    }
+
+    // The key trusted in the desktop program holds the service too: the router's own key
+    // stores every graph, another key stores nothing and says why.
+    void onceHoldsTheRouterToTheTrustedKey_data()
+    {
+        QTest::addColumn<bool>("impostor");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("storedPerQueue");
+        QTest::newRow("the trusted key") << false << 0 << 4;
+        QTest::newRow("another key") << true << 1 << 0;
+    }
+    void onceHoldsTheRouterToTheTrustedKey()
+    {
+        QFETCH(bool, impostor);
+        QFETCH(int, exitCode);
+        QFETCH(int, storedPerQueue);
+        const QList<QByteArray> queues = {"lan1", "wifi"};
+        HttpsRouter router;
+        if (!router.start(queues))
+            QSKIP(qPrintable(router.skipReason()));
+        if (impostor)
+            QVERIFY(router.presentSecondKey());
+        writeDirectory(queues, QStringLiteral("23:50"));
+        const RouterConnection trusted = router.trusted();
+        QVERIFY(SettingsFile::write(
+            path(QString::fromLatin1(SettingsFile::FileName)),
+            {QString::fromLatin1(trusted.node), QStringLiteral("23:50"), trusted.pinnedKey},
+            nullptr));
+        Service service(clockFile(), {QStringLiteral("--once"), directory()});
+        QVERIFY(service.waitForEnd());
+        QCOMPARE(service.exitCode(), exitCode);
+        for (const QByteArray& queue : queues)
+            QCOMPARE(stored(queue).size(), storedPerQueue);
+        QVERIFY(m_router->requests().isEmpty());
+        const QList<QByteArray> records = journalRecords();
+        QCOMPARE(records.size(), queues.size());
+        for (const QByteArray& record : records)
+            QCOMPARE(record.contains("certificado distinto del confiado"), impostor);
     }
 
     // The desktop program's schedule under the clock of a file: the save minute captures once;

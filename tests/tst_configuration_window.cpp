@@ -6,6 +6,7 @@
 #include "TextInput.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -50,7 +51,7 @@ private Q_SLOTS:
         MainWindowFixture f;
         ConfigurationWindow* form = f.form->configurationWindow;
         QCOMPARE(form->windowTitle(), QStringLiteral("Configuración..."));
-        QCOMPARE(form->size(), QSize(225, 257));
+        QCOMPARE(form->size(), QSize(225, 281)); // the boxes, and "Usar HTTPS" below them
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!(form->windowFlags() & Qt::WindowMinimizeButtonHint));
 
@@ -79,6 +80,13 @@ private Q_SLOTS:
         QCOMPARE(form->saveButton->text(), QStringLiteral("Guardar"));
         QCOMPARE(form->saveButton->geometry(), QRect(16, 112, 177, 25));
         QVERIFY(!form->saveButton->isDefault() && !form->saveButton->autoDefault());
+        QCOMPARE(form->httpsCheck->text(), QStringLiteral("Usar HTTPS"));
+        QCOMPARE(form->httpsCheck->parentWidget(), form);
+        QCOMPARE(form->httpsCheck->geometry(), QRect(8, 256, 209, 17)); // under the boxes, as wide
+        QVERIFY(!form->httpsCheck->isChecked());
+        QVERIFY(form->httpsCheck->geometry().top() > form->historyBox->geometry().bottom());
+        QVERIFY(form->httpsCheck->geometry().bottom() < form->height());
+        QVERIFY(form->httpsCheck->sizeHint().width() <= form->httpsCheck->width());
 
         // Each label sits just above its field, and every text fits inside its group box.
         for (LabeledEdit* edit : {form->nodeEdit, form->saveTimeEdit, form->historyDirectoryEdit}) {
@@ -100,6 +108,8 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), form->saveTimeEdit);
         QTest::keyClick(form->saveTimeEdit, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), form->saveButton);
+        QTest::keyClick(form->saveButton, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form->httpsCheck);
     }
 
     void filters_data()

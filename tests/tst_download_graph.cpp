@@ -84,7 +84,7 @@ private Q_SLOTS:
 private:
     QByteArray address(const QByteArray& name = Office) const
     {
-        return GraphUrl(m_router->node(), name, GraphPeriod::Daily);
+        return GraphUrl({m_router->node()}, name, GraphPeriod::Daily);
     }
     // The outcome, or nothing when finished() did not come.
     std::optional<bool> run(const QByteArray& address, const QByteArray& file);
@@ -274,10 +274,10 @@ void TestDownloadGraph::storesNothingOnFailure()
         url = "http://[::1/graphs/queue/office/daily.gif";
         break;
     case Setup::PortZero:
-        url = GraphUrl("127.0.0.1:0", Office, GraphPeriod::Daily);
+        url = GraphUrl({"127.0.0.1:0"}, Office, GraphPeriod::Daily);
         break;
     case Setup::PortAboveRange:
-        url = GraphUrl("127.0.0.1:65536", Office, GraphPeriod::Daily);
+        url = GraphUrl({"127.0.0.1:65536"}, Office, GraphPeriod::Daily);
         break;
     case Setup::MissingDirectory:
         file = "history/elsewhere/07-03-2014_23-50-05_daily.gif";
@@ -367,7 +367,8 @@ void TestDownloadGraph::consecutiveDownloadsShareAConnection()
 {
     for (const GraphPeriod period : AllGraphPeriods) {
         const QByteArray file = "history/office/" + graphUrlFileName(period).mid(1);
-        QCOMPARE(run(GraphUrl(m_router->node(), Office, period), file), std::optional<bool>(true));
+        QCOMPARE(run(GraphUrl({m_router->node()}, Office, period), file),
+                 std::optional<bool>(true));
         QCOMPARE(readFile(file), m_router->graph(Office, period));
     }
     QCOMPARE(m_router->connectionCount(), 1);
@@ -404,7 +405,7 @@ void TestDownloadGraph::keptConnectionClosedByTheRouter_data()
 void TestDownloadGraph::keptConnectionClosedByTheRouter()
 {
     QFETCH(bool, asTheRequestCame);
-    const QByteArray weekly = GraphUrl(m_router->node(), Office, GraphPeriod::Weekly);
+    const QByteArray weekly = GraphUrl({m_router->node()}, Office, GraphPeriod::Weekly);
     QCOMPARE(run(address(), m_file), std::optional<bool>(true));
     if (asTheRequestCame) {
         m_router->failPath(FakeRouter::graphPath(Office, GraphPeriod::Weekly),

@@ -2,6 +2,7 @@
 #include "FakeRouter.h"
 #include "GraphAddress.h"
 #include "GraphDisplay.h"
+#include "HttpsRouter.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -37,14 +38,16 @@ private Q_SLOTS:
     void showsItsOwnTextWhenNothingCameBack();
     void newerAddressReplacesAPendingOne();
     void followsRedirectsWithoutCredentials();
+    void showsOnlyWhatTheTrustedKeySends_data();
+    void showsOnlyWhatTheTrustedKeySends();
 
 private:
     QByteArray address(const QByteArray& queue, GraphPeriod period = GraphPeriod::Daily) const
     {
-        return GraphUrl(m_router->node(), queue, period);
+        return GraphUrl({m_router->node()}, queue, period);
     }
     // Navigates and waits until the answer is shown.
-    bool show(const QByteArray& address);
+    bool show(const QByteArray& address, const QByteArray& pinnedKey = {});
 
     std::unique_ptr<FakeRouter> m_router;
     std::unique_ptr<GraphDisplay> m_display;
@@ -64,11 +67,11 @@ void TestGraphDisplay::cleanup()
     m_router.reset();
 }
 
-bool TestGraphDisplay::show(const QByteArray& address)
+bool TestGraphDisplay::show(const QByteArray& address, const QByteArray& pinnedKey)
 {
     QSignalSpy loaded(m_display.get(), &GraphDisplay::loaded);
     QSignalSpy navigated(m_display.get(), &GraphDisplay::navigated);
-    m_display->navigate(address);
+    m_display->navigate(address, pinnedKey);
     // The answer is waited for in the event loop, never inside navigate().
     return navigated.size() == 1 && loaded.isEmpty() && loaded.wait(10000) && loaded.size() == 1;
 }
@@ -211,6 +214,29 @@ void TestGraphDisplay::followsRedirectsWithoutCredentials()
                                 FakeRouter::graphPath("new", GraphPeriod::Daily)}));
     for (const QByteArray& head : m_router->requestHeads())
         QVERIFY(!head.contains("Authorization") && !head.contains("admin"));
+}
+
+void TestGraphDisplay::showsOnlyWhatTheTrustedKeySends_data()
+{
+    QTest::addColumn<bool>("impostor"); // the router presents a key other than the pinned one
+    QTest::newRow("the pinned key") << false;
+    QTest::newRow("another key") << true;
+}
+
+void TestGraphDisplay::showsOnlyWhatTheTrustedKeySends()
+{
+    QFETCH(bool, impostor);
+    HttpsRouter router;
+    if (!router.start({"office"}))
+        QSKIP(qPrintable(router.skipReason()));
+    if (impostor)
+        QVERIFY(router.presentSecondKey());
+    const RouterConnection trusted = router.trusted();
+    QVERIFY(show(GraphUrl(trusted, "office", GraphPeriod::Weekly), trusted.pinnedKey));
+    QCOMPARE(m_display->hasPicture(), !impostor);
+    QCOMPARE(m_display->shownText(),
+             impostor ? QStringLiteral("El router presentó un certificado distinto del confiado.")
+                      : QString());
 }
 
 QTEST_MAIN(TestGraphDisplay)

@@ -73,7 +73,7 @@ void TestGraphNames::graphUrl()
     QFETCH(QByteArray, name);
     QFETCH(GraphPeriod, period);
     QFETCH(QByteArray, expected);
-    QCOMPARE(GraphUrl(node, name, period), expected);
+    QCOMPARE(GraphUrl({node}, name, period), expected);
 }
 
 void TestGraphNames::historyDirectory_data()

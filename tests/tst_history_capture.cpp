@@ -4,12 +4,14 @@
 #include "FilesHere.h"
 #include "HistoryCapture.h"
 #include "HistoryNames.h"
+#include "HttpsRouter.h"
 #include "JournalFormat.h"
 #include "ManualClock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,6 +91,8 @@ private Q_SLOTS:
     void journalTellsEachQueue();
     void givesUpAfterThreeQueuesWithoutARouter_data();
     void givesUpAfterThreeQueuesWithoutARouter();
+    void storesOverHttpsOnlyFromThePinnedKey_data();
+    void storesOverHttpsOnlyFromThePinnedKey();
     void neverTwoAtOnce();
     void emptyListFinishesWithNothing();
 
@@ -163,8 +167,8 @@ QList<QByteArray> TestHistoryCapture::failuresIn(const QList<QByteArray>& log)
 bool TestHistoryCapture::capture(HistoryCapture& capture, const QList<QByteArray>& names)
 {
     QSignalSpy finished(&capture, &HistoryCapture::finished);
-    return capture.start(names, m_router->node()) && finished.wait(10000) && finished.size() == 1 &&
-           !capture.isRunning();
+    return capture.start(names, {m_router->node()}) && finished.wait(10000) &&
+           finished.size() == 1 && !capture.isRunning();
 }
 
 void TestHistoryCapture::storesFourGraphsPerQueue()
@@ -490,7 +494,7 @@ void TestHistoryCapture::waitsWhileTwoBatchesWaitForTheDisk()
     connect(&capture, &HistoryCapture::queueStarted, this,
             [&](qsizetype position) { started = position; });
     QSignalSpy finished(&capture, &HistoryCapture::finished);
-    QVERIFY(capture.start(queues, m_router->node()));
+    QVERIFY(capture.start(queues, {m_router->node()}));
 
     // The second batch is handed over right after its last queue, and the capture decides then.
     QTRY_VERIFY_WITH_TIMEOUT(capture.batches().isFull(), 10000);
@@ -528,7 +532,7 @@ void TestHistoryCapture::abortDropsTheCurrentDownload()
     }
     files.sort();
     QSignalSpy finished(m_capture.get(), &HistoryCapture::finished);
-    QVERIFY(m_capture->start({"a", "b"}, m_router->node()));
+    QVERIFY(m_capture->start({"a", "b"}, {m_router->node()}));
     QTRY_COMPARE(m_log.size(), requests.size());
     QTest::qWait(100); // half the body arrives
 
@@ -598,7 +602,7 @@ void TestHistoryCapture::journalTellsEachQueue()
     CaptureJournal journal;
     m_capture->setJournal(&journal);
     QSignalSpy finished(m_capture.get(), &HistoryCapture::finished);
-    QVERIFY(m_capture->start({name, "b"}, node));
+    QVERIFY(m_capture->start({name, "b"}, {node}));
     QVERIFY(finished.wait(10000));
 
     const QList<QByteArray> lines = readFile(JournalFormat::fileName(Start.date())).split('\n');
@@ -650,7 +654,7 @@ void TestHistoryCapture::givesUpAfterThreeQueuesWithoutARouter()
             [&](const CapturedQueue& queue) { committed.append(queue); });
 
     QSignalSpy finished(m_capture.get(), &HistoryCapture::finished);
-    QVERIFY(m_capture->start(queues, node));
+    QVERIFY(m_capture->start(queues, {node}));
     QVERIFY(finished.wait(10000));
 
     QCOMPARE(committed.size(), queues.size());
@@ -673,13 +677,83 @@ void TestHistoryCapture::givesUpAfterThreeQueuesWithoutARouter()
     QCOMPARE(dailyRequests, answers.contains('r') ? 0 : qsizetype(tried));
 }
 
+void TestHistoryCapture::storesOverHttpsOnlyFromThePinnedKey_data()
+{
+    QTest::addColumn<bool>("impostor"); // the router presents a key other than the pinned one
+    QTest::newRow("the pinned key") << false;
+    QTest::newRow("another key") << true;
+}
+
+// Over HTTPS every graph comes from the router whose key was trusted. A router with another key
+// is asked nothing, every queue fails with the reason, and nothing of it reaches the disk.
+void TestHistoryCapture::storesOverHttpsOnlyFromThePinnedKey()
+{
+    QFETCH(bool, impostor);
+    const QList<QByteArray> queues = {"a", "b", "c", "d", "e"};
+    HttpsRouter router;
+    if (!router.start(queues))
+        QSKIP(qPrintable(router.skipReason()));
+    if (impostor)
+        QVERIFY(router.presentSecondKey());
+    for (const QByteArray& name : queues)
+        QVERIFY(QDir().mkpath(QString::fromLocal8Bit(HistoryDirectory(name))));
+    CaptureJournal journal;
+    m_capture->setJournal(&journal);
+    QList<CapturedQueue> untrusted;
+    m_capture->setDailyFailureHandler([&untrusted](const CapturedQueue& queue) {
+        if (queue.metUntrustedRouter())
+            untrusted.append(queue);
+    });
+    QSignalSpy finished(m_capture.get(), &HistoryCapture::finished);
+    QVERIFY(m_capture->start(queues, router.trusted()));
+    QVERIFY(finished.wait(10000));
+
+    QStringList files;
+    QByteArrayList lines;
+    for (const QByteArray& name : queues) {
+        for (const GraphPeriod period : AllGraphPeriods) {
+            if (!impostor)
+                files.append(historyFile(name, Start, period));
+        }
+        lines.append(
+            "2014-03-07 23:50:05\t" + name +
+            (impostor ? "\tfalló diario\tcertificado distinto del confiado" : "\tcompleto\t"));
+    }
+    files.append(QStringLiteral("./") + JournalFormat::fileName(Start.date()));
+    files.sort();
+    QCOMPARE(filesHere(), files);
+    if (!impostor) {
+        for (const QByteArray& name : queues)
+            QCOMPARE(readFile(historyFile(name, Start, GraphPeriod::Weekly)),
+                     HttpsRouter::graph(name, GraphPeriod::Weekly));
+    }
+    QByteArrayList journaled = readFile(JournalFormat::fileName(Start.date())).split('\n');
+    journaled.removeFirst(); // the column names
+    journaled.removeLast();  // nothing after the last line break
+    for (QByteArray& line : journaled)
+        line.truncate(line.lastIndexOf('\t')); // the duration
+    QCOMPARE(journaled, lines);
+    QCOMPARE(untrusted.size(), impostor ? queues.size() : 0);
+    QCOMPARE(router.requests().size(), impostor ? 0 : queues.size() * 4);
+    // One handshake: the graphs share the connection the router keeps open.
+    QSet<QByteArray> connections;
+    for (const QByteArray& request : router.requests())
+        connections.insert(request.split(' ').last());
+    QCOMPARE(connections.size(), impostor ? 0 : 1);
+    // The first graph met the other key; the queues after it were not even tried.
+    for (const CapturedQueue& queue : std::as_const(untrusted))
+        QCOMPARE(queue.skipped, queue.name == queues.first()
+                                    ? CapturedQueue::Skipped::No
+                                    : CapturedQueue::Skipped::UntrustedRouter);
+}
+
 void TestHistoryCapture::neverTwoAtOnce()
 {
     addQueues({"a"});
     QSignalSpy finished(m_capture.get(), &HistoryCapture::finished);
-    QVERIFY(m_capture->start({"a"}, m_router->node()));
+    QVERIFY(m_capture->start({"a"}, {m_router->node()}));
     QVERIFY(m_capture->isRunning());
-    QVERIFY(!m_capture->start({"a"}, m_router->node()));
+    QVERIFY(!m_capture->start({"a"}, {m_router->node()}));
     QVERIFY(finished.wait(10000));
     QCOMPARE(m_log.size(), 4);
 

@@ -96,19 +96,19 @@ void TestHttpProxy::viewAndCaptureGoThroughTheProxy()
 
     GraphDisplay display;
     QSignalSpy loaded(&display, &GraphDisplay::loaded);
-    display.navigate(GraphUrl(router.node(), "office", GraphPeriod::Weekly));
+    display.navigate(GraphUrl({router.node()}, "office", GraphPeriod::Weekly));
     QVERIFY(loaded.wait(10000));
     QVERIFY(display.hasPicture());
 
     ManualClock clock(QDateTime(QDate(2014, 3, 7), QTime(23, 50, 5)));
     HistoryCapture capture(clock);
     QSignalSpy finished(&capture, &HistoryCapture::finished);
-    QVERIFY(capture.start({"office"}, router.node()));
+    QVERIFY(capture.start({"office"}, {router.node()}));
     QVERIFY(finished.wait(10000));
 
-    QList<QByteArray> expected{GraphUrl(router.node(), "office", GraphPeriod::Weekly)};
+    QList<QByteArray> expected{GraphUrl({router.node()}, "office", GraphPeriod::Weekly)};
     for (const GraphPeriod period : AllGraphPeriods)
-        expected.append(GraphUrl(router.node(), "office", period));
+        expected.append(GraphUrl({router.node()}, "office", period));
     QCOMPARE(proxy.targets(), expected);
     QCOMPARE(router.requests().size(), expected.size());
     QCOMPARE(QDir(QString::fromLocal8Bit(HistoryDirectory("office"))).count(), 2 + 4u);

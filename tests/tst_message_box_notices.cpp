@@ -81,6 +81,21 @@ private Q_SLOTS:
         QCOMPARE(answer, NoticeAnswer::No);
     }
 
+    // The question that trusts a router's certificate: its icon says it is one, and Enter does
+    // not trust.
+    void trustQuestionDefaultsToNo()
+    {
+        Notice notice = question();
+        notice.icon = NoticeIcon::Question;
+        notice.buttons = NoticeButtons::YesNoDefaultNo;
+        const NoticeAnswer answer = showAndThen(notice, [](QMessageBox& box) {
+            QCOMPARE(box.icon(), QMessageBox::Question);
+            QCOMPARE(box.defaultButton()->text(), QStringLiteral("&No"));
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        QCOMPARE(answer, NoticeAnswer::No);
+    }
+
     // Centred on the screen as the system's boxes are, not on an owner that was moved aside
     // or is not placed yet.
     void boxIsCentredOnTheScreen_data()

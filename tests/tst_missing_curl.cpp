@@ -25,7 +25,7 @@ void TestMissingCurl::everyTransferFailsWithTheReason()
     HttpTransfer transfer([](const char*, qsizetype) { return true; },
                           [&](const HttpOutcome& outcome) { outcomes.append(outcome); });
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        QVERIFY(transfer.start("http://127.0.0.1:9/graphs/", false));
+        QVERIFY(transfer.start("http://127.0.0.1:9/graphs/", false, {}));
         QVERIFY(outcomes.size() < attempt); // told from the event loop, not inside start()
         QCoreApplication::processEvents();
         QCOMPARE(outcomes.size(), attempt);

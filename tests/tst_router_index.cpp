@@ -281,7 +281,7 @@ void TestRouterIndex::discoveredNamesReachTheirGraphs()
     QSignalSpy finished(&download, &DownloadGraph::finished);
     for (const QByteArray& name : names) {
         const QString file = dir.filePath(QStringLiteral("graph.gif"));
-        QVERIFY(download.start(GraphUrl(router.node(), name, GraphPeriod::Daily),
+        QVERIFY(download.start(GraphUrl({router.node()}, name, GraphPeriod::Daily),
                                QFile::encodeName(file)));
         QVERIFY(finished.wait());
         QVERIFY2(finished.takeFirst().at(0).toBool(), name.constData());

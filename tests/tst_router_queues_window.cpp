@@ -3,6 +3,7 @@
 #include "ConfigurationWindow.h"
 #include "FakeRouter.h"
 #include "HistoryNames.h"
+#include "HttpsRouter.h"
 #include "MainWindowFixture.h"
 #include "QueueListModel.h"
 #include "RouterIndex.h"
@@ -123,6 +124,8 @@ private Q_SLOTS:
     void failures();
     void retryFetchesAgain();
     void indexComesFromThePortTypedInConfiguration();
+    void indexOverHttpsFromTheTrustedKeyOnly_data();
+    void indexOverHttpsFromTheTrustedKeyOnly();
 };
 
 void TestRouterQueuesWindow::openedFromTheListsMenu()
@@ -331,6 +334,36 @@ void TestRouterQueuesWindow::indexComesFromThePortTypedInConfiguration()
     f.search();
     QCOMPARE(f.router.requests(), Names{"/graphs/"});
     QCOMPARE(f.names(), (Names{"office", "lab"}));
+}
+
+void TestRouterQueuesWindow::indexOverHttpsFromTheTrustedKeyOnly_data()
+{
+    QTest::addColumn<bool>("impostor"); // the router presents a key other than the pinned one
+    QTest::newRow("the pinned key") << false;
+    QTest::newRow("another key") << true;
+}
+
+void TestRouterQueuesWindow::indexOverHttpsFromTheTrustedKeyOnly()
+{
+    QFETCH(bool, impostor);
+    HttpsRouter router;
+    if (!router.start({"office", "wifi"}))
+        QSKIP(qPrintable(router.skipReason()));
+    if (impostor)
+        QVERIFY(router.presentSecondKey());
+    MainWindowFixture main;
+    RouterQueuesWindow& window = main.form->routerQueuesWindow();
+    window.search(router.trusted());
+    QTRY_VERIFY(window.retryButton->isEnabled());
+    QCOMPARE(window.model()->rowCount(), impostor ? 0 : 2);
+    const QString node = QString::fromLatin1(router.node());
+    QCOMPARE(
+        window.statusLabel->text(),
+        impostor
+            ? QStringLiteral("El router %1 presentó un certificado distinto del confiado.")
+                  .arg(node)
+            : QStringLiteral("El router %1 tiene 2 queues: 2 nuevas, 0 ya en la lista.").arg(node));
+    QCOMPARE(router.requests().size(), impostor ? 0 : 1);
 }
 
 QTEST_MAIN(TestRouterQueuesWindow)

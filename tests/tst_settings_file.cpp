@@ -5,6 +5,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+const QByteArray Pin = "sha256//" + QByteArray(32, '\x3c').toBase64();
+
+QString settingsPath(const QTemporaryDir& dir)
+{
+    return dir.filePath(QString::fromLatin1(SettingsFile::FileName));
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
 class TestSettingsFile : public QObject
 {
     Q_OBJECT
@@ -74,6 +91,61 @@ private Q_SLOTS:
         const SettingsFile::Settings settings = SettingsFile::read(path);
         QCOMPARE(settings.node, node);
         QCOMPARE(settings.saveTime, saveTime);
+    }
+
+    // HTTPS only with the key it is held to: a value that is not the pin of one key is dropped,
+    // and either line alone reads as plain HTTP. The other values stay.
+    void readsTheTrustedKey_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("pinnedKey");
+        const QByteArray none;
+        QTest::newRow("missing") << QByteArray("nodo=10.0.0.1\n") << none;
+        QTest::newRow("on") << "https=si\nhuella=" + Pin + "\n" << Pin;
+        QTest::newRow("key before https") << "huella=" + Pin + "\nhttps=si\n" << Pin;
+        QTest::newRow("Windows line ends, blanks") << " https = si \r\n huella = " + Pin + " \r\n"
+                                                   << Pin;
+        QTest::newRow("off") << "https=no\nhuella=" + Pin + "\n" << none;
+        QTest::newRow("on without a key") << QByteArray("https=si\n") << none;
+        QTest::newRow("key alone") << "huella=" + Pin + "\n" << none;
+        QTest::newRow("SI") << "https=SI\nhuella=" + Pin + "\n" << none;
+        QTest::newRow("two keys") << "https=si\nhuella=" + Pin + ";" + Pin + "\n" << none;
+        QTest::newRow("not base64") << "https=si\nhuella=sha256//" + QByteArray(44, '*') + "\n"
+                                    << none;
+        QTest::newRow("a file instead of a key")
+            << QByteArray("https=si\nhuella=/tmp/router.pem\n") << none;
+    }
+    void readsTheTrustedKey()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, pinnedKey);
+        const SettingsFile::Settings settings =
+            SettingsFile::parse("nodo=10.0.0.1\nhorario=06:00\n" + content);
+        QCOMPARE(settings.pinnedKey, pinnedKey);
+        QCOMPARE(settings.node, QStringLiteral("10.0.0.1"));
+        QCOMPARE(settings.saveTime, QStringLiteral("06:00"));
+    }
+
+    // The HTTPS lines only while a key is trusted: a directory that never used HTTPS keeps its
+    // file as it was.
+    void writesHttpsWhileAKeyIsTrusted_data()
+    {
+        QTest::addColumn<QByteArray>("pinnedKey");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::newRow("plain HTTP") << QByteArray() << QByteArray();
+        QTest::newRow("HTTPS") << Pin << "https=si\nhuella=" + Pin + "\n";
+    }
+    void writesHttpsWhileAKeyIsTrusted()
+    {
+        QFETCH(QByteArray, pinnedKey);
+        QFETCH(QByteArray, tail);
+        QTemporaryDir dir;
+        const SettingsFile::Settings settings{QStringLiteral("10.0.0.1:443"),
+                                              QStringLiteral("23:50"), pinnedKey};
+        QString error;
+        QVERIFY(SettingsFile::write(settingsPath(dir), settings, &error));
+        QCOMPARE(readFile(settingsPath(dir)), "nodo=10.0.0.1:443\nhorario=23:50\n" + tail);
+        QCOMPARE(SettingsFile::read(settingsPath(dir)), settings);
     }
 
     void unreadableFileGivesTheDefaults()

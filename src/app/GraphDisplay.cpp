@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "GraphDisplay.h"
 
+#include "RouterConnection.h"
+
 #include <QLabel>
 #include <QMovie>
 #include <QScrollArea>
@@ -34,7 +36,12 @@ QString GraphDisplay::invalidAddressText()
     return QStringLiteral("La dirección no es válida.");
 }
 
-void GraphDisplay::navigate(const QByteArray& address)
+QString GraphDisplay::keyMismatchText()
+{
+    return RouterConnection::keyMismatchText();
+}
+
+void GraphDisplay::navigate(const QByteArray& address, const QByteArray& pinnedKey)
 {
     m_get.abort();
     m_address = address;
@@ -42,6 +49,7 @@ void GraphDisplay::navigate(const QByteArray& address)
     HttpGet::Options options;
     options.followRedirects = true;
     options.stallTimeoutMs = m_transferTimeoutMs;
+    options.pinnedKey = pinnedKey;
     m_get.start(address, options);
 }
 
@@ -57,6 +65,8 @@ void GraphDisplay::onLoaded(const HttpOutcome& outcome)
             showText(QString::fromUtf8(body), html ? Qt::RichText : Qt::PlainText);
         } else if (outcome.failure == HttpFailure::InvalidAddress) {
             showText(invalidAddressText(), Qt::PlainText);
+        } else if (outcome.failure == HttpFailure::KeyMismatch) {
+            showText(keyMismatchText(), Qt::PlainText);
         } else {
             showText(failureText(), Qt::PlainText);
         }

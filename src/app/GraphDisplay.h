@@ -25,8 +25,9 @@ public:
     ~GraphDisplay() override;
 
     // Starts loading the address, its bytes as the address rule gives them, without waiting for
-    // it; a load still pending is dropped.
-    void navigate(const QByteArray& address);
+    // it; a load still pending is dropped. Over HTTPS, only a server holding the pinned key is
+    // asked (HttpTransfer::start()).
+    void navigate(const QByteArray& address, const QByteArray& pinnedKey = {});
     void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
 
     QByteArray address() const { return m_address; }
@@ -41,6 +42,8 @@ public:
     // Shown instead of failureText() for an address that cannot be asked at all (unparsable, or
     // a port outside 1-65535): browsers too tell it apart from a page that failed to load.
     static QString invalidAddressText();
+    // Shown when the router did not hold the pinned key: nothing it sent is shown.
+    static QString keyMismatchText();
 
 Q_SIGNALS:
     void navigated(const QByteArray& address);

@@ -24,8 +24,10 @@
 #include "RouterQueuesWindow.h"
 #include "StatusBar.h"
 #include "SystemTrayHost.h"
+#include "TrustQuestion.h"
 #include "Version.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -105,8 +107,9 @@ AboutWindow* MainWindow::makeAboutWindow()
 
 ConfigurationWindow* MainWindow::makeConfigurationWindow()
 {
-    auto* window = new ConfigurationWindow(routerAddress, saveTime, this);
-    connect(window, &ConfigurationWindow::hidden, this, &MainWindow::saveSettings);
+    auto* window = new ConfigurationWindow(routerAddress, saveTime, useHttps, this);
+    connect(window, &ConfigurationWindow::hidden, this, &MainWindow::onConfigurationHidden);
+    connect(window, &ConfigurationWindow::httpsToggled, this, &MainWindow::onHttpsToggled);
     return window;
 }
 
@@ -149,6 +152,7 @@ void MainWindow::createControls()
     clockTimer = new QTimer(this);
     clockTimer->setInterval(1500);
     createCapture();
+    trustQuestion = new TrustQuestion(m_services.notices, this);
 
     setTabOrder(addButton, queueList);
     setTabOrder(queueList, configureButton);
@@ -193,6 +197,9 @@ void MainWindow::connectHandlers()
 {
     connect(clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
     connect(&currentMinute, &StateField::changed, this, &MainWindow::onMinuteChanged);
+    connect(&routerAddress, &StateField::changed, this, &MainWindow::onRouterAddressChanged);
+    connect(trustQuestion, &TrustQuestion::trusted, this, &MainWindow::onKeyTrusted);
+    connect(trustQuestion, &TrustQuestion::declined, this, &MainWindow::onKeyDeclined);
     connect(&dailyAddress, &StateField::changed, this, &MainWindow::showDailyGraph);
     connect(&weeklyAddress, &StateField::changed, this, &MainWindow::showWeeklyGraph);
     connect(&monthlyAddress, &StateField::changed, this, &MainWindow::showMonthlyGraph);
@@ -234,11 +241,19 @@ void MainWindow::loadSettings()
     m_storedSettings = SettingsFile::read(QString::fromLatin1(SettingsFile::FileName));
     routerAddress.setText(m_storedSettings.node);
     saveTime.setText(m_storedSettings.saveTime);
+    // After the node, whose change forgets a key.
+    pinnedKey = m_storedSettings.pinnedKey;
+    useHttps = !pinnedKey.isEmpty();
 }
 
 SettingsFile::Settings MainWindow::currentSettings() const
 {
-    return {routerAddress.text(), saveTime.text()};
+    return {routerAddress.text(), saveTime.text(), pinnedKey};
+}
+
+RouterConnection MainWindow::routerConnection() const
+{
+    return {routerAddress.text().toLocal8Bit(), pinnedKey};
 }
 
 bool MainWindow::writeSettings(QString* error)
@@ -298,7 +313,7 @@ void MainWindow::createCapture()
 {
     capture = new CaptureController(m_services.clock,
                                     {[this] { return queues->captions(); },
-                                     [this] { return routerAddress.text().toLocal8Bit(); },
+                                     [this] { return routerConnection(); },
                                      [this] { return saveTime.text(); }},
                                     this);
     connect(capture, &CaptureController::started, this, &MainWindow::onCaptureStarted);
@@ -389,11 +404,11 @@ void MainWindow::onQueueDoubleClicked()
     const int row = queueList->selectedRow();
     if (row < 0)
         return;
-    const QByteArray node = routerAddress.text().toLocal8Bit();
+    const RouterConnection router = routerConnection();
     const QByteArray name = queues->entry(row).caption;
     StateField* fields[] = {&dailyAddress, &weeklyAddress, &monthlyAddress, &yearlyAddress};
     for (std::size_t i = 0; i < AllGraphPeriods.size(); ++i) {
-        m_graphAddresses[i] = GraphUrl(node, name, AllGraphPeriods[i]);
+        m_graphAddresses[i] = GraphUrl(router, name, AllGraphPeriods[i]);
         fields[i]->setText(QString::fromLocal8Bit(m_graphAddresses[i]));
     }
 }
@@ -408,22 +423,22 @@ QByteArray MainWindow::graphAddress(GraphPeriod period, const StateField& field)
 
 void MainWindow::showDailyGraph()
 {
-    dailyGraph->navigate(graphAddress(GraphPeriod::Daily, dailyAddress));
+    dailyGraph->navigate(graphAddress(GraphPeriod::Daily, dailyAddress), pinnedKey);
 }
 
 void MainWindow::showWeeklyGraph()
 {
-    weeklyGraph->navigate(graphAddress(GraphPeriod::Weekly, weeklyAddress));
+    weeklyGraph->navigate(graphAddress(GraphPeriod::Weekly, weeklyAddress), pinnedKey);
 }
 
 void MainWindow::showMonthlyGraph()
 {
-    monthlyGraph->navigate(graphAddress(GraphPeriod::Monthly, monthlyAddress));
+    monthlyGraph->navigate(graphAddress(GraphPeriod::Monthly, monthlyAddress), pinnedKey);
 }
 
 void MainWindow::showYearlyGraph()
 {
-    yearlyGraph->navigate(graphAddress(GraphPeriod::Yearly, yearlyAddress));
+    yearlyGraph->navigate(graphAddress(GraphPeriod::Yearly, yearlyAddress), pinnedKey);
 }
 
 void MainWindow::onAddClicked()
@@ -439,6 +454,49 @@ void MainWindow::onConfigureClicked()
 void MainWindow::onAboutClicked()
 {
     aboutWindow->showInFront();
+}
+
+// The values are stored; HTTPS ticked without a key asks whether to trust the router's.
+void MainWindow::onConfigurationHidden()
+{
+    saveSettings();
+    if (useHttps && pinnedKey.isEmpty())
+        trustQuestion->ask(routerAddress.text().toLocal8Bit());
+}
+
+// Unticked, HTTPS stops at once and the key is forgotten: ticking it again asks anew, which is
+// also how a router's new key comes to be trusted.
+void MainWindow::onHttpsToggled(bool checked)
+{
+    useHttps = checked;
+    if (checked)
+        return;
+    pinnedKey.clear();
+    trustQuestion->cancel();
+}
+
+// A key is trusted for one router.
+void MainWindow::onRouterAddressChanged()
+{
+    pinnedKey.clear();
+    trustQuestion->cancel();
+}
+
+void MainWindow::onKeyTrusted(const QByteArray& node, const QByteArray& key)
+{
+    if (!useHttps || node != routerAddress.text().toLocal8Bit())
+        return;
+    pinnedKey = key;
+    saveSettings();
+}
+
+void MainWindow::onKeyDeclined(const QByteArray& node)
+{
+    if (node != routerAddress.text().toLocal8Bit())
+        return;
+    useHttps = false;
+    if (ConfigurationWindow* window = configurationWindow.ifMade())
+        window->httpsCheck->setChecked(false);
 }
 
 // Minimizing sends the program to the notification area. Where there is none, or it does not
@@ -512,10 +570,9 @@ void MainWindow::removeSelectedQueue()
     refreshQueueCount();
 }
 
-// The node address as the graph rule uses it.
 void MainWindow::findRouterQueues()
 {
-    routerQueuesWindow().search(routerAddress.text().toLocal8Bit());
+    routerQueuesWindow().search(routerConnection());
 }
 
 // Made when first asked for: start-up need not pay for a window most runs never open.

@@ -5,6 +5,7 @@
 #include "GraphPeriod.h"
 #include "SaveFileDialog.h"
 #include "LastCaptureReader.h"
+#include "RouterConnection.h"
 #include "SettingsFile.h"
 #include "StateField.h"
 #include "UrlOpener.h"
@@ -34,6 +35,7 @@ class AddQueueWindow;
 class AboutWindow;
 class ConfigurationWindow;
 class TrayHost;
+class TrustQuestion;
 struct Notice;
 
 // What the main window needs from outside; tests put stand-ins here.
@@ -98,6 +100,12 @@ public:
     StateField weeklyAddress;
     StateField monthlyAddress;
     StateField yearlyAddress;
+    // "Usar HTTPS" as ticked, and the router's trusted key: only while it is ticked, and for the
+    // node it was trusted for. HTTPS is used with the key, plain HTTP without.
+    bool useHttps = false;
+    QByteArray pinnedKey;
+    // The node, with the pinned key while HTTPS is used: how every request reaches the router.
+    RouterConnection routerConnection() const;
 
     // The other windows, made hidden when first asked for.
     WindowOnDemand<AddQueueWindow> addQueueWindow{[this] { return makeAddQueueWindow(); }};
@@ -106,6 +114,7 @@ public:
         [this] { return makeConfigurationWindow(); }};
     HistoryBrowser* historyBrowser = nullptr;   // the archive's windows
     RouterQueuesWindow* routerQueues = nullptr; // made by routerQueuesWindow()
+    TrustQuestion* trustQuestion = nullptr;     // asked when HTTPS is ticked without a key
 
     static QString versionText();
     QString clockText() const;
@@ -121,6 +130,11 @@ public:
     void onAddClicked();
     void onConfigureClicked();
     void onAboutClicked();
+    void onConfigurationHidden();
+    void onHttpsToggled(bool checked);
+    void onRouterAddressChanged();
+    void onKeyTrusted(const QByteArray& node, const QByteArray& key);
+    void onKeyDeclined(const QByteArray& node);
     void sendToTray();
     void showFromTray();
     void onTrayAboutClicked();

@@ -11,7 +11,8 @@ CaptureController::CaptureController(const Clock& clock, Source source, QObject*
 {
     m_capture.setJournal(&m_journal);
     m_capture.setDailyFailureHandler([this](const CapturedQueue& queue) {
-        m_running.failures.append({queue.name, CaptureJournal::reason(queue)});
+        m_running.failures.append(
+            {queue.name, CaptureJournal::reason(queue), queue.metUntrustedRouter()});
     });
     connect(&m_capture, &HistoryCapture::queueCommitted, this, [this](const CapturedQueue& queue) {
         if (queue.stored == int(AllGraphPeriods.size()))
@@ -93,7 +94,7 @@ void CaptureController::start()
     m_running.started = m_clock.now();
     m_running.count = queues.size();
     m_progressShown = {};
-    m_capture.start(queues, m_source.node());
+    m_capture.start(queues, m_source.router());
     Q_EMIT started();
 }
 

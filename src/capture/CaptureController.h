@@ -30,7 +30,7 @@ public:
     struct Source
     {
         std::function<QList<QByteArray>()> queueNames;
-        std::function<QByteArray()> node;
+        std::function<RouterConnection()> router;
         std::function<QString()> saveTime;
     };
 

@@ -15,6 +15,7 @@ constexpr qsizetype RouterTextLength = 200;
 
 const QString CaptureJournal::RouterSilent = QStringLiteral("router sin respuesta");
 const QString CaptureJournal::UnsafeName = QStringLiteral("nombre no válido para un directorio");
+const QString CaptureJournal::KeyMismatch = QStringLiteral("certificado distinto del confiado");
 
 QString CaptureJournal::routerText(const QString& text)
 {
@@ -43,6 +44,8 @@ QString CaptureJournal::reason(const GraphOutcome& outcome)
         return QStringLiteral("no se pudo escribir: ") + outcome.detail;
     case GraphFailure::Interrupted:
         return QStringLiteral("captura interrumpida al cerrar");
+    case GraphFailure::KeyMismatch:
+        return KeyMismatch;
     }
     return {};
 }
@@ -54,6 +57,8 @@ QString CaptureJournal::reason(const CapturedQueue& queue)
         return UnsafeName;
     case CapturedQueue::Skipped::RouterSilent:
         return RouterSilent;
+    case CapturedQueue::Skipped::UntrustedRouter:
+        return KeyMismatch;
     case CapturedQueue::Skipped::No:
         break;
     }

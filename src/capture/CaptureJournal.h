@@ -28,6 +28,7 @@ public:
     // The reasons that are not an answer of the router.
     static const QString RouterSilent;
     static const QString UnsafeName;
+    static const QString KeyMismatch;
 
     // The line with its final line break, in the journal's format (JournalFormat).
     static QByteArray format(const Line& line);

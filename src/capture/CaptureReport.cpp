@@ -2,6 +2,7 @@
 #include "CaptureReport.h"
 
 #include "JournalFormat.h"
+#include "RouterConnection.h"
 
 namespace CaptureReport {
 
@@ -19,15 +20,21 @@ QString shortStamp(const QDateTime& moment)
 QString dailyFailureText(const QList<DailyFailure>& failures, const QString& journalError)
 {
     QString text = QStringLiteral("Error no se pudo guardar el historial del dia. ");
-    const qsizetype listed = std::min<qsizetype>(failures.size(), MaxListedQueues);
+    QList<DailyFailure> others;
+    for (const DailyFailure& failure : failures)
+        if (!failure.untrustedRouter)
+            others.append(failure);
+    if (others.size() < failures.size())
+        text += QLatin1Char('\n') + RouterConnection::keyMismatchText();
+    const qsizetype listed = std::min<qsizetype>(others.size(), MaxListedQueues);
     for (qsizetype i = 0; i < listed; ++i) {
-        const DailyFailure& failure = failures.at(i);
+        const DailyFailure& failure = others.at(i);
         text += QLatin1Char('\n') + QString::fromLocal8Bit(failure.queue);
         if (!failure.reason.isEmpty())
             text += QStringLiteral(": ") + failure.reason;
     }
-    if (failures.size() > listed)
-        text += QStringLiteral("\ny %1 queues más").arg(failures.size() - listed);
+    if (others.size() > listed)
+        text += QStringLiteral("\ny %1 queues más").arg(others.size() - listed);
     if (!journalError.isEmpty())
         text += QStringLiteral("\nNo se pudo escribir el registro de capturas: ") + journalError;
     return text;

@@ -14,8 +14,9 @@ struct CapturedQueue
     enum class Skipped
     {
         No,
-        UnsafeName,   // the name would leave the history directory
-        RouterSilent, // the queues before it found no router
+        UnsafeName,      // the name would leave the history directory
+        RouterSilent,    // the queues before it found no router
+        UntrustedRouter, // a graph before it met a key other than the pinned one
     };
 
     QByteArray name{};
@@ -25,6 +26,12 @@ struct CapturedQueue
     Skipped skipped = Skipped::No;
     QDateTime stamp{}; // of the daily file's name (when the queue was given up, if skipped)
     qint64 durationMs = 0;
+
+    // Failed because the router did not hold the pinned key, tried or not.
+    bool metUntrustedRouter() const
+    {
+        return skipped == Skipped::UntrustedRouter || outcome.failure == GraphFailure::KeyMismatch;
+    }
 };
 
 Q_DECLARE_METATYPE(CapturedQueue)

@@ -31,7 +31,7 @@ bool DownloadGraph::start(const QByteArray& address, const QByteArray& fileName)
     m_completed.discard();
     m_stopped = GraphOutcome();
     m_outcome = GraphOutcome();
-    m_http.start(address, false);
+    m_http.start(address, false, m_pinnedKey);
     return true;
 }
 

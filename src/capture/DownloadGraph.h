@@ -23,6 +23,9 @@ public:
 
     // A transfer that makes no progress for this long fails.
     void setTransferTimeout(int ms) { m_http.setStallTimeout(ms); }
+    // The router's pinned key for the downloads that follow (HttpTransfer::start()); empty for
+    // plain HTTP.
+    void setPinnedKey(const QByteArray& pinnedKey) { m_pinnedKey = pinnedKey; }
     // With deferred commits, a download that succeeds leaves its part file written whole but
     // neither flushed nor in place; the receiver of finished(true) takes it with
     // takeCompletedFile() and commits it.
@@ -60,6 +63,7 @@ private:
     PartFile m_file;
     PartFile m_completed;
     QByteArray m_fileName;
+    QByteArray m_pinnedKey;
     QByteArray m_head;      // the first bytes, held until they show a GIF signature or the failure
     GraphOutcome m_stopped; // why receive() stopped the transfer
     GraphOutcome m_outcome;

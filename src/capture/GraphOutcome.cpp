@@ -16,6 +16,8 @@ GraphFailure graphFailure(HttpFailure failure)
         return GraphFailure::TimedOut;
     case HttpFailure::HttpStatus:
         return GraphFailure::HttpStatus;
+    case HttpFailure::KeyMismatch:
+        return GraphFailure::KeyMismatch;
     case HttpFailure::Incomplete:
     case HttpFailure::TooLarge:
     case HttpFailure::Stopped:

@@ -18,6 +18,7 @@ enum class GraphFailure
     Incomplete,     // the body was cut (connection closed early), or the capture was stopped
     WriteError,     // the file could not be written (the system's text in `detail`)
     Interrupted,    // the capture was stopped before the graph came: the program is closing
+    KeyMismatch,    // over HTTPS the router's key was not the pinned one: nothing was asked
 };
 
 struct GraphOutcome

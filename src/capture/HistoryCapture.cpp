@@ -34,7 +34,7 @@ void HistoryCapture::setDailyFailureHandler(std::function<void(const CapturedQue
     m_dailyFailure = std::move(handler);
 }
 
-bool HistoryCapture::start(const QList<QByteArray>& queueNames, const QByteArray& nodeAddress)
+bool HistoryCapture::start(const QList<QByteArray>& queueNames, const RouterConnection& router)
 {
     if (m_running)
         return false;
@@ -42,9 +42,11 @@ bool HistoryCapture::start(const QList<QByteArray>& queueNames, const QByteArray
     m_waiting = false;
     const quint64 run = ++m_run;
     m_queues = queueNames;
-    m_node = nodeAddress;
+    m_router = router;
+    m_download.setPinnedKey(router.pinnedKey);
     m_queue = -1;
     m_silentInRow = 0;
+    m_untrusted = false;
     m_journalError.clear();
     QMetaObject::invokeMethod(
         this,
@@ -83,7 +85,7 @@ HistoryCapture::QueueGraphs HistoryCapture::queueGraphs(const QByteArray& name) 
         const QDateTime now = m_clock.now();
         if (i == 0)
             graphs.dailyStamp = now;
-        graphs.addresses[i] = GraphUrl(m_node, name, AllGraphPeriods[i]);
+        graphs.addresses[i] = GraphUrl(m_router, name, AllGraphPeriods[i]);
         graphs.files[i] = HistoryFileName(name, now, AllGraphPeriods[i]);
     }
     return graphs;
@@ -98,8 +100,11 @@ void HistoryCapture::nextQueue()
     while (++m_queue < m_queues.size()) {
         Q_EMIT queueStarted(m_queue + 1, m_queues.size());
         const QByteArray& name = m_queues.at(m_queue);
-        // Against a dead router every queue would wait out its own time.
-        if (m_silentInRow >= SilentQueuesBeforeGivingUp) {
+        // A router that is not the trusted one is asked nothing more; against a dead router
+        // every queue would wait out its own time.
+        if (m_untrusted) {
+            skipQueue(name, CapturedQueue::Skipped::UntrustedRouter);
+        } else if (m_silentInRow >= SilentQueuesBeforeGivingUp) {
             skipQueue(name, CapturedQueue::Skipped::RouterSilent);
         } else if (!staysInsideHistory(name)) {
             skipQueue(name, CapturedQueue::Skipped::UnsafeName);
@@ -145,6 +150,8 @@ void HistoryCapture::endQueue(const GraphOutcome& outcome)
 {
     const bool dailyFailed = m_files.empty();
     m_silentInRow = dailyFailed && foundNoRouter(outcome) ? m_silentInRow + 1 : 0;
+    if (outcome.failure == GraphFailure::KeyMismatch)
+        m_untrusted = true;
     m_queueOpen = false;
     CapturedQueue queue{.name = m_queues.at(m_queue), .outcome = outcome};
     queue.stamp = m_graphs.dailyStamp;

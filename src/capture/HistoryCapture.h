@@ -5,6 +5,7 @@
 #include "CapturedQueue.h"
 #include "Clock.h"
 #include "DownloadGraph.h"
+#include "RouterConnection.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -40,10 +41,11 @@ public:
     void setTransferTimeout(int ms) { m_download.setTransferTimeout(ms); }
     CaptureBatches& batches() { return m_batches; }
 
-    // Captures the queues in list order from the node, both taken as they stand now. False, and
-    // nothing done, while a capture runs. finished() follows from the event loop once every
-    // queue's files are on disk and in place.
-    bool start(const QList<QByteArray>& queueNames, const QByteArray& nodeAddress);
+    // Captures the queues in list order from the router, both taken as they stand now. False,
+    // and nothing done, while a capture runs. finished() follows from the event loop once every
+    // queue's files are on disk and in place. Once a graph meets a key other than the pinned one,
+    // the queues after it are given up at once: the router is not the one trusted.
+    bool start(const QList<QByteArray>& queueNames, const RouterConnection& router);
     bool isRunning() const { return m_running; }
     // Why the journal could not be written during the last capture; empty when it could.
     const QString& journalError() const { return m_journalError; }
@@ -84,13 +86,14 @@ private:
     CaptureJournal* m_journal = nullptr;
 
     QList<QByteArray> m_queues;
-    QByteArray m_node;
+    RouterConnection m_router;
     qsizetype m_queue = -1;
     std::size_t m_period = 0;
     QueueGraphs m_graphs;
     QElapsedTimer m_queueTime;
     std::vector<PartFile> m_files; // the current queue's graphs, written whole
     int m_silentInRow = 0;         // queues whose daily graph found no router, in a row
+    bool m_untrusted = false;      // a graph met a key other than the pinned one
     bool m_running = false;
     bool m_queueOpen = false; // the current queue is downloading, not yet handed to the batches
     bool m_waiting = false;   // for the batches to make room, or to be committed at the end

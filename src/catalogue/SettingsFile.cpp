@@ -3,6 +3,7 @@
 
 #include "ErrorText.h"
 #include "NodeAddress.h"
+#include "RouterConnection.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -40,18 +41,27 @@ Settings parse(const QByteArray& bytes)
 {
     Settings settings;
     const Settings defaults;
+    bool https = false;
+    QByteArray key;
     for (const QByteArray& rawLine : bytes.split('\n')) {
         const QByteArray line = rawLine.trimmed();
         const qsizetype equals = line.indexOf('=');
         if (equals < 0 || line.startsWith(';') || line.startsWith('#'))
             continue;
-        const QByteArray key = line.left(equals).trimmed();
-        const QString value = QString::fromUtf8(line.mid(equals + 1).trimmed());
-        if (key == "nodo")
+        const QByteArray name = line.left(equals).trimmed();
+        const QByteArray raw = line.mid(equals + 1).trimmed();
+        const QString value = QString::fromUtf8(raw);
+        if (name == "nodo")
             settings.node = NodeAddress::isValid(value) ? value : defaults.node;
-        else if (key == "horario")
+        else if (name == "horario")
             settings.saveTime = isSaveTimeText(value) ? value : defaults.saveTime;
+        else if (name == "https")
+            https = raw == "si";
+        else if (name == "huella")
+            key = RouterConnection::isPinnedKey(raw) ? raw : QByteArray();
     }
+    if (https)
+        settings.pinnedKey = key;
     return settings;
 }
 
@@ -69,7 +79,11 @@ Settings read(const QString& path)
 
 QByteArray encode(const Settings& settings)
 {
-    return "nodo=" + settings.node.toUtf8() + "\nhorario=" + settings.saveTime.toUtf8() + '\n';
+    QByteArray bytes =
+        "nodo=" + settings.node.toUtf8() + "\nhorario=" + settings.saveTime.toUtf8() + '\n';
+    if (!settings.pinnedKey.isEmpty())
+        bytes += "https=si\nhuella=" + settings.pinnedKey + '\n';
+    return bytes;
 }
 
 bool write(const QString& path, const Settings& settings, QString* error)

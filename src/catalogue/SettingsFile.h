@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The router and the save time of this working directory, kept beside the catalogue:
-// "configuracion.ini", INI lines "nodo=..." and "horario=...".
+// "configuracion.ini", INI lines "nodo=..." and "horario=...", and while the router's key is
+// trusted, "https=si" and "huella=sha256//..." (the pinned key).
 namespace SettingsFile {
 
 inline constexpr char FileName[] = "configuracion.ini";
@@ -16,6 +18,8 @@ struct Settings
 {
     QString node = QString::fromLatin1(DefaultNode);
     QString saveTime = QString::fromLatin1(DefaultSaveTime);
+    // The router's trusted key (RouterConnection): HTTPS with it, plain HTTP without.
+    QByteArray pinnedKey{};
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -26,11 +30,13 @@ bool isSaveTimeCharacter(QChar c);
 bool isSaveTimeText(const QString& text);
 
 // A value that is missing, or that is not a node address (NodeAddress::isValid) or a save time
-// that could have been typed, gives its default, value by value; a file that is missing or cannot
-// be read gives the defaults.
+// that could have been typed, gives its default, value by value. The key counts only as the pin
+// of one key (RouterConnection::isPinnedKey) beside "https=si", and "https=si" only with one:
+// either alone reads as plain HTTP. A file that is missing or cannot be read gives the defaults.
 Settings parse(const QByteArray& bytes);
 Settings read(const QString& path);
 
+// The HTTPS lines only while a key is pinned: with plain HTTP the file has its two lines.
 QByteArray encode(const Settings& settings);
 // Replaces the file whole or not at all. On failure error holds the text for the error box.
 bool write(const QString& path, const Settings& settings, QString* error);

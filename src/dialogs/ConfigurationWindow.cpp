@@ -9,13 +9,14 @@
 #include "SettingsFile.h"
 #include "StateField.h"
 
+#include <QCheckBox>
 #include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 
 ConfigurationWindow::ConfigurationWindow(StateField& nodeAddress, StateField& saveTime,
-                                         QWidget* owner)
-    : SecondaryWindow(QStringLiteral("Configuración..."), QSize(225, 257), owner),
+                                         bool useHttps, QWidget* owner)
+    : SecondaryWindow(QStringLiteral("Configuración..."), QSize(225, 281), owner),
       m_nodeAddress(nodeAddress), m_saveTime(saveTime)
 {
     nodeBox = new GroupBox(QStringLiteral(" Nodo "), QRect(8, 8, 209, 81), this);
@@ -42,14 +43,20 @@ ConfigurationWindow::ConfigurationWindow(StateField& nodeAddress, StateField& sa
     saveButton->setGeometry(16, 112, 177, 25);
     saveButton->setAutoDefault(false);
 
+    httpsCheck = new QCheckBox(QStringLiteral("Usar HTTPS"), this);
+    httpsCheck->setGeometry(8, 256, 209, 17);
+    httpsCheck->setChecked(useHttps);
+
     setTabOrder(nodeEdit, saveTimeEdit);
     setTabOrder(saveTimeEdit, historyDirectoryEdit);
     setTabOrder(historyDirectoryEdit, saveButton);
+    setTabOrder(saveButton, httpsCheck);
 
     // Connected after the initial texts: both windows start equal without a copy.
     connect(nodeEdit, &QLineEdit::textChanged, this, &ConfigurationWindow::onNodeEdited);
     connect(saveTimeEdit, &QLineEdit::textChanged, this, &ConfigurationWindow::onSaveTimeEdited);
     connect(saveButton, &QPushButton::clicked, this, &ConfigurationWindow::onSaveClicked);
+    connect(httpsCheck, &QCheckBox::toggled, this, &ConfigurationWindow::httpsToggled);
 }
 
 void ConfigurationWindow::filterNodeKey(QChar& key, QStringView text)

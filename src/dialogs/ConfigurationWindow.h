@@ -4,20 +4,23 @@
 #include "SecondaryWindow.h"
 
 class GroupBox;
+class QCheckBox;
 class LabeledEdit;
 class QLabel;
 class QPushButton;
 class StateField;
 
 // The configuration window. Its fields start from the main window's node address and save time,
-// and every change is copied back at once, whole and unchecked. Hiding it tells the main window
+// and every change is copied back at once, whole and unchecked. "Usar HTTPS" is told as it is
+// ticked; the main window decides when it takes effect. Hiding the window tells the main window
 // to store the values.
 class ConfigurationWindow : public SecondaryWindow
 {
     Q_OBJECT
 
 public:
-    ConfigurationWindow(StateField& nodeAddress, StateField& saveTime, QWidget* owner);
+    ConfigurationWindow(StateField& nodeAddress, StateField& saveTime, bool useHttps,
+                        QWidget* owner);
 
     GroupBox* nodeBox = nullptr;
     LabeledEdit* nodeEdit = nullptr; // node address
@@ -26,6 +29,7 @@ public:
     QLabel* hoursLabel = nullptr;
     LabeledEdit* historyDirectoryEdit = nullptr; // history root, shown only
     QPushButton* saveButton = nullptr;
+    QCheckBox* httpsCheck = nullptr; // "Usar HTTPS", below the boxes
 
     // Address filter: backspace, "." and "0"-"9", and ":" while text holds none.
     static void filterNodeKey(QChar& key, QStringView text);
@@ -37,6 +41,7 @@ public:
 
 Q_SIGNALS:
     void hidden();
+    void httpsToggled(bool checked);
 
 protected:
     void hideEvent(QHideEvent* event) override;

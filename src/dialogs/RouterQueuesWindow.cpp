@@ -96,9 +96,9 @@ void RouterQueuesWindow::showEvent(QShowEvent* event)
     SecondaryWindow::showEvent(event);
 }
 
-void RouterQueuesWindow::search(const QByteArray& node)
+void RouterQueuesWindow::search(const RouterConnection& router)
 {
-    m_node = node;
+    m_router = router;
     showInFront();
     fetch();
 }
@@ -108,13 +108,14 @@ void RouterQueuesWindow::fetch()
     m_get.abort();
     m_model->clear();
     allCheck->setChecked(false);
-    statusLabel->setText(
-        QStringLiteral("Buscando las queues del router %1…").arg(QString::fromLocal8Bit(m_node)));
+    statusLabel->setText(QStringLiteral("Buscando las queues del router %1…")
+                             .arg(QString::fromLocal8Bit(m_router.node)));
     retryButton->setEnabled(false);
     HttpGet::Options options;
     options.maxBodyBytes = RouterIndex::MaxPageBytes;
     options.stallTimeoutMs = m_stallTimeoutMs;
-    m_get.start(graphIndexUrl(m_node), options);
+    options.pinnedKey = m_router.pinnedKey;
+    m_get.start(graphIndexUrl(m_router), options);
 }
 
 void RouterQueuesWindow::onFetched(const HttpOutcome& outcome)
@@ -133,7 +134,7 @@ void RouterQueuesWindow::showIndex(const QByteArray& page, const QByteArray& con
     if (linked.isEmpty()) {
         m_model->clear();
         statusLabel->setText(QStringLiteral("El router %1 no publica gráficos de queues.")
-                                 .arg(QString::fromLocal8Bit(m_node)));
+                                 .arg(QString::fromLocal8Bit(m_router.node)));
         return;
     }
     m_model->setQueues(linked, m_catalogue.captions());
@@ -143,7 +144,7 @@ void RouterQueuesWindow::showIndex(const QByteArray& page, const QByteArray& con
 
 QString RouterQueuesWindow::failureLine(const HttpOutcome& outcome) const
 {
-    const QString node = QString::fromLocal8Bit(m_node);
+    const QString node = QString::fromLocal8Bit(m_router.node);
     switch (outcome.failure) {
     case HttpFailure::InvalidAddress:
         return QStringLiteral("La dirección del router %1 no es válida.").arg(node);
@@ -163,6 +164,9 @@ QString RouterQueuesWindow::failureLine(const HttpOutcome& outcome) const
         return QStringLiteral("El router %1 respondió HTTP %2.").arg(node).arg(outcome.status);
     case HttpFailure::TooLarge:
         return QStringLiteral("La respuesta del router es demasiado grande.");
+    case HttpFailure::KeyMismatch:
+        return QStringLiteral("El router %1 presentó un certificado distinto del confiado.")
+            .arg(node);
     default:
         return QStringLiteral("La respuesta del router %1 llegó incompleta.").arg(node);
     }
@@ -219,7 +223,7 @@ void RouterQueuesWindow::removeChecked()
 void RouterQueuesWindow::showSummary()
 {
     QString text = QStringLiteral("El router %1 tiene %2 queues: %3 nuevas, %4 ya en la lista")
-                       .arg(QString::fromLocal8Bit(m_node))
+                       .arg(QString::fromLocal8Bit(m_router.node))
                        .arg(m_model->count(Kind::New) + m_model->count(Kind::Listed) +
                             m_model->count(Kind::Refused))
                        .arg(m_model->count(Kind::New))

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "HttpGet.h"
+#include "RouterConnection.h"
 #include "SecondaryWindow.h"
 
 class Notices;
@@ -24,8 +25,8 @@ class RouterQueuesWindow final : public SecondaryWindow
 public:
     RouterQueuesWindow(QueueListModel& catalogue, Notices& notices, QWidget* owner);
 
-    // Shows the window and reads "http://" + node + "/graphs/" afresh.
-    void search(const QByteArray& node);
+    // Shows the window and reads the router's "/graphs/" afresh, over HTTPS where a key is pinned.
+    void search(const RouterConnection& router);
     // The bound on time without progress, 15 s unless a test says otherwise.
     void setStallTimeout(int ms) { m_stallTimeoutMs = ms; }
     // Lists the queues of an index page that has arrived.
@@ -64,6 +65,6 @@ private:
     RouterQueuesModel* m_model = nullptr;
     QSortFilterProxyModel* m_shown = nullptr;
     HttpGet m_get;
-    QByteArray m_node;
+    RouterConnection m_router;
     int m_stallTimeoutMs = HttpTransfer::DefaultStallTimeoutMs;
 };

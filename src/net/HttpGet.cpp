@@ -19,7 +19,7 @@ bool HttpGet::start(const QByteArray& address, const Options& options)
     m_body.clear();
     m_outcome = HttpOutcome();
     m_http.setStallTimeout(options.stallTimeoutMs);
-    m_http.start(address, options.followRedirects);
+    m_http.start(address, options.followRedirects, options.pinnedKey);
     return true;
 }
 

@@ -19,6 +19,7 @@ public:
         bool followRedirects = false;
         qint64 maxBodyBytes = -1; // no limit when negative
         int stallTimeoutMs = HttpTransfer::DefaultStallTimeoutMs;
+        QByteArray pinnedKey; // see HttpTransfer::start()
     };
 
     explicit HttpGet(QObject* parent = nullptr);

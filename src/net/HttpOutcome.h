@@ -16,6 +16,7 @@ enum class HttpFailure
     Incomplete,     // the body was cut (connection closed early)
     TooLarge,       // the body passed the caller's byte limit (not read further)
     Stopped,        // the receiver of the body stopped the transfer, for a cause of its own
+    KeyMismatch,    // over HTTPS, the server's public key is not the pinned one: nothing was asked
 };
 
 struct HttpOutcome

@@ -7,30 +7,6 @@ namespace {
 
 constexpr long MaxRedirects = 20; // as browsers allow
 
-HttpFailure failureOf(CURLcode result)
-{
-    switch (result) {
-    case CURLE_OK:
-        return HttpFailure::None;
-    case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return HttpFailure::InvalidAddress;
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-        return HttpFailure::Refused;
-    case CURLE_OPERATION_TIMEDOUT:
-        return HttpFailure::TimedOut;
-    case CURLE_WRITE_ERROR:
-        return HttpFailure::Stopped;
-    case CURLE_TOO_MANY_REDIRECTS:
-        return HttpFailure::HttpStatus;
-    default:
-        // A cut, garbled or refused answer after the connection was made.
-        return HttpFailure::Incomplete;
-    }
-}
-
 } // namespace
 
 HttpTransfer::HttpTransfer(BodySink body, Ended ended)
@@ -65,8 +41,6 @@ CURL* HttpTransfer::easy()
     m_curl->easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_error);
     m_curl->easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     m_curl->easy_setopt(m_easy, CURLOPT_TCP_NODELAY, 1L);
-    m_curl->easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    m_curl->easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     m_curl->easy_setopt(m_easy, CURLOPT_MAXREDIRS, MaxRedirects);
     // Credentials are taken out of addresses, and never sent to where a redirect leads.
     m_curl->easy_setopt(m_easy, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
@@ -96,13 +70,53 @@ QUrl HttpTransfer::addressUrl(const QByteArray& address)
     return QUrl::fromEncoded(ascii, QUrl::TolerantMode);
 }
 
+HttpFailure HttpTransfer::failureOf(CURLcode result)
+{
+    switch (result) {
+    case CURLE_OK:
+        return HttpFailure::None;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return HttpFailure::InvalidAddress;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        return HttpFailure::Refused;
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpFailure::TimedOut;
+    case CURLE_WRITE_ERROR:
+        return HttpFailure::Stopped;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return HttpFailure::HttpStatus;
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return HttpFailure::KeyMismatch;
+    default:
+        // A cut, garbled or refused answer after the connection was made.
+        return HttpFailure::Incomplete;
+    }
+}
+
+QByteArray HttpTransfer::requestUrl(const QByteArray& address)
+{
+    QUrl url = addressUrl(address);
+    const QString scheme = url.scheme();
+    // Checked before any change: a setter clears QUrl's error, and a port above 65535 would then
+    // pass as no port at all. Port 0 is none to connect to.
+    if (!url.isValid() || url.host().isEmpty() || url.port() == 0 ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
+    url.setUserInfo(QString());
+    return url.toEncoded();
+}
+
 QString HttpTransfer::firstLine(const QByteArray& body)
 {
     const qsizetype end = body.indexOf('\n');
     return QString::fromUtf8(body.left(end < 0 ? body.size() : end)).trimmed();
 }
 
-bool HttpTransfer::start(const QByteArray& address, bool followRedirects)
+bool HttpTransfer::start(const QByteArray& address, bool followRedirects,
+                         const QByteArray& pinnedKey)
 {
     if (m_running)
         return false;
@@ -112,16 +126,11 @@ bool HttpTransfer::start(const QByteArray& address, bool followRedirects)
     m_headSize = 0;
     m_error[0] = '\0';
 
-    QUrl url = addressUrl(address);
-    const QString scheme = url.scheme();
-    // Checked before any change: a setter clears QUrl's error, and a port above 65535 would then
-    // pass as no port at all. Port 0 is none to connect to.
-    if (!url.isValid() || url.host().isEmpty() || url.port() == 0 ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    const QByteArray url = requestUrl(address);
+    if (url.isEmpty()) {
         endLater(HttpFailure::InvalidAddress);
         return true;
     }
-    url.setUserInfo(QString());
     HttpEngine* engine = HttpEngine::instance();
     if (engine == nullptr || easy() == nullptr) {
         m_outcome.detail =
@@ -129,14 +138,30 @@ bool HttpTransfer::start(const QByteArray& address, bool followRedirects)
         endLater(HttpFailure::Refused);
         return true;
     }
-    m_curl->easy_setopt(m_easy, CURLOPT_URL, url.toEncoded().constData());
+    m_curl->easy_setopt(m_easy, CURLOPT_URL, url.constData());
     m_curl->easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
+    setTrust(pinnedKey);
     if (!engine->add(m_easy, &HttpTransfer::onDone, this)) {
         endLater(HttpFailure::Refused);
         return true;
     }
     m_stall.start();
     return true;
+}
+
+// A pinned key stands for the server's whole identity, as a host key does for SSH: a router's
+// self-signed certificate, and an address that is not the name in it, pass; another key does
+// not, and the connection ends before anything is sent. Plain HTTP is then refused, redirects
+// included. libcurl keeps a connection only for transfers with the same pin and checks.
+void HttpTransfer::setTrust(const QByteArray& pinnedKey)
+{
+    const bool pinned = !pinnedKey.isEmpty();
+    const char* protocols = pinned ? "https" : "http,https";
+    m_curl->easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, protocols);
+    m_curl->easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    m_curl->easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, pinned ? 0L : 1L);
+    m_curl->easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, pinned ? 0L : 2L);
+    m_curl->easy_setopt(m_easy, CURLOPT_PINNEDPUBLICKEY, pinned ? pinnedKey.constData() : nullptr);
 }
 
 void HttpTransfer::abort()

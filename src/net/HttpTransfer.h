@@ -31,8 +31,10 @@ public:
     HttpTransfer& operator=(const HttpTransfer&) = delete;
 
     void setStallTimeout(int ms) { m_stall.setInterval(ms); }
-    // Starts a GET; false (and nothing started) while one runs.
-    bool start(const QByteArray& address, bool followRedirects);
+    // Starts a GET; false (and nothing started) while one runs. With a pinned key ("sha256//"
+    // + the base64 of the SHA-256 of the server's public key, libcurl's pin) only HTTPS is
+    // asked, and only of a server that holds that key.
+    bool start(const QByteArray& address, bool followRedirects, const QByteArray& pinnedKey);
     // Drops the running transfer; ended() does not follow.
     void abort();
     bool isRunning() const { return m_running; }
@@ -44,10 +46,15 @@ public:
     // The address as a browser reads it: bytes outside ASCII percent-encoded, then QUrl in
     // tolerant mode (a space becomes %20, percent codes stay). Invalid when it cannot be parsed.
     static QUrl addressUrl(const QByteArray& address);
+    // What is sent for the address: an HTTP or HTTPS URL without credentials, with a host and a
+    // port from 1 to 65535. Empty when there is none to ask.
+    static QByteArray requestUrl(const QByteArray& address);
+    static HttpFailure failureOf(CURLcode result);
     // The text of a body's first line, as an HTTP status failure shows it.
     static QString firstLine(const QByteArray& body);
 
 private:
+    void setTrust(const QByteArray& pinnedKey);
     static size_t onHeader(char* data, size_t size, size_t count, void* transfer);
     static size_t onBody(char* data, size_t size, size_t count, void* transfer);
     static void onDone(void* transfer, CURLcode result);

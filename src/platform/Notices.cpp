@@ -17,6 +17,8 @@ QMessageBox::Icon messageBoxIcon(NoticeIcon icon)
         return QMessageBox::Warning;
     case NoticeIcon::Error:
         return QMessageBox::Critical;
+    case NoticeIcon::Question:
+        return QMessageBox::Question;
     case NoticeIcon::None:
         break;
     }

@@ -13,7 +13,8 @@ enum class NoticeIcon
     None,
     Information,
     Warning,
-    Error
+    Error,
+    Question
 };
 enum class NoticeButtons
 {

@@ -1,17 +1,28 @@
 // SPDX-License-Identifier: MIT
 #include "GraphAddress.h"
 
-QByteArray routerAddress(const QByteArray& node)
+namespace {
+
+constexpr char Https[] = "https://";
+
+} // namespace
+
+QByteArray routerAddress(const RouterConnection& router)
 {
-    return "http://" + node;
+    return (router.usesHttps() ? Https : "http://") + router.node;
 }
 
-QByteArray graphIndexUrl(const QByteArray& node)
+QByteArray certificateAddress(const QByteArray& node)
 {
-    return routerAddress(node) + GraphIndexPath;
+    return Https + node + '/';
 }
 
-QByteArray GraphUrl(const QByteArray& node, const QByteArray& queueName, GraphPeriod period)
+QByteArray graphIndexUrl(const RouterConnection& router)
 {
-    return routerAddress(node) + QueueGraphsPath + queueName + graphUrlFileName(period);
+    return routerAddress(router) + GraphIndexPath;
+}
+
+QByteArray GraphUrl(const RouterConnection& router, const QByteArray& queueName, GraphPeriod period)
+{
+    return routerAddress(router) + QueueGraphsPath + queueName + graphUrlFileName(period);
 }

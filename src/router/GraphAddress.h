@@ -2,6 +2,7 @@
 #pragma once
 
 #include "GraphPeriod.h"
+#include "RouterConnection.h"
 
 #include <QByteArray>
 
@@ -12,11 +13,16 @@
 inline constexpr char GraphIndexPath[] = "/graphs/";
 inline constexpr char QueueGraphsPath[] = "/graphs/queue/";
 
-// "http://" + node: the base every address of the router starts with.
-QByteArray routerAddress(const QByteArray& node);
+// "http://" + node, or "https://" + node where a key is pinned: the base every address of the
+// router starts with.
+QByteArray routerAddress(const RouterConnection& router);
 
-// routerAddress(node) + "/graphs/"
-QByteArray graphIndexUrl(const QByteArray& node);
+// "https://" + node + "/": where the router's certificate is read, before its key is trusted.
+QByteArray certificateAddress(const QByteArray& node);
 
-// routerAddress(node) + "/graphs/queue/" + name + "/daily.gif"
-QByteArray GraphUrl(const QByteArray& node, const QByteArray& queueName, GraphPeriod period);
+// routerAddress(router) + "/graphs/"
+QByteArray graphIndexUrl(const RouterConnection& router);
+
+// routerAddress(router) + "/graphs/queue/" + name + "/daily.gif"
+QByteArray GraphUrl(const RouterConnection& router, const QByteArray& queueName,
+                    GraphPeriod period);

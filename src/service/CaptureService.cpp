@@ -18,7 +18,7 @@ QString minuteOf(const QDateTime& moment)
 CaptureService::CaptureService(const Clock& clock, QObject* parent)
     : QObject(parent), m_clock(clock), m_lock(QDir::currentPath()),
       m_controller(clock,
-                   {[this] { return m_source.queueNames(); }, [this] { return m_source.node(); },
+                   {[this] { return m_source.queueNames(); }, [this] { return m_source.router(); },
                     [this] { return m_source.saveTime(); }})
 {
     m_tick.setInterval(TickMs);

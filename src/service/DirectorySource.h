@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "RouterConnection.h"
 #include "SettingsFile.h"
 
 #include <QByteArray>
@@ -20,7 +21,11 @@ public:
     bool refresh();
 
     const QList<QByteArray>& queueNames() const { return m_queues; }
-    QByteArray node() const { return m_settings.node.toLocal8Bit(); }
+    // The node and, where one is trusted, the router's pinned key.
+    RouterConnection router() const
+    {
+        return {m_settings.node.toLocal8Bit(), m_settings.pinnedKey};
+    }
     QString saveTime() const { return m_settings.saveTime; }
 
     // False when there is no catalogue to capture from: missing, not a catalogue, unreadable.
