@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The daily capture of N queues x 4 graphs of 20 KB served by nginx on loopback (started here,
 // in a directory of its own, on a free unprivileged port), against curl fetching the same
-// addresses into files in one process. One queue in ten is unknown to the router, which answers
-// it "ERROR: INVALID ID!", as a router does; the capture with its journal is measured against
-// the same capture without one.
+// addresses into files in one process, all on the same queues, every one of them known to the
+// router. The journal's cost is measured apart, on a catalogue where one queue in ten is unknown
+// to the router, which answers it "ERROR: INVALID ID!" as a router does: the capture of that
+// catalogue with its journal against the same capture without one.
+//
+// Counters: "fetched", the requests nginx served per run (from its access log, which every case
+// pays alike), and "stored", the graph files in the history directories after a run.
 //
 // Over HTTPS, nginx presents a self-signed certificate made here with openssl, and both the
 // capture and curl (--pinnedpubkey) accept only its key; both keep their connections, so the
@@ -40,6 +44,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
@@ -60,10 +65,37 @@ bool g_failed = false;
 constexpr int SkipExitCode = 77;
 constexpr qsizetype GraphBytes = 20 * 1024;
 
-// One queue in ten, as a catalogue holds queues the router no longer has.
-bool isUnknownQueue(int index)
+// The router's own queues, q0000 and on.
+QList<QByteArray> knownQueues(int count)
 {
-    return index % 10 == 9;
+    QList<QByteArray> queues;
+    for (int i = 0; i < count; ++i)
+        queues.append(benchQueueName(i));
+    return queues;
+}
+
+// As a catalogue holds queues the router no longer has: one in ten is "gone0009" and so on.
+QByteArray unknownQueue(int index)
+{
+    return "gone" + QByteArray::number(index).rightJustified(4, '0');
+}
+
+bool isUnknown(const QByteArray& queue)
+{
+    return queue.startsWith("gone");
+}
+
+QList<QByteArray> queuesWithUnknown(int count)
+{
+    QList<QByteArray> queues = knownQueues(count);
+    for (int i = 9; i < count; i += 10)
+        queues[i] = unknownQueue(i);
+    return queues;
+}
+
+qsizetype unknownCount(const QList<QByteArray>& queues)
+{
+    return std::count_if(queues.begin(), queues.end(), isUnknown);
 }
 
 void fail(benchmark::State& state, const char* why)
@@ -76,14 +108,13 @@ void fail(benchmark::State& state, const char* why)
 class HistoryDir
 {
 public:
-    explicit HistoryDir(int queues)
+    explicit HistoryDir(QList<QByteArray> queues)
         : m_dir(qEnvironmentVariable("VQ_BENCH_DIR", QDir::tempPath()) +
-                QStringLiteral("/vq-bench-XXXXXX"))
+                QStringLiteral("/vq-bench-XXXXXX")),
+          m_queues(std::move(queues))
     {
-        for (int i = 0; i < queues; ++i) {
-            m_queues.append(benchQueueName(i));
-            QDir(m_dir.path()).mkpath(QString::fromLocal8Bit(HistoryDirectory(m_queues.last())));
-        }
+        for (const QByteArray& queue : m_queues)
+            QDir(m_dir.path()).mkpath(QString::fromLocal8Bit(HistoryDirectory(queue)));
     }
     QString path() const { return m_dir.path(); }
     const QList<QByteArray>& queues() const { return m_queues; }
@@ -94,6 +125,13 @@ public:
         while (it.hasNext())
             files.append(it.next());
         return files;
+    }
+    qsizetype storedGraphs() const
+    {
+        const QStringList all = files();
+        return std::count_if(all.begin(), all.end(), [](const QString& file) {
+            return file.endsWith(QStringLiteral(".gif"));
+        });
     }
     void empty() const
     {
@@ -139,17 +177,51 @@ bool run(const QString& program, const QStringList& arguments, const QString& di
            process.exitCode() == 0;
 }
 
-void setCounters(benchmark::State& state, const HistoryDir& dir)
+const NginxServer* g_httpServer = nullptr;
+const NginxServer* g_httpsServer = nullptr;
+
+const NginxServer& serverOf(const RouterConnection& router)
 {
-    const auto graphs = double(dir.queues().size() * 4);
-    state.counters["graphs"] = graphs;
-    state.counters["graphs_per_s"] =
-        benchmark::Counter(graphs * double(state.iterations()), benchmark::Counter::kIsRate);
+    return router.usesHttps() ? *g_httpsServer : *g_httpServer;
 }
 
-void capture(benchmark::State& state, const RouterConnection& router, bool withJournal)
+// The requests served so far. nginx logs a request just after its answer went out, so the log
+// is read until it stops growing.
+qsizetype servedRequests(const NginxServer& server)
 {
-    HistoryDir dir(int(state.range(0)));
+    qsizetype served = server.requests().size();
+    for (;;) {
+        QThread::msleep(20);
+        const qsizetype now = server.requests().size();
+        if (now == served)
+            return served;
+        served = now;
+    }
+}
+
+// What a run fetched and stored; false (and the benchmark marked failed) unless that is every
+// graph of the known queues, each fetched once, and only the daily graph of the unknown ones.
+bool countRuns(benchmark::State& state, const HistoryDir& dir, const NginxServer& server,
+               qsizetype servedBefore)
+{
+    const qsizetype unknown = unknownCount(dir.queues());
+    const qsizetype expectedStored = (dir.queues().size() - unknown) * 4;
+    const qsizetype fetched =
+        (servedRequests(server) - servedBefore) / std::max<qsizetype>(state.iterations(), 1);
+    const qsizetype stored = dir.storedGraphs();
+    state.counters["fetched"] = double(fetched);
+    state.counters["stored"] = double(stored);
+    state.counters["stored_per_s"] =
+        benchmark::Counter(double(stored) * double(state.iterations()), benchmark::Counter::kIsRate);
+    if (stored == expectedStored && fetched == expectedStored + unknown)
+        return true;
+    fail(state, "not every graph of the known queues was fetched once and stored");
+    return false;
+}
+
+void capture(benchmark::State& state, const RouterConnection& router, HistoryDir& dir,
+             bool withJournal)
+{
     QDir::setCurrent(dir.path());
     SystemClock clock;
     HistoryCapture capture(clock);
@@ -159,6 +231,7 @@ void capture(benchmark::State& state, const RouterConnection& router, bool withJ
     int failures = 0;
     capture.setDailyFailureHandler([&failures](const CapturedQueue&) { ++failures; });
     resetPeakRss();
+    const qsizetype servedBefore = servedRequests(serverOf(router));
     for (auto _ : state) {
         state.PauseTiming();
         dir.empty();
@@ -169,29 +242,35 @@ void capture(benchmark::State& state, const RouterConnection& router, bool withJ
         loop.exec();
     }
     state.counters["peak_rss_MB"] = double(statusValueKb("VmHWM:")) / 1024.0;
-    qsizetype unknown = 0;
-    for (int i = 0; i < dir.queues().size(); ++i)
-        unknown += isUnknownQueue(i) ? 1 : 0;
-    const qsizetype files = (dir.queues().size() - unknown) * 4 + (withJournal ? 1 : 0);
-    if (failures != unknown * state.iterations() || dir.files().size() != files)
-        fail(state, "the capture did not store every graph of the known queues");
-    setCounters(state, dir);
+    if (countRuns(state, dir, serverOf(router), servedBefore) &&
+        failures != unknownCount(dir.queues()) * state.iterations())
+        fail(state, "the capture did not report each unknown queue");
     QDir::setCurrent(QDir::tempPath());
 }
 
 void BM_Capture(benchmark::State& state)
 {
-    capture(state, g_http, false);
-}
-
-void BM_CaptureWithJournal(benchmark::State& state)
-{
-    capture(state, g_http, true);
+    HistoryDir dir(knownQueues(int(state.range(0))));
+    capture(state, g_http, dir, false);
 }
 
 void BM_CaptureHttps(benchmark::State& state)
 {
-    capture(state, g_https, false);
+    HistoryDir dir(knownQueues(int(state.range(0))));
+    capture(state, g_https, dir, false);
+}
+
+// The journal's cost: a line per queue, and the reasons of the unknown ones.
+void BM_CaptureWithUnknownQueues(benchmark::State& state)
+{
+    HistoryDir dir(queuesWithUnknown(int(state.range(0))));
+    capture(state, g_http, dir, false);
+}
+
+void BM_CaptureWithUnknownQueuesAndJournal(benchmark::State& state)
+{
+    HistoryDir dir(queuesWithUnknown(int(state.range(0))));
+    capture(state, g_http, dir, true);
 }
 
 struct ChildRun
@@ -236,14 +315,10 @@ bool writeServiceDirectory(const HistoryDir& dir)
 
 void BM_ServiceOnce(benchmark::State& state)
 {
-    HistoryDir dir(int(state.range(0)));
+    HistoryDir dir(knownQueues(int(state.range(0))));
     const QByteArray directory = QFile::encodeName(dir.path());
-    qsizetype unknown = 0;
-    for (int i = 0; i < dir.queues().size(); ++i)
-        unknown += isUnknownQueue(i) ? 1 : 0;
-    // "Some failed" as soon as one queue is unknown to the router.
-    const int exitCode = unknown > 0 ? 1 : 0;
     double peakRssKb = 0;
+    const qsizetype servedBefore = servedRequests(*g_httpServer);
     for (auto _ : state) {
         state.PauseTiming();
         dir.empty();
@@ -253,17 +328,14 @@ void BM_ServiceOnce(benchmark::State& state)
         }
         state.ResumeTiming();
         const std::optional<ChildRun> run = runChild(VQ_CAPTURE_SERVICE, {"--once", directory});
-        if (!run || run->exitCode != exitCode) {
-            fail(state, "the service did not end as its queues say");
+        if (!run || run->exitCode != 0) {
+            fail(state, "the service did not capture every queue");
             return;
         }
         peakRssKb = std::max(peakRssKb, run->peakRssKb);
     }
     state.counters["peak_rss_MB"] = peakRssKb / 1024.0;
-    // The graphs, the journal, the catalogue and the settings.
-    if (dir.files().size() != (dir.queues().size() - unknown) * 4 + 3)
-        fail(state, "the service did not store every graph of the known queues");
-    setCounters(state, dir);
+    countRuns(state, dir, *g_httpServer, servedBefore);
 }
 
 // curl with one url/output pair per graph, in one process; then, when asked, sync -d on the files.
@@ -275,7 +347,8 @@ void curlCapture(benchmark::State& state, const RouterConnection& router, bool f
         fail(state, "curl is not installed");
         return;
     }
-    HistoryDir dir(int(state.range(0)));
+    HistoryDir dir(knownQueues(int(state.range(0))));
+    const qsizetype servedBefore = servedRequests(serverOf(router));
     for (auto _ : state) {
         state.PauseTiming();
         dir.empty();
@@ -305,10 +378,12 @@ void curlCapture(benchmark::State& state, const RouterConnection& router, bool f
         if (flush)
             ok = ok && run(QStringLiteral("sync"), QStringList{QStringLiteral("-d")} + written,
                            dir.path());
-        if (!ok)
+        if (!ok) {
             fail(state, "curl or sync failed");
+            return;
+        }
     }
-    setCounters(state, dir);
+    countRuns(state, dir, serverOf(router), servedBefore);
 }
 
 void BM_CurlThenFdatasync(benchmark::State& state)
@@ -331,23 +406,29 @@ void BM_CurlHttpsNoFlush(benchmark::State& state)
     curlCapture(state, g_https, false);
 }
 
-// A 20 KB GIF for every graph of the queues, as a router's web server would serve them.
+// A 20 KB GIF for every graph of the known queues, as a router's web server would serve them,
+// and its answer to an unknown one.
 bool writeGraphs(const QString& root, int queues)
 {
     const QByteArray gif = "GIF89a" + QByteArray(GraphBytes - 6, 'g');
     const QByteArray invalidId = "ERROR: INVALID ID!";
-    for (int i = 0; i < queues; ++i) {
-        const QString queueDir =
-            root + QStringLiteral("/graphs/queue/") + QString::fromLatin1(benchQueueName(i));
+    const auto serve = [&root](const QByteArray& queue, const QByteArray& body) {
+        const QString queueDir = root + QString::fromLatin1(QueueGraphsPath + queue);
         QDir().mkpath(queueDir);
         for (const GraphPeriod period : AllGraphPeriods) {
             QFile file(queueDir + QString::fromLatin1(graphUrlFileName(period)));
-            const QByteArray& body = isUnknownQueue(i) ? invalidId : gif;
             if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
                 return false;
         }
+        return true;
+    };
+    for (const QByteArray& queue : queuesWithUnknown(queues)) {
+        if (isUnknown(queue) && !serve(queue, invalidId))
+            return false;
     }
-    return true;
+    const QList<QByteArray> known = knownQueues(queues);
+    return std::all_of(known.begin(), known.end(),
+                       [&](const QByteArray& queue) { return serve(queue, gif); });
 }
 
 // Takes --vq_queues=N out of the arguments: N queues instead of 1000.
@@ -388,6 +469,8 @@ int main(int argc, char** argv)
         return SkipExitCode;
     }
     g_http = {http.node()};
+    g_httpServer = &http;
+    g_httpsServer = &https;
     const std::optional<TestCertificate> certificate =
         TestCertificate::make(served.path(), QStringLiteral("router"));
     if (certificate && https.start(&*certificate))
@@ -399,7 +482,6 @@ int main(int argc, char** argv)
     using Function = void (*)(benchmark::State&);
     std::vector<std::pair<const char*, Function>> benchmarks = {
         {"BM_Capture", BM_Capture},
-        {"BM_CaptureWithJournal", BM_CaptureWithJournal},
         {"BM_ServiceOnce", BM_ServiceOnce},
         {"BM_CurlThenFdatasync", BM_CurlThenFdatasync},
         {"BM_CurlNoFlush", BM_CurlNoFlush}};
@@ -408,6 +490,10 @@ int main(int argc, char** argv)
                           {{"BM_CaptureHttps", BM_CaptureHttps},
                            {"BM_CurlHttpsThenFdatasync", BM_CurlHttpsThenFdatasync},
                            {"BM_CurlHttpsNoFlush", BM_CurlHttpsNoFlush}});
+    benchmarks.insert(benchmarks.end(),
+                      {{"BM_CaptureWithUnknownQueues", BM_CaptureWithUnknownQueues},
+                       {"BM_CaptureWithUnknownQueuesAndJournal",
+                        BM_CaptureWithUnknownQueuesAndJournal}});
     for (const auto& [name, function] : benchmarks) {
         auto* bench = benchmark::RegisterBenchmark(name, function);
         for (const int count : counts)
