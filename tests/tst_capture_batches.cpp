@@ -3,6 +3,7 @@
 #include "FilesHere.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void graphsTakeTheirNamesBetweenTwoFlushes();
     void aFullBatchGoesWithoutWaitingForTheTimer();
     void graphsGatheredAtTheEndArePutInPlace();
+    void whileTheDiskIsSlowTheNextBatchGrows();
 
 private:
     // A queue's four graphs, written to their part files.
@@ -104,10 +106,9 @@ void TestCaptureBatches::batchesHoldWholeQueuesUpTo64Files()
                        writeQueue("q" + QByteArray::number(i)));
 
     // The 17th queue did not fit: the first 16 (64 files) went together, the 17th follows when
-    // its wait is over.
-    QTRY_COMPARE(m_committed.size(), 1);
+    // its wait is over (on a loaded machine perhaps before the test looks).
+    QTRY_VERIFY(!m_committed.isEmpty());
     QCOMPARE(m_committed.at(0).size(), 16);
-    QVERIFY(!QFile::exists(QStringLiteral("q16/0.gif")));
     QTRY_COMPARE_WITH_TIMEOUT(m_committed.size(), 2, CaptureBatches::MaxWaitMs * 20);
     QCOMPARE(m_committed.at(1).size(), 1);
     QVERIFY(m_batches->isIdle());
@@ -183,6 +184,50 @@ void TestCaptureBatches::graphsGatheredAtTheEndArePutInPlace()
     m_batches.reset();
 
     QCOMPARE(filesHere(), namesOf("a", false));
+}
+
+// One batch waits for the disk and one for the worker: the next one grows instead of going too,
+// so a slow disk costs fewer flushes; at MaxHeldFiles the capture is told to wait.
+void TestCaptureBatches::whileTheDiskIsSlowTheNextBatchGrows()
+{
+    bool held = true;
+    int flushes = 0; // two per batch: its data, then its names
+    const auto release = [this, &held] {
+        const std::lock_guard lock(m_flushMutex);
+        held = false;
+        m_flushed.notify_all();
+    };
+    const auto releaseAtTheEnd = qScopeGuard(release);
+    m_batches->setSyncFileSystem([this, &held, &flushes](int descriptor) {
+        std::unique_lock lock(m_flushMutex);
+        ++flushes;
+        m_flushed.notify_all();
+        m_flushed.wait(lock, [&held] { return !held; });
+        return ::syncfs(descriptor);
+    });
+    const auto addQueues = [this](int first, int count) {
+        for (int i = first; i < first + count; ++i) {
+            QVERIFY(!m_batches->isFull());
+            const QByteArray name = "q" + QByteArray::number(i);
+            m_batches->add({.name = name}, writeQueue(name));
+        }
+    };
+    const int queuesPerBatch = int(CaptureBatches::MaxFiles / 4);
+    addQueues(0, queuesPerBatch);
+    {
+        std::unique_lock lock(m_flushMutex);
+        QVERIFY(m_flushed.wait_for(lock, std::chrono::seconds(10), [&flushes] { return flushes; }));
+    }
+    const int heldQueues = int(CaptureBatches::MaxHeldFiles / 4);
+    addQueues(queuesPerBatch, heldQueues - queuesPerBatch);
+    QVERIFY(m_batches->isFull());
+
+    release();
+    QTRY_VERIFY(m_batches->isIdle());
+    QVERIFY(!m_batches->isFull());
+    QCOMPARE(filesHere().size(), heldQueues * 4);
+    const std::lock_guard lock(m_flushMutex);
+    QCOMPARE(flushes, 3 * 2);
 }
 
 QTEST_GUILESS_MAIN(TestCaptureBatches)

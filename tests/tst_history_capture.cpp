@@ -84,7 +84,7 @@ private Q_SLOTS:
     void queueResultsComeInListOrder();
     void dailyGraphThatCannotBeCommittedShowsTheMessage();
     void graphsWhoseFlushFailedAreNotPutInPlace();
-    void waitsWhileTwoBatchesWaitForTheDisk();
+    void waitsWhileTheHeldFilesWaitForTheDisk();
     void abortDropsTheCurrentDownload_data();
     void abortDropsTheCurrentDownload();
     void journalTellsEachQueue_data();
@@ -471,12 +471,12 @@ void TestHistoryCapture::graphsWhoseFlushFailedAreNotPutInPlace()
     QCOMPARE(QString::fromUtf8(fields.at(3)), QStringLiteral("no se pudo escribir: ") + ioError);
 }
 
-// With the disk held on the first batch and a second one behind it, the capture downloads nothing
-// more until the first is in place: what waits for the disk, and so the memory, stays bounded.
-void TestHistoryCapture::waitsWhileTwoBatchesWaitForTheDisk()
+// With the disk held on the first batch, the capture downloads nothing more once MaxHeldFiles
+// wait for the disk, until the first is in place: what waits for the disk stays bounded.
+void TestHistoryCapture::waitsWhileTheHeldFilesWaitForTheDisk()
 {
-    QList<QByteArray> queues; // two full batches and one queue more
-    for (int i = 0; i < 2 * int(CaptureBatches::MaxFiles) / 4 + 1; ++i)
+    QList<QByteArray> queues; // the held files and one queue more
+    for (int i = 0; i < int(CaptureBatches::MaxHeldFiles) / 4 + 1; ++i)
         queues.append("q" + QByteArray::number(i));
     addQueues(queues);
     std::atomic<bool> held = true;
@@ -496,7 +496,7 @@ void TestHistoryCapture::waitsWhileTwoBatchesWaitForTheDisk()
     QSignalSpy finished(&capture, &HistoryCapture::finished);
     QVERIFY(capture.start(queues, {m_router->node()}));
 
-    // The second batch is handed over right after its last queue, and the capture decides then.
+    // The capture decides right after the queue that reaches the bound.
     QTRY_VERIFY_WITH_TIMEOUT(capture.batches().isFull(), 10000);
     QCOMPARE(started, queues.size() - 1);
     QCOMPARE(requestsIn(m_log).size(), (queues.size() - 1) * 4);

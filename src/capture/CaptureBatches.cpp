@@ -42,7 +42,7 @@ CaptureBatches::CaptureBatches(Committed committed, QObject* parent)
 {
     m_wait.setSingleShot(true);
     m_wait.setInterval(MaxWaitMs);
-    connect(&m_wait, &QTimer::timeout, this, &CaptureBatches::flush);
+    connect(&m_wait, &QTimer::timeout, this, &CaptureBatches::sendWhenReady);
 }
 
 CaptureBatches::~CaptureBatches()
@@ -59,15 +59,25 @@ CaptureBatches::~CaptureBatches()
 
 void CaptureBatches::add(const CapturedQueue& queue, std::vector<PartFile> files)
 {
-    if (m_gatheredFiles + files.size() > MaxFiles)
-        flush();
     if (m_gathered.empty())
         m_wait.start();
     m_gatheredFiles += files.size();
+    m_heldFiles += files.size();
     m_gathered.push_back({queue, std::move(files)});
     m_gathered.back().result.downloaded = int(m_gathered.back().files.size());
-    if (m_gatheredFiles >= MaxFiles)
-        flush();
+    sendWhenReady();
+}
+
+void CaptureBatches::sendWhenReady()
+{
+    if (m_gathered.empty() || (m_gatheredFiles < MaxFiles && m_wait.isActive()))
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_sent.empty())
+            return;
+    }
+    flush();
 }
 
 void CaptureBatches::flush()
@@ -82,12 +92,6 @@ void CaptureBatches::flush()
     m_gathered.clear();
     m_gatheredFiles = 0;
     m_wake.notify_one();
-}
-
-bool CaptureBatches::isFull() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_sent.size() + (m_working ? 1 : 0) >= 2;
 }
 
 bool CaptureBatches::isIdle() const
@@ -175,6 +179,10 @@ void CaptureBatches::deliver()
         const std::lock_guard lock(m_mutex);
         results.swap(m_results);
     }
+    for (const CapturedQueue& queue : std::as_const(results))
+        m_heldFiles -= std::size_t(queue.downloaded);
+    // The worker is free for what gathered meanwhile.
+    sendWhenReady();
     if (!results.isEmpty() && m_committed)
         m_committed(results);
 }

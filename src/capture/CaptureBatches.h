@@ -14,11 +14,14 @@
 #include <thread>
 #include <vector>
 
-// Puts the capture's graph files in place in batches: whole queues, at most MaxFiles files or
-// what came within MaxWaitMs. A worker thread writes a batch's data to disk with one syncfs() per
-// file system, renames the files into place in order, and makes the renames last with one more
-// syncfs(). Downloading goes on meanwhile; the event loop never waits on the disk except in
-// finishNow().
+// Puts the capture's graph files in place in batches of whole queues. A worker thread writes a
+// batch's data to disk with one syncfs() per file system, renames the files into place in order,
+// and makes the renames last with one more syncfs(). Downloading goes on meanwhile; the event
+// loop never waits on the disk except in finishNow().
+//
+// A batch goes to the worker at MaxFiles files, or after MaxWaitMs, once no other batch waits
+// for it: while the disk is slow the next batch grows instead, so that a slow disk costs fewer
+// flushes rather than a stalled download.
 class CaptureBatches final : public QObject
 {
     Q_OBJECT
@@ -26,6 +29,8 @@ class CaptureBatches final : public QObject
 public:
     static constexpr std::size_t MaxFiles = 64;
     static constexpr int MaxWaitMs = 250;
+    // Files waiting for the disk (each an open descriptor) before the capture should wait.
+    static constexpr std::size_t MaxHeldFiles = 256;
 
     // Told, from the event loop, the queues whose batch was committed, in the order added.
     using Committed = std::function<void(const QList<CapturedQueue>& queues)>;
@@ -38,8 +43,8 @@ public:
     void add(const CapturedQueue& queue, std::vector<PartFile> files);
     // Sends the batch being gathered to the worker now.
     void flush();
-    // Two batches are with the worker: the capture should wait for committed() before adding.
-    bool isFull() const;
+    // MaxHeldFiles wait for the disk: the capture should wait for committed() before adding.
+    bool isFull() const { return m_heldFiles >= MaxHeldFiles; }
     // Nothing gathered, nothing with the worker, nothing left to report.
     bool isIdle() const;
     // Commits everything now, reporting it before returning: for a capture that is ending.
@@ -60,6 +65,7 @@ private:
     };
     using Batch = std::vector<Queue>;
 
+    void sendWhenReady();
     void work();
     QList<CapturedQueue> commit(Batch& batch) const;
     void deliver();
@@ -69,6 +75,7 @@ private:
     std::function<void()> m_beforeRenames;
     Batch m_gathered;
     std::size_t m_gatheredFiles = 0;
+    std::size_t m_heldFiles = 0; // gathered, sent and with the worker
     QTimer m_wait;
 
     mutable std::mutex m_mutex;
