@@ -52,6 +52,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -133,10 +134,14 @@ public:
             return file.endsWith(QStringLiteral(".gif"));
         });
     }
+    // Between runs: the removals are written back too, so that no case pays for the last one's.
     void empty() const
     {
         for (const QString& file : files())
             QFile::remove(file);
+        const int descriptor = ::open(QFile::encodeName(m_dir.path()).constData(), O_RDONLY);
+        ::syncfs(descriptor);
+        ::close(descriptor);
     }
 
 private:
