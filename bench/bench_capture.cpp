@@ -32,6 +32,7 @@
 #include "HistoryNames.h"
 #include "SettingsFile.h"
 #include "NginxServer.h"
+#include "PeakMemory.h"
 #include "TestCertificate.h"
 
 #include <benchmark/benchmark.h>
@@ -44,13 +45,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QThread>
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -149,30 +150,6 @@ private:
     QList<QByteArray> m_queues;
 };
 
-qint64 statusValueKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field)))
-                .trimmed()
-                .split(' ')
-                .value(0)
-                .toLongLong();
-    }
-    return -1;
-}
-
-// Starts the peak resident size afresh (Linux: "5" into clear_refs).
-void resetPeakRss()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
-}
-
 bool run(const QString& program, const QStringList& arguments, const QString& directory)
 {
     QProcess process;
@@ -235,7 +212,7 @@ void capture(benchmark::State& state, const RouterConnection& router, HistoryDir
         capture.setJournal(&journal);
     int failures = 0;
     capture.setDailyFailureHandler([&failures](const CapturedQueue&) { ++failures; });
-    resetPeakRss();
+    resetPeakResident();
     const qsizetype servedBefore = servedRequests(serverOf(router));
     for (auto _ : state) {
         state.PauseTiming();
@@ -246,7 +223,7 @@ void capture(benchmark::State& state, const RouterConnection& router, HistoryDir
         capture.start(dir.queues(), router);
         loop.exec();
     }
-    state.counters["peak_rss_MB"] = double(statusValueKb("VmHWM:")) / 1024.0;
+    state.counters["peak_rss_MB"] = peakResidentKb() / 1024.0;
     if (countRuns(state, dir, serverOf(router), servedBefore) &&
         failures != unknownCount(dir.queues()) * state.iterations())
         fail(state, "the capture did not report each unknown queue");
@@ -284,25 +261,37 @@ struct ChildRun
     double peakRssKb = 0;
 };
 
-// The program with its standard error dropped; its exit and its peak resident size (wait4).
+// The program with its standard error dropped; its exit and its peak resident size, as GNU time
+// tells it. The peak that wait4() gives a child of this process would be this process's own
+// when that is larger: a child spawned from here starts as its copy.
 std::optional<ChildRun> runChild(const QByteArray& program, const QList<QByteArray>& arguments)
 {
-    std::vector<char*> argv{const_cast<char*>(program.constData())};
-    for (const QByteArray& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.constData()));
+    QTemporaryFile peakFile;
+    if (!peakFile.open())
+        return std::nullopt;
+    const QByteArray peakPath = QFile::encodeName(peakFile.fileName());
+    QList<QByteArray> words = {"/usr/bin/time", "-f", "%M", "-o", peakPath, program};
+    words += arguments;
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int spawned =
-        posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
+        posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    rusage usage{};
-    if (spawned != 0 || ::wait4(pid, &status, 0, &usage) != pid)
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid)
         return std::nullopt;
-    return ChildRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, double(usage.ru_maxrss)};
+    bool peakRead = false;
+    // The last line; a line before it tells a status other than 0.
+    const double peakKb = peakFile.readAll().trimmed().split('\n').last().toDouble(&peakRead);
+    if (!peakRead)
+        return std::nullopt;
+    return ChildRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, peakKb};
 }
 
 // The files the service reads: the catalogue of the queues and the router's address.
