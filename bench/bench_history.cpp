@@ -229,7 +229,9 @@ void BM_Overview(benchmark::State& state)
         QObject::connect(&reader, &ArchiveOverviewReader::rowsRead,
                          [&rows](qsizetype, const QList<QByteArray>& s) { rows += s.size(); });
         QObject::connect(&reader, &ArchiveOverviewReader::finished, &loop, &QEventLoop::quit);
-        reader.start({root + QStringLiteral("/history"), root, names, LastDay, 31, true});
+        reader.start({root + QStringLiteral("/history"), root,
+                      ArchiveSummaries(root + QStringLiteral("/summaries")), names, LastDay, 31,
+                      true});
         loop.exec();
     }
     if (rows != queues)

@@ -59,6 +59,7 @@ void TestArchiveOverviewReader::readsEveryQueueInOrder()
     QSignalSpy finished(&reader, &ArchiveOverviewReader::finished);
     reader.start({root.filePath(QStringLiteral("history")),
                   root.path(),
+                  ArchiveSummaries(root.filePath(QStringLiteral("resumenes"))),
                   {"oficina", "sin carpeta", "parcial", ".."},
                   QDate(2026, 12, 14),
                   6,
@@ -94,7 +95,8 @@ void TestArchiveOverviewReader::manyQueuesWithoutDirectories()
     connect(&reader, &ArchiveOverviewReader::rowsRead, this,
             [&read](qsizetype, const QList<QByteArray>& states) { read += states.size(); });
     QSignalSpy finished(&reader, &ArchiveOverviewReader::finished);
-    reader.start({dir.path(), dir.path(), queues, QDate(2026, 12, 14), 31, true});
+    reader.start({dir.path(), dir.path(), ArchiveSummaries(dir.path()), queues, QDate(2026, 12, 14),
+                  31, true});
     QVERIFY(finished.wait(60000));
     QCOMPARE(read, queues.size());
 }
@@ -105,11 +107,19 @@ void TestArchiveOverviewReader::cancelWhileReading()
     QByteArrayList queues(20000, "q");
     auto reader = std::make_unique<ArchiveOverviewReader>();
     QSignalSpy finished(reader.get(), &ArchiveOverviewReader::finished);
-    reader->start({dir.path(), dir.path(), queues, QDate(2026, 12, 14), 31, true});
-    reader->start({dir.path(), dir.path(), {"a"}, QDate(2026, 12, 14), 31, true});
+    reader->start({dir.path(), dir.path(), ArchiveSummaries(dir.path()), queues,
+                   QDate(2026, 12, 14), 31, true});
+    reader->start({dir.path(),
+                   dir.path(),
+                   ArchiveSummaries(dir.path()),
+                   {"a"},
+                   QDate(2026, 12, 14),
+                   31,
+                   true});
     QVERIFY(finished.wait());
     QCOMPARE(finished.size(), 1);
-    reader->start({dir.path(), dir.path(), queues, QDate(2026, 12, 14), 31, true});
+    reader->start({dir.path(), dir.path(), ArchiveSummaries(dir.path()), queues,
+                   QDate(2026, 12, 14), 31, true});
     reader.reset(); // waits for the thread; nothing arrives afterwards
     QCoreApplication::processEvents();
 }

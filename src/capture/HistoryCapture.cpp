@@ -72,6 +72,7 @@ void HistoryCapture::abort()
     }
     m_files.clear();
     m_batches.finishNow();
+    m_summaries.write();
     Q_EMIT finished();
 }
 
@@ -85,6 +86,7 @@ HistoryCapture::QueueGraphs HistoryCapture::queueGraphs(const QByteArray& name) 
             graphs.dailyStamp = now;
         graphs.addresses[i] = GraphUrl(m_node, name, AllGraphPeriods[i]);
         graphs.files[i] = HistoryFileName(name, now, AllGraphPeriods[i]);
+        graphs.graphs[i] = {ArchivedGraph::stampOf(now), AllGraphPeriods[i]};
     }
     return graphs;
 }
@@ -105,6 +107,7 @@ void HistoryCapture::nextQueue()
             skipQueue(name, CapturedQueue::Skipped::UnsafeName);
         } else {
             m_graphs = queueGraphs(name);
+            m_summaries.starting(name, m_graphs.graphs);
             m_period = 0;
             m_queueOpen = true;
             m_queueTime.start();
@@ -159,6 +162,7 @@ void HistoryCapture::endQueue(const GraphOutcome& outcome)
 void HistoryCapture::onCommitted(const QList<CapturedQueue>& queues)
 {
     for (const CapturedQueue& queue : queues) {
+        m_summaries.committed(queue.name, queue.stored);
         if (m_journal)
             m_journal->add(journalLine(queue));
         if (m_running && queue.stored == 0 && m_dailyFailure)
@@ -186,5 +190,6 @@ void HistoryCapture::end()
 {
     m_running = false;
     ++m_run;
+    m_summaries.write();
     Q_EMIT finished();
 }
