@@ -31,8 +31,8 @@ public:
     QString fileOf(const QByteArray& queue) const;
 
     // The queue's archive as QueueArchive::scanQueue() lists it, only the captures from
-    // `from` on when a date is given. *listed says whether the directory was listed, and then
-    // its summary was written anew.
+    // `from` on when a date is given. *listed is false only when the summary stood for the
+    // directory; after a listing the summary is written anew.
     QueueArchive::ScanResult read(const QByteArray& queue, const QString& directory,
                                   QueueArchive* archive, QDate from = {},
                                   bool* listed = nullptr) const;
