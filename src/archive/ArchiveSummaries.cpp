@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #else
 #include <QSaveFile>
@@ -30,6 +31,32 @@ bool writeAll(int descriptor, QByteArrayView bytes)
         bytes = bytes.sliced(written);
     }
     return true;
+}
+
+// One open and one read of the whole file; nothing for what is not a regular file.
+std::optional<QByteArray> readWhole(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat status = {};
+    QByteArray bytes;
+    bool whole = false;
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+        bytes.resize(qsizetype(status.st_size));
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got =
+                ::read(descriptor, bytes.data() + done, std::size_t(bytes.size() - done));
+            if (got > 0)
+                done += got;
+            else if (got == 0 || errno != EINTR)
+                break;
+        }
+        whole = done == bytes.size();
+    }
+    ::close(descriptor);
+    return whole ? std::optional(bytes) : std::nullopt;
 }
 
 // Unique among this process's writers (the number) and among live processes (the id); one
@@ -72,6 +99,12 @@ bool writeWhole(const QString& directory, const QString& file, QByteArrayView by
 }
 
 #else
+
+std::optional<QByteArray> readWhole(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? std::optional(file.readAll()) : std::nullopt;
+}
 
 bool writeWhole(const QString& directory, const QString& file, QByteArrayView bytes,
                 const std::function<void()>& halfWritten)
@@ -162,10 +195,10 @@ bool ArchiveSummaries::addGraphs(const QByteArray& queue, const QString& directo
 std::optional<QueueSummary> ArchiveSummaries::load(const QByteArray& queue,
                                                    qint64 earliestStamp) const
 {
-    QFile file(fileOf(queue));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readWhole(fileOf(queue));
+    if (!bytes)
         return std::nullopt;
-    std::optional<QueueSummary> summary = QueueSummary::decode(file.readAll(), earliestStamp);
+    std::optional<QueueSummary> summary = QueueSummary::decode(*bytes, earliestStamp);
     if (!summary || summary->queue != queue)
         return std::nullopt;
     return summary;

@@ -59,14 +59,15 @@ private:
     qsizetype m_at = 0;
 };
 
-// A capture as fromGraphs() makes them: some graph, offsets within its window, and none for
-// a graph it lacks; after the one before it.
-bool plausible(const Capture& capture, qint64 previousStamp)
+// A capture as fromGraphs() makes them: after the one before it, some graph, offsets within
+// its window, and none for a graph it lacks.
+bool plausible(qint64 stamp, quint8 present, const std::array<quint8, 4>& offsets,
+               qint64 previousStamp)
 {
-    if (capture.stamp <= previousStamp || capture.graphCount() == 0)
+    if (stamp <= previousStamp || present == 0 || present > 0xF)
         return false;
-    for (std::size_t i = 0; i < capture.offsets.size(); ++i) {
-        if (capture.offsets[i] > (capture.present[i] ? Capture::WindowSeconds : 0))
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        if (offsets[i] > ((present >> i) & 1u ? Capture::WindowSeconds : 0))
             return false;
     }
     return true;
@@ -119,21 +120,23 @@ std::optional<QueueSummary> QueueSummary::decode(QByteArrayView bytes, qint64 ea
     if (bytes.size() != FixedBytes + qsizetype(nameBytes) + qsizetype(count) * CaptureBytes ||
         qFromLittleEndian<quint32>(bytes.last(4).data()) != crcOf(bytes.chopped(4)))
         return std::nullopt;
-    summary.captures.reserve(count);
     qint64 previous = -1;
     for (quint32 i = 0; i < count; ++i) {
-        Capture capture;
-        capture.stamp = in.take<qint64>();
+        const auto stamp = in.take<qint64>();
         const auto present = in.take<quint8>();
+        std::array<quint8, 4> offsets;
+        for (quint8& offset : offsets)
+            offset = in.take<quint8>();
+        if (!plausible(stamp, present, offsets, previous))
+            return std::nullopt;
+        previous = stamp;
+        if (stamp < earliestStamp)
+            continue;
+        Capture& capture = summary.captures.emplace_back();
+        capture.stamp = stamp;
         for (std::size_t p = 0; p < capture.present.size(); ++p)
             capture.present[p] = (present >> p) & 1u;
-        for (quint8& offset : capture.offsets)
-            offset = in.take<quint8>();
-        if (present > 0xF || !plausible(capture, previous))
-            return std::nullopt;
-        previous = capture.stamp;
-        if (capture.stamp >= earliestStamp)
-            summary.captures.push_back(capture);
+        capture.offsets = offsets;
     }
     return summary;
 }
