@@ -198,6 +198,12 @@ void TestQueueArchive::withGraphsGroupsAsTheWholeWould_data()
         << QStringList{"16-12-2025_23-50-00 D", "16-12-2025_23-50-00 W", "16-12-2025_23-50-01 M",
                        "16-12-2025_23-50-01 Y"}
         << QStringList{"14-12 23:50:00 DW--", "15-12 23:50:00 D---", "16-12 23:50:00 DWMY"};
+    QTest::newRow("a graph a minute after the last capture")
+        << held << QStringList{"15-12-2025_23-51-00 M"}
+        << QStringList{"14-12 23:50:00 DW--", "15-12 23:50:00 D-M-"};
+    QTest::newRow("a graph a minute after a capture that is not the last")
+        << held << QStringList{"14-12-2025_23-51-00 Y"}
+        << QStringList{"14-12 23:50:00 DW-Y", "15-12 23:50:00 D---"};
     QTest::newRow("graphs that join the last capture")
         << held << QStringList{"15-12-2025_23-50-30 W", "15-12-2025_23-51-00 Y"}
         << QStringList{"14-12 23:50:00 DW--", "15-12 23:50:00 DW-Y"};

@@ -85,15 +85,30 @@ QueueArchive QueueArchive::fromCaptures(std::vector<Capture> captures)
     return archive;
 }
 
+// A graph joins only the capture just before it, and only within its window: the captures that
+// began a window before the earliest new graph stay as they are, and only the rest is grouped
+// again (for a day's capture, next to nothing).
 QueueArchive QueueArchive::withGraphs(std::vector<ArchivedGraph> graphs) const
 {
-    for (const Capture& capture : m_captures) {
+    if (graphs.empty())
+        return *this;
+    const qint64 earliest = std::min_element(graphs.begin(), graphs.end(),
+                                             [](const ArchivedGraph& a, const ArchivedGraph& b) {
+                                                 return a.stamp < b.stamp;
+                                             })
+                                ->stamp;
+    const auto regrouped =
+        std::lower_bound(m_captures.begin(), m_captures.end(), earliest - Capture::WindowSeconds,
+                         [](const Capture& c, qint64 s) { return c.stamp < s; });
+    for (auto capture = regrouped; capture != m_captures.end(); ++capture) {
         for (const GraphPeriod period : AllGraphPeriods) {
-            if (capture.has(period))
-                graphs.push_back({capture.fileStamp(period), period});
+            if (capture->has(period))
+                graphs.push_back({capture->fileStamp(period), period});
         }
     }
-    return fromGraphs(std::move(graphs));
+    QueueArchive archive = fromGraphs(std::move(graphs));
+    archive.m_captures.insert(archive.m_captures.begin(), m_captures.begin(), regrouped);
+    return archive;
 }
 
 qint64 QueueArchive::earliestStamp(QDate from)
