@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureSummaries.h"
 
-#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <chrono>
@@ -14,8 +13,8 @@ CaptureSummaries::~CaptureSummaries()
 
 void CaptureSummaries::starting(const QByteArray& queue, const std::array<ArchivedGraph, 4>& graphs)
 {
-    const QString directory = QDir::cleanPath(
-        QDir::current().absoluteFilePath(QFile::decodeName(HistoryDirectory(queue))));
+    // In the working directory, as the capture's own files.
+    const QString directory = QFile::decodeName(HistoryDirectory(queue));
     // A queue listed twice changes its directory twice: neither can tell what the other did.
     const auto known = m_queues.constFind(queue);
     const std::optional<DirectoryStamp> before =
