@@ -32,6 +32,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
+#include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -347,7 +348,8 @@ void BM_OverviewCold(benchmark::State& state)
 
 // The end of a daily capture of the first `queues` queues of an overview set: what keeps their
 // summaries true, from the capture's last graph in place to the last summary written (with the
-// wait for the file system's tick). The day's four graphs are made and removed around it.
+// wait for the file system's tick). Each iteration is the next day's capture; the days added
+// are removed at the end.
 void BM_CaptureSummaries(benchmark::State& state)
 {
     const auto queues = int(state.range(0));
@@ -355,42 +357,48 @@ void BM_CaptureSummaries(benchmark::State& state)
     const QString root = overviewSet(int(state.range(2)), days);
     if (root.isEmpty())
         return state.SkipWithError("cannot make the archive");
-    readOverview(root, queueNames(int(state.range(2))));
     QDir::setCurrent(root);
-    const QDateTime today(LastDay.addDays(1), QTime(23, 50));
-    std::array<ArchivedGraph, 4> graphs;
-    for (const GraphPeriod period : AllGraphPeriods)
-        graphs[std::size_t(period)] = {ArchivedGraph::stampOf(today) + int(period), period};
     const QByteArrayList names = queueNames(queues);
-    const auto files = [&graphs, &root](const QByteArray& name) {
-        QList<QByteArray> paths;
-        for (const ArchivedGraph& graph : graphs)
-            paths << QFile::encodeName(root) + "/history/" + name + '/' + graph.fileName();
-        return paths;
-    };
+    // The readers' summaries, made once the last change (the days an earlier run added, then
+    // removed) is a tick old, as a day's capture finds them.
+    const QString lastChanged = QFile::decodeName(HistoryDirectory(names.last()));
+    if (const std::optional<DirectoryStamp> stamp = DirectoryStamp::of(lastChanged))
+        QThread::usleep(std::clamp<qint64>(QueueSummary::trustedFromNs(*stamp) - realTimeNs(), 0,
+                                           2'000'000'000) /
+                        1000);
+    readOverview(root, queueNames(int(state.range(2))));
+    QList<QByteArray> added;
     double cpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const QDateTime at(LastDay.addDays(1 + qsizetype(added.size()) / (4 * queues)),
+                           QTime(23, 50));
+        std::array<ArchivedGraph, 4> graphs;
+        for (const GraphPeriod period : AllGraphPeriods)
+            graphs[std::size_t(period)] = {ArchivedGraph::stampOf(at) + int(period), period};
         CaptureSummaries summaries;
         for (const QByteArray& name : names) {
             summaries.starting(name, graphs);
-            for (const QByteArray& path : files(name))
-                writeFile(path, {});
+            for (const ArchivedGraph& graph : graphs) {
+                added << HistoryDirectory(name) + '/' + graph.fileName();
+                writeFile(added.last(), {});
+            }
             summaries.committed(name, 4);
         }
         const double cpuBefore = processCpuMs();
         state.ResumeTiming();
         summaries.write();
         summaries.wait();
-        state.PauseTiming();
         cpuMs += processCpuMs() - cpuBefore;
-        for (const QByteArray& name : names) {
-            for (const QByteArray& path : files(name))
-                ::unlink(path.constData());
-        }
-        state.ResumeTiming();
     }
+    bool listed = true;
+    QueueArchive archive;
+    ArchiveSummaries::here().read(names.last(), lastChanged, &archive, {}, &listed);
+    for (const QByteArray& file : std::as_const(added))
+        ::unlink(file.constData());
     QDir::setCurrent(QDir::tempPath());
+    if (listed)
+        return state.SkipWithError("the capture left a summary that does not tell its directory");
     state.counters["process_cpu_ms"] = cpuMs / double(state.iterations());
 }
 
