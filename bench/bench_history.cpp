@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The archive windows on large archives: one queue with years of daily captures (plus unrelated
-// files) in its history window, and the overview of many queues' archives.
+// files) in its history window, and the overview of many queues' archives, through the queues'
+// summaries (kept up to date by the capture, whose part in that is measured too), without
+// them, after one directory changed by hand, and from a cold page cache where the machine
+// allows it to be dropped.
 //
 //   bench_history [--vq_full] [benchmark options]     VQ_BENCH_DIR: where the archives are kept
 //
@@ -8,10 +11,13 @@
 // single queue are real GIFs, drawn as the fake router draws a router's graphs) and kept between
 // runs, so that runs measure a warm cache. Without
 // --vq_full the sets are small, for CTest's short run; with it: 10 years for the window,
-// 300 queues x 365 days and 300 queues x 10 years for the overview.
+// 300 queues x 10 years and 2000 queues x 3 years for the overview (4.4 and 8.8 million files:
+// mind the file system's inodes).
 #include "../tools/fake-router/TrafficGraph.h"
 #include "ArchiveOverviewReader.h"
+#include "CaptureSummaries.h"
 #include "Clock.h"
+#include "DirectoryListing.h"
 #include "HistoryNames.h"
 #include "HistoryWindow.h"
 #include "Notices.h"
@@ -22,9 +28,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
+#include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -167,6 +175,7 @@ void BM_HistoryWindowOpen(benchmark::State& state)
         return state.SkipWithError("cannot make the archive");
     QDir::setCurrent(root);
     Window sources;
+    HistoryWindow("q", sources.sources, nullptr); // its summary, as an earlier opening left it
     for (auto _ : state) {
         auto window = std::make_unique<HistoryWindow>("q", sources.sources, nullptr);
         window->show();
@@ -209,35 +218,188 @@ void BM_HistoryWindowNextCapture(benchmark::State& state)
     state.counters["peak_rss_kB"] = peakResidentKb();
 }
 
+QByteArrayList queueNames(int queues)
+{
+    QByteArrayList names;
+    for (int q = 0; q < queues; ++q)
+        names << "q" + QByteArray::number(q);
+    return names;
+}
+
+// Beside the catalogue, as in a working directory.
+QString summariesOf(const QString& root)
+{
+    return QDir::cleanPath(root + u'/' + QFile::decodeName(SummaryDirectory()));
+}
+
+// The overview's reading of every queue's last 31 days, to its end; how many rows came.
+qsizetype readOverview(const QString& root, const QByteArrayList& names)
+{
+    ArchiveOverviewReader reader;
+    QEventLoop loop;
+    qsizetype rows = 0;
+    QObject::connect(&reader, &ArchiveOverviewReader::rowsRead,
+                     [&rows](qsizetype, const QList<QByteArray>& s) { rows += s.size(); });
+    QObject::connect(&reader, &ArchiveOverviewReader::finished, &loop, &QEventLoop::quit);
+    reader.start({root + QStringLiteral("/history"), root, ArchiveSummaries(summariesOf(root)),
+                  names, LastDay, 31, true});
+    loop.exec();
+    return rows;
+}
+
+// The page cache emptied, as after a reboot; false where the machine does not allow it.
+bool dropPageCache()
+{
+    ::sync();
+    QFile dropCaches(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return dropCaches.open(QIODevice::WriteOnly) && dropCaches.write("3") == 1 &&
+           dropCaches.flush();
+}
+
+enum class OverviewCase
+{
+    Summaries,   // every summary tells its directory, as the capture leaves them
+    NoSummaries, // none yet: every directory listed (and its summary written)
+    OneChanged,  // one directory changed by hand since its summary
+    Cold,        // summaries, after the page cache was dropped
+};
+
 // The overview's reading of every queue's last 31 days, to its end.
-void BM_Overview(benchmark::State& state)
+void overview(benchmark::State& state, OverviewCase what)
 {
     const auto queues = int(state.range(0));
     const auto days = int(state.range(1));
     const QString root = overviewSet(queues, days);
     if (root.isEmpty())
         return state.SkipWithError("cannot make the archive");
-    QByteArrayList names;
-    for (int q = 0; q < queues; ++q)
-        names << "q" + QByteArray::number(q);
+    const QByteArrayList names = queueNames(queues);
+    if (what == OverviewCase::Cold && !dropPageCache())
+        return state.SkipWithError("this machine does not let the page cache be dropped");
+    readOverview(root, names); // the summaries, as a capture or an earlier opening left them
+    // A graph of the first queue renamed back and forth by hand.
+    const QString changed = root + QStringLiteral("/history/q0/");
+    const QString graph = QString::fromLatin1(
+        ArchivedGraph{ArchivedGraph::stampOf(QDateTime(LastDay, QTime(23, 50))), GraphPeriod::Daily}
+            .fileName());
+    const QString renamed = QStringLiteral("nota.txt");
     qsizetype rows = 0;
-    const double cpuBefore = processCpuMs();
+    double cpuMs = 0;
     for (auto _ : state) {
-        ArchiveOverviewReader reader;
-        QEventLoop loop;
-        rows = 0;
-        QObject::connect(&reader, &ArchiveOverviewReader::rowsRead,
-                         [&rows](qsizetype, const QList<QByteArray>& s) { rows += s.size(); });
-        QObject::connect(&reader, &ArchiveOverviewReader::finished, &loop, &QEventLoop::quit);
-        reader.start({root + QStringLiteral("/history"), root, names, LastDay, 31, true});
-        loop.exec();
+        state.PauseTiming();
+        switch (what) {
+        case OverviewCase::Summaries:
+            break;
+        case OverviewCase::NoSummaries:
+            QDir(summariesOf(root)).removeRecursively();
+            break;
+        case OverviewCase::OneChanged:
+            if (!QFile::rename(changed + graph, changed + renamed))
+                QFile::rename(changed + renamed, changed + graph);
+            break;
+        case OverviewCase::Cold:
+            dropPageCache();
+            break;
+        }
+        const double cpuBefore = processCpuMs();
+        state.ResumeTiming();
+        rows = readOverview(root, names);
+        cpuMs += processCpuMs() - cpuBefore;
     }
+    QFile::rename(changed + renamed, changed + graph);
     if (rows != queues)
         state.SkipWithError("rows lost");
     state.counters["files"] = double(queues) * days * 4;
-    state.counters["process_cpu_ms"] =
-        benchmark::Counter((processCpuMs() - cpuBefore) / double(state.iterations()));
+    state.counters["process_cpu_ms"] = cpuMs / double(state.iterations());
     state.counters["peak_rss_kB"] = peakResidentKb();
+    if (what == OverviewCase::OneChanged) {
+        // The floor: the names of that one directory, read from the kernel.
+        std::vector<double> listings;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            QString error;
+            DirectoryListing::forEachFile(
+                changed, [](std::string_view) { return false; }, [](std::string_view) {}, &error);
+            listings.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        state.counters["list_one_dir_ms"] = minimum(listings);
+    }
+}
+
+void BM_Overview(benchmark::State& state)
+{
+    overview(state, OverviewCase::Summaries);
+}
+
+void BM_OverviewNoSummaries(benchmark::State& state)
+{
+    overview(state, OverviewCase::NoSummaries);
+}
+
+void BM_OverviewOneChanged(benchmark::State& state)
+{
+    overview(state, OverviewCase::OneChanged);
+}
+
+void BM_OverviewCold(benchmark::State& state)
+{
+    overview(state, OverviewCase::Cold);
+}
+
+// The end of a daily capture of the first `queues` queues of an overview set: what keeps their
+// summaries true, from the capture's last graph in place to the last summary written (with the
+// wait for the file system's tick). Each iteration is the next day's capture; the days added
+// are removed at the end.
+void BM_CaptureSummaries(benchmark::State& state)
+{
+    const auto queues = int(state.range(0));
+    const auto days = int(state.range(1));
+    const QString root = overviewSet(int(state.range(2)), days);
+    if (root.isEmpty())
+        return state.SkipWithError("cannot make the archive");
+    QDir::setCurrent(root);
+    const QByteArrayList names = queueNames(queues);
+    // The readers' summaries, made once the last change (the days an earlier run added, then
+    // removed) is a tick old, as a day's capture finds them.
+    const QString lastChanged = QFile::decodeName(HistoryDirectory(names.last()));
+    if (const std::optional<DirectoryStamp> stamp = DirectoryStamp::of(lastChanged))
+        QThread::usleep(std::clamp<qint64>(QueueSummary::trustedFromNs(*stamp) - realTimeNs(), 0,
+                                           2'000'000'000) /
+                        1000);
+    readOverview(root, queueNames(int(state.range(2))));
+    QList<QByteArray> added;
+    double cpuMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QDateTime at(LastDay.addDays(1 + qsizetype(added.size()) / (4 * queues)),
+                           QTime(23, 50));
+        std::array<ArchivedGraph, 4> graphs;
+        for (const GraphPeriod period : AllGraphPeriods)
+            graphs[std::size_t(period)] = {ArchivedGraph::stampOf(at) + int(period), period};
+        CaptureSummaries summaries;
+        for (const QByteArray& name : names) {
+            summaries.starting(name, graphs);
+            for (const ArchivedGraph& graph : graphs) {
+                added << HistoryDirectory(name) + '/' + graph.fileName();
+                writeFile(added.last(), {});
+            }
+            summaries.committed(name, 4);
+        }
+        const double cpuBefore = processCpuMs();
+        state.ResumeTiming();
+        summaries.write();
+        summaries.wait();
+        cpuMs += processCpuMs() - cpuBefore;
+    }
+    bool listed = true;
+    QueueArchive archive;
+    ArchiveSummaries::here().read(names.last(), lastChanged, &archive, {}, &listed);
+    for (const QByteArray& file : std::as_const(added))
+        ::unlink(file.constData());
+    QDir::setCurrent(QDir::tempPath());
+    if (listed)
+        return state.SkipWithError("the capture left a summary that does not tell its directory");
+    state.counters["process_cpu_ms"] = cpuMs / double(state.iterations());
 }
 
 bool takeFlag(int& argc, char** argv, const char* flag)
@@ -266,15 +428,28 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_HistoryWindowNextCapture", BM_HistoryWindowNextCapture)
         ->ComputeStatistics("min", minimum)
         ->Unit(benchmark::kMillisecond);
-    auto* overview = benchmark::RegisterBenchmark("BM_Overview", BM_Overview)
-                         ->ComputeStatistics("min", minimum)
-                         ->ArgNames({"queues", "days"})
-                         ->Unit(benchmark::kMillisecond)
-                         ->UseRealTime();
+    const auto overview = [](const char* name, void (*function)(benchmark::State&)) {
+        auto* bench = benchmark::RegisterBenchmark(name, function)
+                          ->ComputeStatistics("min", minimum)
+                          ->ArgNames({"queues", "days"})
+                          ->Unit(benchmark::kMillisecond)
+                          ->UseRealTime();
+        if (g_full)
+            bench->Args({300, 3650})->Args({2000, 1095});
+        else
+            bench->Args({20, 365});
+    };
+    overview("BM_Overview", BM_Overview);
+    overview("BM_OverviewNoSummaries", BM_OverviewNoSummaries);
+    overview("BM_OverviewOneChanged", BM_OverviewOneChanged);
     if (g_full)
-        overview->Args({300, 365})->Args({300, 3650});
-    else
-        overview->Args({20, 365});
+        overview("BM_OverviewCold", BM_OverviewCold);
+    benchmark::RegisterBenchmark("BM_CaptureSummaries", BM_CaptureSummaries)
+        ->ComputeStatistics("min", minimum)
+        ->ArgNames({"queues", "days", "of"})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Args(g_full ? std::vector<int64_t>{1000, 1095, 2000} : std::vector<int64_t>{20, 365, 20});
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -27,6 +27,6 @@ if(DPKG_SHLIBDEPS)
 else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS
         "libqt6widgets6 (>= 6.2), libqt6gui6 (>= 6.2), \
-libqt6core6 (>= 6.2), libcurl4 (>= 7.85), libjpeg62-turbo (>= 1.5), libstdc++6, libc6, ${qt_platform_plugins}")
+libqt6core6 (>= 6.2), libcurl4 (>= 7.85), libjpeg62-turbo (>= 1.5), zlib1g, libstdc++6, libc6, ${qt_platform_plugins}")
 endif()
 include(CPack)

@@ -24,6 +24,18 @@ QString letters(const QByteArray& states)
     return out;
 }
 
+// Every row's states, in order, once the reading has finished.
+QList<QByteArray> readAll(ArchiveOverviewReader::Request request)
+{
+    ArchiveOverviewReader reader;
+    QList<QByteArray> states;
+    QObject::connect(&reader, &ArchiveOverviewReader::rowsRead,
+                     [&states](qsizetype, const QList<QByteArray>& rows) { states += rows; });
+    QSignalSpy finished(&reader, &ArchiveOverviewReader::finished);
+    reader.start(std::move(request));
+    return finished.wait() ? states : QList<QByteArray>();
+}
+
 } // namespace
 
 class TestArchiveOverviewReader : public QObject
@@ -32,6 +44,7 @@ class TestArchiveOverviewReader : public QObject
 
 private Q_SLOTS:
     void readsEveryQueueInOrder();
+    void readsTheSummaryWhileTheDirectoryKeepsItsStamp();
     void manyQueuesWithoutDirectories();
     void cancelWhileReading();
 };
@@ -59,6 +72,7 @@ void TestArchiveOverviewReader::readsEveryQueueInOrder()
     QSignalSpy finished(&reader, &ArchiveOverviewReader::finished);
     reader.start({root.filePath(QStringLiteral("history")),
                   root.path(),
+                  ArchiveSummaries(root.filePath(QStringLiteral("resumenes"))),
                   {"oficina", "sin carpeta", "parcial", ".."},
                   QDate(2026, 12, 14),
                   6,
@@ -83,6 +97,48 @@ void TestArchiveOverviewReader::readsEveryQueueInOrder()
     QCOMPARE(read->find("oficina", QDate(2026, 12, 12))->reason, QStringLiteral("sin respuesta"));
 }
 
+// The summary stands for the directory until the directory changes: here it claims more than
+// the directory holds, which only a reading of the summary can show.
+void TestArchiveOverviewReader::readsTheSummaryWhileTheDirectoryKeepsItsStamp()
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    const QString queue = root.filePath(QStringLiteral("history/oficina"));
+    QVERIFY(root.mkpath(queue));
+    std::vector<ArchivedGraph> graphs;
+    for (const GraphPeriod period : AllGraphPeriods) {
+        const QDateTime at(QDate(2026, 12, 12), QTime(23, 50, int(period)));
+        graphs.push_back({ArchivedGraph::stampOf(at), period});
+    }
+    touch(queue + u'/' + QString::fromLatin1(graphs[0].fileName()));
+    const std::optional<DirectoryStamp> stamp = DirectoryStamp::of(queue);
+    QVERIFY(stamp);
+    const QString summaries = root.filePath(QStringLiteral("resumenes"));
+    QVERIFY(root.mkpath(summaries));
+    QFile summary(summaries + QStringLiteral("/oficina"));
+    QVERIFY(summary.open(QIODevice::WriteOnly));
+    summary.write(QueueSummary{"oficina", *stamp, QueueSummary::trustedFromNs(*stamp),
+                               QueueArchive::fromGraphs(graphs).captures()}
+                      .encode());
+    summary.close();
+    const ArchiveOverviewReader::Request request{
+        root.filePath(QStringLiteral("history")),
+        root.path(),
+        ArchiveSummaries(summaries, [] { return realTimeNs() + 10'000'000'000; }),
+        {"oficina"},
+        QDate(2026, 12, 13),
+        3,
+        true};
+
+    QList<QByteArray> states = readAll(request);
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(letters(states[0]), QStringLiteral("MCM"));
+    touch(queue + u'/' + QString::fromLatin1(graphs[1].fileName()));
+    states = readAll(request);
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(letters(states[0]), QStringLiteral("MPM"));
+}
+
 void TestArchiveOverviewReader::manyQueuesWithoutDirectories()
 {
     QTemporaryDir dir;
@@ -94,7 +150,8 @@ void TestArchiveOverviewReader::manyQueuesWithoutDirectories()
     connect(&reader, &ArchiveOverviewReader::rowsRead, this,
             [&read](qsizetype, const QList<QByteArray>& states) { read += states.size(); });
     QSignalSpy finished(&reader, &ArchiveOverviewReader::finished);
-    reader.start({dir.path(), dir.path(), queues, QDate(2026, 12, 14), 31, true});
+    reader.start({dir.path(), dir.path(), ArchiveSummaries(dir.path()), queues, QDate(2026, 12, 14),
+                  31, true});
     QVERIFY(finished.wait(60000));
     QCOMPARE(read, queues.size());
 }
@@ -105,11 +162,19 @@ void TestArchiveOverviewReader::cancelWhileReading()
     QByteArrayList queues(20000, "q");
     auto reader = std::make_unique<ArchiveOverviewReader>();
     QSignalSpy finished(reader.get(), &ArchiveOverviewReader::finished);
-    reader->start({dir.path(), dir.path(), queues, QDate(2026, 12, 14), 31, true});
-    reader->start({dir.path(), dir.path(), {"a"}, QDate(2026, 12, 14), 31, true});
+    reader->start({dir.path(), dir.path(), ArchiveSummaries(dir.path()), queues,
+                   QDate(2026, 12, 14), 31, true});
+    reader->start({dir.path(),
+                   dir.path(),
+                   ArchiveSummaries(dir.path()),
+                   {"a"},
+                   QDate(2026, 12, 14),
+                   31,
+                   true});
     QVERIFY(finished.wait());
     QCOMPARE(finished.size(), 1);
-    reader->start({dir.path(), dir.path(), queues, QDate(2026, 12, 14), 31, true});
+    reader->start({dir.path(), dir.path(), ArchiveSummaries(dir.path()), queues,
+                   QDate(2026, 12, 14), 31, true});
     reader.reset(); // waits for the thread; nothing arrives afterwards
     QCoreApplication::processEvents();
 }

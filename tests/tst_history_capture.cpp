@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "ArchiveSummaries.h"
 #include "CaptureJournal.h"
 #include "FakeRouter.h"
 #include "FilesHere.h"
@@ -51,6 +52,24 @@ QByteArray get(const QByteArray& queue, GraphPeriod period)
     return "GET " + FakeRouter::graphPath(queue, period);
 }
 
+// Before the capture, a queue's summary...
+enum class SummaryBefore
+{
+    Telling,            // tells its directory
+    None,               // was never made
+    MadeWithinATick,    // was made within the tick of its directory's last change
+    DirectoryChanged,   // no longer tells it: a graph was added by hand
+    ChangedAfterCommit, // tells it, and a graph is added by hand right after the commit
+    TellingDailyFails,  // tells it, and the queue's daily graph fails
+};
+
+// Summaries read at a time long after the directories' last change.
+ArchiveSummaries laterSummaries()
+{
+    return ArchiveSummaries(ArchiveSummaries::here().directory(),
+                            [] { return realTimeNs() + 10'000'000'000; });
+}
+
 enum class DailyFailure
 {
     Refused,
@@ -63,6 +82,7 @@ enum class DailyFailure
 } // namespace
 
 Q_DECLARE_METATYPE(DailyFailure)
+Q_DECLARE_METATYPE(SummaryBefore)
 Q_DECLARE_METATYPE(GraphFailure)
 
 class TestHistoryCapture : public QObject
@@ -94,6 +114,8 @@ private Q_SLOTS:
     void storesOverHttpsOnlyFromThePinnedKey_data();
     void storesOverHttpsOnlyFromThePinnedKey();
     void neverTwoAtOnce();
+    void keepsTheSummariesTrue_data();
+    void keepsTheSummariesTrue();
     void emptyListFinishesWithNothing();
 
 private:
@@ -768,6 +790,74 @@ void TestHistoryCapture::emptyListFinishesWithNothing()
     QVERIFY(capture(*m_capture, {}));
     QCOMPARE(m_log, QList<QByteArray>());
     QCOMPARE(filesHere(), QStringList());
+}
+
+void TestHistoryCapture::keepsTheSummariesTrue_data()
+{
+    QTest::addColumn<SummaryBefore>("before");
+    QTest::addColumn<bool>("updated");
+    QTest::newRow("a summary that tells its directory") << SummaryBefore::Telling << true;
+    QTest::newRow("no summary") << SummaryBefore::None << false;
+    QTest::newRow("a summary made within a tick of a change")
+        << SummaryBefore::MadeWithinATick << false;
+    QTest::newRow("a directory changed by hand since its summary")
+        << SummaryBefore::DirectoryChanged << false;
+    QTest::newRow("a directory changed by hand after the commit")
+        << SummaryBefore::ChangedAfterCommit << false;
+    QTest::newRow("a queue whose daily graph fails") << SummaryBefore::TellingDailyFails << true;
+}
+
+// What the capture put in place reaches the queue's summary without a listing, as long as the
+// summary told the directory before and nothing else changed it; otherwise the summary is left
+// as it was, for the next reader to make again.
+void TestHistoryCapture::keepsTheSummariesTrue()
+{
+    QFETCH(SummaryBefore, before);
+    QFETCH(bool, updated);
+    addQueues({"office"});
+    const QString directory = QString::fromLocal8Bit(HistoryDirectory("office"));
+    const QDateTime yesterday = Start.addDays(-1);
+    for (const GraphPeriod period : {GraphPeriod::Daily, GraphPeriod::Weekly})
+        QVERIFY(QFile(historyFile("office", yesterday, period)).open(QIODevice::WriteOnly));
+    const auto addByHand = [yesterday] {
+        QVERIFY(QFile(historyFile("office", yesterday, GraphPeriod::Monthly))
+                    .open(QIODevice::WriteOnly));
+    };
+    QueueArchive archive;
+    if (before == SummaryBefore::MadeWithinATick) {
+        const qint64 changedNs = DirectoryStamp::of(directory)->changedNs;
+        ArchiveSummaries(ArchiveSummaries::here().directory(), [changedNs] {
+            return changedNs;
+        }).read("office", directory, &archive);
+    } else if (before != SummaryBefore::None) {
+        laterSummaries().read("office", directory, &archive);
+    }
+    if (before == SummaryBefore::DirectoryChanged)
+        addByHand();
+    if (before == SummaryBefore::ChangedAfterCommit)
+        connect(m_capture.get(), &HistoryCapture::queueCommitted, this, addByHand);
+    if (before == SummaryBefore::TellingDailyFails)
+        m_router->failPath(FakeRouter::graphPath("office", GraphPeriod::Daily),
+                           FakeRouter::Failure::ServerError);
+    const QString summaryFile = ArchiveSummaries::here().fileOf("office");
+    const QByteArray summaryBefore = readFile(summaryFile);
+
+    QVERIFY(capture(*m_capture, {"office"}));
+    m_capture.reset(); // as the program ends: the summaries are written by then
+
+    QCOMPARE(readFile(summaryFile) != summaryBefore, updated);
+    QueueArchive listed;
+    QVERIFY(QueueArchive::scan(directory, &listed).ok);
+    bool wasListed = false;
+    QVERIFY(laterSummaries().read("office", directory, &archive, {}, &wasListed).ok);
+    QCOMPARE(wasListed, !updated);
+    QCOMPARE(archive.captures().size(), listed.captures().size());
+    for (std::size_t i = 0; i < listed.captures().size(); ++i) {
+        QCOMPARE(archive.captures()[i].stamp, listed.captures()[i].stamp);
+        QCOMPARE(archive.captures()[i].present, listed.captures()[i].present);
+    }
+    const bool stored = before != SummaryBefore::TellingDailyFails;
+    QCOMPARE(listed.captures().size(), std::size_t(stored ? 2 : 1));
 }
 
 QTEST_GUILESS_MAIN(TestHistoryCapture)

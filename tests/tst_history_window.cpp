@@ -5,6 +5,7 @@
 #include "FilesHere.h"
 #include "HistoryBrowser.h"
 #include "HistoryNames.h"
+#include "HistoryOverview.h"
 #include "HistoryWindow.h"
 #include "LabeledEdit.h"
 #include "MainWindowFixture.h"
@@ -407,10 +408,17 @@ void TestHistoryWindow::saysWhenTheDirectoryCannotBeRead()
     QCOMPARE(a.f.notices.shown().size(), 0);
 }
 
+// Nothing but the queues' summaries, which are kept beside the catalogue.
 void TestHistoryWindow::neverChangesTheArchive()
 {
     Archive a;
-    const QStringList before = filesHere();
+    const auto archiveFiles = [] {
+        QStringList files = filesHere();
+        const QString summaries = QFile::decodeName(SummaryDirectory()) + u'/';
+        files.removeIf([&summaries](const QString& file) { return file.startsWith(summaries); });
+        return files;
+    };
+    const QStringList before = archiveFiles();
     QList<QDateTime> times;
     for (const QString& file : before)
         times << QFileInfo(file).lastModified();
@@ -420,7 +428,8 @@ void TestHistoryWindow::neverChangesTheArchive()
     w->refresh();
     w->close();
     a.f.form->allHistoryAction->trigger();
-    QCOMPARE(filesHere(), before);
+    QTRY_VERIFY(!a.f.form->historyBrowser->overview()->isReading());
+    QCOMPARE(archiveFiles(), before);
     for (qsizetype i = 0; i < before.size(); ++i)
         QCOMPARE(QFileInfo(before[i]).lastModified(), times[i]);
 }

@@ -56,6 +56,9 @@ private Q_SLOTS:
     void scanReadsOnlyHistoryFiles();
     void scanReportsAnUnreadableDirectory();
     void scanFromADay();
+    void sinceKeepsWhatScanFromADayKeeps();
+    void withGraphsGroupsAsTheWholeWould_data();
+    void withGraphsGroupsAsTheWholeWould();
 };
 
 void TestQueueArchive::grouping_data()
@@ -90,6 +93,10 @@ void TestQueueArchive::grouping_data()
     QTest::newRow("a repeated period does not join")
         << QStringList{"15-12-2025_23-50-00 D", "15-12-2025_23-50-01 W", "15-12-2025_23-50-02 W"}
         << QStringList{"15-12 23:50:00 DW--", "15-12 23:50:02 -W--"};
+    QTest::newRow("a graph given twice counts once")
+        << QStringList{"15-12-2025_23-50-00 D", "15-12-2025_23-50-01 W", "15-12-2025_23-50-00 D",
+                       "15-12-2025_23-50-01 W"}
+        << QStringList{"15-12 23:50:00 DW--"};
     QTest::newRow("nothing") << QStringList{} << QStringList{};
 }
 
@@ -157,6 +164,67 @@ void TestQueueArchive::scanFromADay()
     QVERIFY(QueueArchive::scan(dir.path(), &archive, QDate(2025, 12, 15)).ok);
     QCOMPARE(describe(archive), (QStringList{QStringLiteral("14-12 23:59:50 DW--"),
                                              QStringLiteral("16-12 23:50:00 D---")}));
+}
+
+// What a summary keeps for the overview, as the listing from that day would.
+void TestQueueArchive::sinceKeepsWhatScanFromADayKeeps()
+{
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    const QStringList files = {"10-12-2025_23-50-00 D", "13-12-2025_23-59-59 Y",
+                               "14-12-2025_23-59-50 D", "15-12-2025_00-00-05 W",
+                               "16-12-2025_23-50-00 D"};
+    for (const ArchivedGraph& graph : graphs(files))
+        touch(d.filePath(QString::fromLatin1(graph.fileName())));
+    QueueArchive scanned;
+    QVERIFY(QueueArchive::scan(dir.path(), &scanned, QDate(2025, 12, 15)).ok);
+    const QueueArchive whole = QueueArchive::fromGraphs(graphs(files));
+    QCOMPARE(describe(whole.since(QDate(2025, 12, 15))), describe(scanned));
+    QCOMPARE(describe(whole.since({})), describe(whole));
+}
+
+// The capture adds its graphs to a summary's captures: the result must be what a listing of all
+// the files would give.
+void TestQueueArchive::withGraphsGroupsAsTheWholeWould_data()
+{
+    QTest::addColumn<QStringList>("held");
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QStringList>("captures");
+
+    const QStringList held = {"14-12-2025_23-50-00 D", "14-12-2025_23-50-01 W",
+                              "15-12-2025_23-50-00 D"};
+    QTest::newRow("the next day's capture")
+        << held
+        << QStringList{"16-12-2025_23-50-00 D", "16-12-2025_23-50-00 W", "16-12-2025_23-50-01 M",
+                       "16-12-2025_23-50-01 Y"}
+        << QStringList{"14-12 23:50:00 DW--", "15-12 23:50:00 D---", "16-12 23:50:00 DWMY"};
+    QTest::newRow("a graph a minute after the last capture")
+        << held << QStringList{"15-12-2025_23-51-00 M"}
+        << QStringList{"14-12 23:50:00 DW--", "15-12 23:50:00 D-M-"};
+    QTest::newRow("a graph a minute after a capture that is not the last")
+        << held << QStringList{"14-12-2025_23-51-00 Y"}
+        << QStringList{"14-12 23:50:00 DW-Y", "15-12 23:50:00 D---"};
+    QTest::newRow("graphs that join the last capture")
+        << held << QStringList{"15-12-2025_23-50-30 W", "15-12-2025_23-51-00 Y"}
+        << QStringList{"14-12 23:50:00 DW--", "15-12 23:50:00 DW-Y"};
+    QTest::newRow("a graph it holds already")
+        << held << QStringList{"15-12-2025_23-50-00 D"}
+        << QStringList{"14-12 23:50:00 DW--", "15-12 23:50:00 D---"};
+    QTest::newRow("an earlier capture")
+        << held << QStringList{"13-12-2025_23-50-00 D", "14-12-2025_23-50-02 M"}
+        << QStringList{"13-12 23:50:00 D---", "14-12 23:50:00 DWM-", "15-12 23:50:00 D---"};
+    QTest::newRow("to nothing") << QStringList{} << QStringList{"16-12-2025_23-50-00 D"}
+                                << QStringList{"16-12 23:50:00 D---"};
+}
+
+void TestQueueArchive::withGraphsGroupsAsTheWholeWould()
+{
+    QFETCH(QStringList, held);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, captures);
+    const QueueArchive merged = QueueArchive::fromGraphs(graphs(held)).withGraphs(graphs(added));
+    QCOMPARE(describe(merged), captures);
+    QCOMPARE(describe(merged), describe(QueueArchive::fromGraphs(graphs(held + added))));
 }
 
 QTEST_APPLESS_MAIN(TestQueueArchive)

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ArchiveOverviewReader.h"
 
-#include "HistoryNames.h"
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,12 +37,13 @@ void ArchiveOverviewReader::start(Request request)
         [this, request = std::move(request)](std::stop_token stop) { run(request, stop); });
 }
 
-QByteArray ArchiveOverviewReader::readQueue(const QString& directory, QDate firstDay, int dayCount,
-                                            QDate today, bool saveTimePassed)
+QByteArray ArchiveOverviewReader::readQueue(const ArchiveSummaries& summaries,
+                                            const QByteArray& queue, const QString& directory,
+                                            QDate firstDay, int dayCount, QDate today,
+                                            bool saveTimePassed)
 {
     QueueArchive archive;
-    if (!directory.isEmpty())
-        QueueArchive::scan(directory, &archive, firstDay);
+    summaries.read(queue, directory, &archive, firstDay);
     const ArchiveDays days(archive, today, saveTimePassed);
     QByteArray states(dayCount, char(DayState::Missing));
     for (int i = 0; i < dayCount; ++i) {
@@ -99,10 +98,8 @@ void ArchiveOverviewReader::run(const Request& request, std::stop_token stop)
         if (row >= count || stop.stop_requested())
             return false;
         const QByteArray& name = request.queues[row];
-        // A name that cannot be a directory has no archive.
-        const bool usable = !name.isEmpty() && staysInsideHistory(name);
         rows[std::size_t(row)] =
-            readQueue(usable ? root + QFile::decodeName(name) : QString(), firstDay,
+            readQueue(request.summaries, name, root + QFile::decodeName(name), firstDay,
                       request.dayCount, request.lastDay, request.saveTimePassed);
         ready[std::size_t(row)].store(true, std::memory_order_release);
         return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ArchiveDays.h"
+#include "ArchiveSummaries.h"
 #include "CaptureJournalReader.h"
 
 #include <QByteArrayList>
@@ -13,7 +14,8 @@
 
 // Reads the recent day states of many queues' archives on a thread of its own, helped by one
 // thread per further core for the whole reading, and hands them over in batches, so that a
-// window fills in while the program goes on. Reads names only.
+// window fills in while the program goes on. Reads each queue's summary, and names only where a
+// directory changed since its summary (which is then written anew).
 class ArchiveOverviewReader final : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
     {
         QString historyRoot;      // the directory that holds one directory per queue
         QString journalDirectory; // where the capture journal lies
+        ArchiveSummaries summaries;
         QByteArrayList queues;
         QDate lastDay; // today
         int dayCount = 31;
@@ -38,8 +41,10 @@ public:
     bool isRunning() const { return m_reader.joinable(); }
 
     // One queue's states for the days lastDay - dayCount + 1 .. lastDay: a day a byte
-    // (DayState). A queue without a readable directory (or none given) has every day missing.
-    static QByteArray readQueue(const QString& directory, QDate firstDay, int dayCount, QDate today,
+    // (DayState). A queue without a readable directory (or a name that cannot be one) has every
+    // day missing.
+    static QByteArray readQueue(const ArchiveSummaries& summaries, const QByteArray& queue,
+                                const QString& directory, QDate firstDay, int dayCount, QDate today,
                                 bool saveTimePassed);
 
 Q_SIGNALS:

@@ -78,6 +78,11 @@ QByteArray HistoryDirectory(const QByteArray& queueName)
     return "." + separator() + "history" + separator() + queueName;
 }
 
+QByteArray SummaryDirectory()
+{
+    return "." + separator() + ".velmora-quorvex-summaries";
+}
+
 QByteArray historyTimestamp(const QDateTime& at)
 {
     const QDate d = at.date();

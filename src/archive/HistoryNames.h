@@ -16,6 +16,10 @@
 // "./history/" + name, with the platform's own separator.
 QByteArray HistoryDirectory(const QByteArray& queueName);
 
+// "./.velmora-quorvex-summaries": the queues' summaries, beside the catalogue and outside
+// ./history/, so that writing one never changes a queue's directory.
+QByteArray SummaryDirectory();
+
 // HistoryDirectory(name) + separator + "dd-mm-yyyy_hh-nn-ss" + suffix + ".gif"
 QByteArray HistoryFileName(const QByteArray& queueName, const QDateTime& at, GraphPeriod period);
 

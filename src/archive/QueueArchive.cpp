@@ -20,8 +20,7 @@ int Capture::graphCount() const
 QueueArchive::ScanResult QueueArchive::scan(const QString& directory, QueueArchive* archive,
                                             QDate from)
 {
-    const qint64 earliest =
-        from.isValid() ? from.addDays(-1).toJulianDay() * ArchivedGraph::SecondsPerDay : 0;
+    const qint64 earliest = earliestStamp(from);
     std::vector<ArchivedGraph> graphs;
     std::optional<ArchivedGraph> named;
     ScanResult result;
@@ -57,6 +56,11 @@ QueueArchive QueueArchive::fromGraphs(std::vector<ArchivedGraph> graphs)
     std::sort(graphs.begin(), graphs.end(), [](const ArchivedGraph& a, const ArchivedGraph& b) {
         return a.stamp != b.stamp ? a.stamp < b.stamp : a.period < b.period;
     });
+    graphs.erase(std::unique(graphs.begin(), graphs.end(),
+                             [](const ArchivedGraph& a, const ArchivedGraph& b) {
+                                 return a.stamp == b.stamp && a.period == b.period;
+                             }),
+                 graphs.end());
     QueueArchive archive;
     auto& captures = archive.m_captures;
     for (const ArchivedGraph& graph : graphs) {
@@ -72,6 +76,52 @@ QueueArchive QueueArchive::fromGraphs(std::vector<ArchivedGraph> graphs)
         capture.offsets[slot] = quint8(graph.stamp - capture.stamp);
     }
     return archive;
+}
+
+QueueArchive QueueArchive::fromCaptures(std::vector<Capture> captures)
+{
+    QueueArchive archive;
+    archive.m_captures = std::move(captures);
+    return archive;
+}
+
+// A graph joins only the capture just before it, and only within its window: the captures that
+// began a window before the earliest new graph stay as they are, and only the rest is grouped
+// again (for a day's capture, next to nothing).
+QueueArchive QueueArchive::withGraphs(std::vector<ArchivedGraph> graphs) const
+{
+    if (graphs.empty())
+        return *this;
+    const qint64 earliest = std::min_element(graphs.begin(), graphs.end(),
+                                             [](const ArchivedGraph& a, const ArchivedGraph& b) {
+                                                 return a.stamp < b.stamp;
+                                             })
+                                ->stamp;
+    const auto regrouped =
+        std::lower_bound(m_captures.begin(), m_captures.end(), earliest - Capture::WindowSeconds,
+                         [](const Capture& c, qint64 s) { return c.stamp < s; });
+    for (auto capture = regrouped; capture != m_captures.end(); ++capture) {
+        for (const GraphPeriod period : AllGraphPeriods) {
+            if (capture->has(period))
+                graphs.push_back({capture->fileStamp(period), period});
+        }
+    }
+    QueueArchive archive = fromGraphs(std::move(graphs));
+    archive.m_captures.insert(archive.m_captures.begin(), m_captures.begin(), regrouped);
+    return archive;
+}
+
+qint64 QueueArchive::earliestStamp(QDate from)
+{
+    return from.isValid() ? from.addDays(-1).toJulianDay() * ArchivedGraph::SecondsPerDay : 0;
+}
+
+QueueArchive QueueArchive::since(QDate from) const
+{
+    const qint64 earliest = earliestStamp(from);
+    const auto first = std::lower_bound(m_captures.begin(), m_captures.end(), earliest,
+                                        [](const Capture& c, qint64 s) { return c.stamp < s; });
+    return fromCaptures(std::vector<Capture>(first, m_captures.end()));
 }
 
 std::size_t QueueArchive::firstIndexFrom(QDate date) const

@@ -49,8 +49,17 @@ public:
                                 QueueArchive* archive);
     // "No se puede leer el historial de NAME: <motivo>"
     static QString problemText(const QByteArray& queue, const QString& reason);
-    // Groups the graphs into captures; the order of the input does not matter.
+    // Groups the graphs into captures; the order of the input does not matter, and a graph
+    // given twice counts once.
     static QueueArchive fromGraphs(std::vector<ArchivedGraph> graphs);
+    // Captures as fromGraphs() made them, kept as they are.
+    static QueueArchive fromCaptures(std::vector<Capture> captures);
+    // This archive with more graphs, grouped anew.
+    QueueArchive withGraphs(std::vector<ArchivedGraph> graphs) const;
+    // The first stamp that scan() keeps for `from`: the day before's start (0 for no date).
+    static qint64 earliestStamp(QDate from);
+    // The captures from earliestStamp(from) on.
+    QueueArchive since(QDate from) const;
 
     const std::vector<Capture>& captures() const { return m_captures; }
     bool isEmpty() const { return m_captures.empty(); }

@@ -74,6 +74,7 @@ void HistoryCapture::abort()
     }
     m_files.clear();
     m_batches.finishNow();
+    m_summaries.write();
     Q_EMIT finished();
 }
 
@@ -87,6 +88,7 @@ HistoryCapture::QueueGraphs HistoryCapture::queueGraphs(const QByteArray& name) 
             graphs.dailyStamp = now;
         graphs.addresses[i] = GraphUrl(m_router, name, AllGraphPeriods[i]);
         graphs.files[i] = HistoryFileName(name, now, AllGraphPeriods[i]);
+        graphs.graphs[i] = {ArchivedGraph::stampOf(now), AllGraphPeriods[i]};
     }
     return graphs;
 }
@@ -110,6 +112,7 @@ void HistoryCapture::nextQueue()
             skipQueue(name, CapturedQueue::Skipped::UnsafeName);
         } else {
             m_graphs = queueGraphs(name);
+            m_summaries.starting(name, m_graphs.graphs);
             m_period = 0;
             m_queueOpen = true;
             m_queueTime.start();
@@ -166,6 +169,7 @@ void HistoryCapture::endQueue(const GraphOutcome& outcome)
 void HistoryCapture::onCommitted(const QList<CapturedQueue>& queues)
 {
     for (const CapturedQueue& queue : queues) {
+        m_summaries.committed(queue.name, queue.stored);
         if (m_journal)
             m_journal->add(journalLine(queue));
         if (m_running && queue.stored == 0 && m_dailyFailure)
@@ -193,5 +197,6 @@ void HistoryCapture::end()
 {
     m_running = false;
     ++m_run;
+    m_summaries.write();
     Q_EMIT finished();
 }

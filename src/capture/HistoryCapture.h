@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CaptureBatches.h"
+#include "CaptureSummaries.h"
 #include "CapturedQueue.h"
 #include "Clock.h"
 #include "DownloadGraph.h"
@@ -22,7 +23,8 @@ class CaptureJournal;
 // after the other, without blocking the event loop. Each graph is written to a part file and
 // put in place with the other graphs of its batch once their data is on disk (CaptureBatches),
 // so a graph file appears only whole and lasts. Nothing waits on a person: failures are told as
-// they become final, and the capture goes on.
+// they become final, and the capture goes on. The queues' summaries are kept up to date
+// (CaptureSummaries) once it ends.
 class HistoryCapture final : public QObject
 {
     Q_OBJECT
@@ -66,6 +68,7 @@ private:
     {
         std::array<QByteArray, 4> addresses;
         std::array<QByteArray, 4> files;
+        std::array<ArchivedGraph, 4> graphs; // the files' names, read
         QDateTime dailyStamp;
     };
 
@@ -98,5 +101,6 @@ private:
     bool m_queueOpen = false; // the current queue is downloading, not yet handed to the batches
     bool m_waiting = false;   // for the batches to make room, or to be committed at the end
     quint64 m_run = 0;        // a new number for every start and abort
+    CaptureSummaries m_summaries;
     CaptureBatches m_batches; // last: its worker may still report while the rest is there
 };

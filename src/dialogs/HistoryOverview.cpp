@@ -55,7 +55,7 @@ void HistoryOverview::read(const QByteArrayList& queues)
     Days->reset(queues, now.date(), DayCount);
     const QDir here = QDir::current();
     m_reader.start({QDir::cleanPath(here.absoluteFilePath(QFile::decodeName(HistoryDirectory({})))),
-                    here.absolutePath(), queues, now.date(), DayCount,
+                    here.absolutePath(), ArchiveSummaries::here(), queues, now.date(), DayCount,
                     m_sources.todayDecided(now)});
     showProgress();
 }

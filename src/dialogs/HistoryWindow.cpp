@@ -52,7 +52,7 @@ HistoryWindow::HistoryWindow(const QByteArray& queue, const HistorySources& sour
     : SecondaryWindow(titleFor(queue), QSize(880, 370), owner), m_queue(queue), m_sources(sources),
       m_directory(QDir::cleanPath(
           QDir::current().absoluteFilePath(QFile::decodeName(HistoryDirectory(queue))))),
-      m_journalDirectory(QDir::current().absolutePath())
+      m_journalDirectory(QDir::current().absolutePath()), m_summaries(ArchiveSummaries::here())
 {
     setFocusPolicy(Qt::StrongFocus);
     createControls();
@@ -157,7 +157,7 @@ void HistoryWindow::refresh()
         !m_days || (m_current && *m_current + 1 == m_archive.captures().size());
 
     QueueArchive archive;
-    const QueueArchive::ScanResult scan = QueueArchive::scanQueue(m_queue, m_directory, &archive);
+    const QueueArchive::ScanResult scan = m_summaries.read(m_queue, m_directory, &archive);
     Problem->setText(scan.ok ? QString() : QueueArchive::problemText(m_queue, scan.error));
     Problem->setVisible(!scan.ok);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ArchiveDays.h"
+#include "ArchiveSummaries.h"
 #include "CaptureJournalReader.h"
 #include "QueueArchive.h"
 #include "SecondaryWindow.h"
@@ -41,9 +42,10 @@ struct HistorySources
     bool todayDecided(const QDateTime& now) const;
 };
 
-// "Historial - NAME": one queue's archive by day and capture. It only reads the archive, and
-// follows it while open: files that appear or go show without reopening. "Informe del mes…"
-// writes the report of the month in the calendar as a PDF, on a thread of its own.
+// "Historial - NAME": one queue's archive by day and capture. It only reads the archive (its
+// summary, written anew when the directory changed since), and follows it while open: files that
+// appear or go show without reopening. "Informe del mes…" writes the report of the month in the
+// calendar as a PDF, on a thread of its own.
 class HistoryWindow final : public SecondaryWindow
 {
     Q_OBJECT
@@ -109,6 +111,7 @@ private:
     HistorySources m_sources;
     QString m_directory;            // absolute, fixed when the window opens
     QString m_journalDirectory;     // beside the catalogue
+    ArchiveSummaries m_summaries;   // beside the catalogue
     CaptureJournalReader m_journal; // this queue's failures in m_journalMonth
     QDate m_journalMonth;
     QueueArchive m_archive;
