@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "SingleInstance.h"
 
+#include "DirectoryLock.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
@@ -24,12 +26,9 @@ QString serverNameFor(const QString& directory)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& directory, QObject* parent)
-    : QObject(parent), m_serverName(serverNameFor(directory)),
-      m_lock(QDir(directory).filePath(QString::fromLatin1(LockName)))
+SingleInstance::SingleInstance(const QString& directory, DirectoryLock& lock, QObject* parent)
+    : QObject(parent), m_serverName(serverNameFor(directory)), m_lock(lock)
 {
-    // A lock is stale only when its program is gone, however old it is.
-    m_lock.setStaleLockTime(0);
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -43,14 +42,17 @@ SingleInstance::SingleInstance(const QString& directory, QObject* parent)
 
 SingleInstance::Claim SingleInstance::claim()
 {
-    if (m_lock.tryLock(0)) {
+    switch (m_lock.take()) {
+    case DirectoryLock::Claim::Held:
         listen();
         return Claim::Held;
+    case DirectoryLock::Claim::HeldElsewhere:
+        askRunningToComeForward();
+        return Claim::HandedOver;
+    case DirectoryLock::Claim::Unavailable:
+        break;
     }
-    if (m_lock.error() != QLockFile::LockFailedError)
-        return Claim::Unlocked;
-    askRunningToComeForward();
-    return Claim::HandedOver;
+    return Claim::Unlocked;
 }
 
 // The socket a killed program left behind is ours to replace: the lock says so. Without the

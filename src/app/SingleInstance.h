@@ -2,9 +2,10 @@
 #pragma once
 
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
+
+class DirectoryLock;
 
 // One program per working directory. The first start holds the directory's lock and listens; a
 // second start asks it to come forward and ends. A lock left by a killed program is taken over;
@@ -23,7 +24,8 @@ public:
 
     static constexpr char LockName[] = ".velmora-quorvex.lock";
 
-    explicit SingleInstance(const QString& directory, QObject* parent = nullptr);
+    // The lock is the directory's LockName; it may be being taken ahead already.
+    SingleInstance(const QString& directory, DirectoryLock& lock, QObject* parent = nullptr);
 
     Claim claim();
 
@@ -36,6 +38,6 @@ private:
     void askRunningToComeForward() const;
 
     QString m_serverName;
-    QLockFile m_lock;
+    DirectoryLock& m_lock;
     QLocalServer m_server;
 };

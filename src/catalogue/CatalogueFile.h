@@ -29,6 +29,12 @@ enum class ReadStatus
     OpenFailed,   // exists but cannot be opened or read; error holds the open error
 };
 
+// Read whole: every record the count announces, whatever follows them.
+constexpr bool isWhole(ReadStatus status)
+{
+    return status == ReadStatus::Loaded || status == ReadStatus::ExtraBytes;
+}
+
 struct ReadResult
 {
     ReadStatus status = ReadStatus::Missing;
