@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QLocalServer>
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 
 class DirectoryLock;
 
-// One program per working directory. The first start holds the directory's lock and listens; a
-// second start asks it to come forward and ends. A lock left by a killed program is taken over;
-// where no lock can be made (a read-only directory) every start runs, as before.
+// One program per working directory. The first start holds the directory's lock and watches a
+// request file of its own; a second start writes its request there and ends, and the first comes
+// forward. A lock left by a killed program is taken over; where no lock can be made (a read-only
+// directory) every start runs, as before. A file rather than a local socket: the start need not
+// load the network library for a single word.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,7 @@ public:
 
     // The lock is the directory's LockName; it may be being taken ahead already.
     SingleInstance(const QString& directory, DirectoryLock& lock, QObject* parent = nullptr);
+    ~SingleInstance() override;
 
     Claim claim();
 
@@ -35,9 +38,10 @@ Q_SIGNALS:
 
 private:
     void listen();
+    void takeRequests();
     void askRunningToComeForward() const;
 
-    QString m_serverName;
+    QString m_requestPath; // in the user's runtime directory, one per working directory
     DirectoryLock& m_lock;
-    QLocalServer m_server;
+    QFileSystemWatcher m_requests;
 };
