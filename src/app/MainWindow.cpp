@@ -74,6 +74,10 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     connectHandlers();
     loadSettings(); // before the first capture check
     clockTimer->start();
+    // The window's own set-up ends before a long catalogue that may still be loading is waited
+    // for: it is polished and made on the display (unmapped), which shows it later only maps.
+    ensurePolished();
+    create();
     initialise();
 
     historyBrowser = new HistoryBrowser(
