@@ -2,6 +2,7 @@
 #include "DirectoryLock.h"
 
 #include <QDir>
+#include <QThread>
 
 DirectoryLock::DirectoryLock(const QString& directory, const QString& fileName)
     : m_lock(QDir(directory).absoluteFilePath(fileName))
@@ -12,6 +13,9 @@ DirectoryLock::DirectoryLock(const QString& directory, const QString& fileName)
 
 void DirectoryLock::takeAhead(std::function<bool()> mayTake)
 {
+    // Qt takes the first thread that touches it for its main thread, for good: the caller's, the
+    // thread of main() at start-up, before the one started here makes a file object.
+    QThread::currentThread();
     std::promise<Claim> found;
     m_tookAhead = found.get_future().share();
     m_takingAhead =
