@@ -75,7 +75,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     loadSettings(); // before the first capture check
     clockTimer->start();
     // The window's own set-up ends before a long catalogue that may still be loading is waited
-    // for: it is polished and made on the display (unmapped), which shows it later only maps.
+    // for: polished and made on the display (unmapped) now, showing it later only maps it.
     ensurePolished();
     create();
     initialise();

@@ -34,8 +34,8 @@ int main(int argc, char** argv)
 #endif
     // While the application and its windows are made, the catalogue is read and the directory's
     // locks are taken (each written to disk), each on a thread of its own. The capture's only
-    // where this program is the directory's and the catalogue is whole: a box about it waits for
-    // an answer, and nobody at the screen must not keep the capture service out meanwhile.
+    // where this program is the directory's and the catalogue is whole: a box about the catalogue
+    // waits for an answer, and the capture service must not be kept out while nobody answers.
     std::optional<CatalogueLoad> catalogueLoad;
     std::optional<DirectoryLock> programLock;
     std::optional<CaptureLock> captureLock;
