@@ -10,7 +10,8 @@
 #include <sys/stat.h>
 
 // One capturer per directory: the lock is held by one object at a time, a holder that is gone
-// leaves it to the next, and a directory where none can be made says so.
+// leaves it to the next, and a directory where none can be made says so. Taken ahead on a thread
+// of its own, it is the same lock.
 class TestCaptureLock : public QObject
 {
     Q_OBJECT
@@ -31,6 +32,49 @@ private Q_SLOTS:
         first.reset();
         QCOMPARE(second.take(), CaptureLock::Claim::Held);
         QVERIFY(second.isHeld());
+    }
+
+    void takenAheadIsHeld()
+    {
+        QTemporaryDir dir;
+        CaptureLock lock(dir.path());
+        lock.takeAhead();
+        QCOMPARE(lock.tookAhead(), CaptureLock::Claim::Held);
+        QVERIFY(lock.isHeld());
+        QCOMPARE(lock.take(), CaptureLock::Claim::Held);
+        CaptureLock other(dir.path());
+        QCOMPARE(other.take(), CaptureLock::Claim::HeldElsewhere);
+    }
+
+    // Found held elsewhere ahead, it is tried again when asked for: its holder may be gone by then.
+    void takeAfterAHolderFoundAheadTriesAgain()
+    {
+        QTemporaryDir dir;
+        auto holder = std::make_unique<CaptureLock>(dir.path());
+        QCOMPARE(holder->take(), CaptureLock::Claim::Held);
+        CaptureLock lock(dir.path());
+        lock.takeAhead();
+        QCOMPARE(lock.tookAhead(), CaptureLock::Claim::HeldElsewhere);
+        QVERIFY(!lock.isHeld());
+        holder.reset();
+        QCOMPARE(lock.take(), CaptureLock::Claim::Held);
+    }
+
+    void notTakenAheadWhereNotAllowed()
+    {
+        QTemporaryDir dir;
+        CaptureLock lock(dir.path());
+        bool asked = false;
+        lock.takeAhead([&asked] {
+            asked = true;
+            return false;
+        });
+        QCOMPARE(lock.tookAhead(), CaptureLock::Claim::Unavailable);
+        QVERIFY(asked);
+        QVERIFY(!lock.isHeld());
+        QVERIFY(!QFile::exists(dir.filePath(QString::fromLatin1(CaptureLock::FileName))));
+        CaptureLock other(dir.path());
+        QCOMPARE(other.take(), CaptureLock::Claim::Held);
     }
 
     // As after kill -9 or a power cut: the file names a process that is gone.

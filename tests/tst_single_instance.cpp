@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <xcb/xcb.h>
@@ -51,6 +52,14 @@ public:
                 return window;
         }
         return std::nullopt;
+    }
+
+    bool hasViewableWindowNamed(const QByteArray& wanted) const
+    {
+        const QList<xcb_window_t> windows = stack();
+        return std::any_of(windows.cbegin(), windows.cend(), [&](xcb_window_t window) {
+            return isViewable(window) && name(window) == wanted;
+        });
     }
 
     // A plain window of the test's own, put on top of everything.
@@ -210,6 +219,32 @@ private Q_SLOTS:
         QCOMPARE(QDir(elsewhere.path())
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+
+    // The start's box about the catalogue waits for somebody to answer it: until then the capture
+    // service may capture here.
+    void boxAboutTheCatalogueLeavesTheCaptureFree_data()
+    {
+        QTest::addColumn<QByteArray>("catalogue"); // empty: no file at all
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not a catalogue") << QByteArray("QV");
+        QTest::newRow("damaged") << QByteArray("QVX\x02\x00", 5);
+    }
+
+    void boxAboutTheCatalogueLeavesTheCaptureFree()
+    {
+        QFETCH(QByteArray, catalogue);
+        QTemporaryDir dir;
+        if (!catalogue.isEmpty()) {
+            QFile file(dir.filePath(QStringLiteral("queues.qvx")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(catalogue);
+        }
+        QProcess& program = start(dir.path());
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen->hasViewableWindowNamed("I/O Error"), 20000);
+        QCOMPARE(lockHolder(dir.path()), program.processId());
+        CaptureLock service(dir.path());
+        QCOMPARE(service.take(), CaptureLock::Claim::Held);
     }
 
     void otherDirectoriesRunSideBySide()

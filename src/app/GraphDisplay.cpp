@@ -8,20 +8,32 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-GraphDisplay::GraphDisplay(QWidget* parent) : QWidget(parent), m_view(new QLabel)
+GraphDisplay::GraphDisplay(QWidget* parent) : QWidget(parent)
 {
     connect(&m_get, &HttpGet::finished, this, &GraphDisplay::onLoaded);
-    m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_view->setBackgroundRole(QPalette::Base);
-    m_view->setAutoFillBackground(true);
-    m_view->setMargin(8);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(m_view);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    // Until the first answer is shown, the display is the empty page's background.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+}
+
+// Made for the first answer: the window's start pays nothing for a display not used yet.
+QLabel& GraphDisplay::view()
+{
+    if (!m_view) {
+        m_view = new QLabel;
+        m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_view->setBackgroundRole(QPalette::Base);
+        m_view->setAutoFillBackground(true);
+        m_view->setMargin(8);
+        auto* scroll = new QScrollArea;
+        scroll->setWidget(m_view);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(scroll);
+    }
+    return *m_view;
 }
 
 GraphDisplay::~GraphDisplay() = default;
@@ -82,23 +94,25 @@ void GraphDisplay::showPicture(const QByteArray& body)
     if (!movie->isValid())
         return;
     m_movie = std::move(movie);
-    m_view->setWordWrap(false);
-    m_view->setMovie(m_movie.get());
+    view().setWordWrap(false);
+    view().setMovie(m_movie.get());
     m_movie->start();
 }
 
 void GraphDisplay::showText(const QString& text, Qt::TextFormat format)
 {
     clear();
-    m_view->setTextFormat(format);
-    m_view->setWordWrap(true);
-    m_view->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_view->setText(text);
+    QLabel& shown = view();
+    shown.setTextFormat(format);
+    shown.setWordWrap(true);
+    shown.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    shown.setText(text);
 }
 
 void GraphDisplay::clear()
 {
-    m_view->clear();
+    if (m_view)
+        m_view->clear();
     m_movie.reset();
     m_pictureData.close();
     m_pictureData.setData(QByteArray());
@@ -121,5 +135,5 @@ int GraphDisplay::pictureFrameCount() const
 
 QString GraphDisplay::shownText() const
 {
-    return m_movie ? QString() : m_view->text();
+    return m_movie || !m_view ? QString() : m_view->text();
 }

@@ -55,9 +55,10 @@ private:
     void showPicture(const QByteArray& body);
     void showText(const QString& text, Qt::TextFormat format);
     void clear();
+    QLabel& view();
 
     HttpGet m_get;
-    QLabel* m_view;
+    QLabel* m_view = nullptr;
     QByteArray m_address;
     QBuffer m_pictureData;
     std::unique_ptr<QMovie> m_movie;

@@ -76,6 +76,10 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     connectHandlers();
     loadSettings(); // before the first capture check
     clockTimer->start();
+    // The window's own set-up ends before a long catalogue that may still be loading is waited
+    // for: polished and made on the display (unmapped) now, showing it later only maps it.
+    ensurePolished();
+    create();
     initialise();
 
     historyBrowser = new HistoryBrowser(
@@ -601,6 +605,11 @@ bool MainWindow::loadCatalogue(QueueListModel& list)
     // Anything but a whole catalogue (or none) is kept aside before the next save replaces it.
     m_catalogueNeedsBackup = result.status != CatalogueFile::ReadStatus::Loaded &&
                              result.status != CatalogueFile::ReadStatus::Missing;
+    // Nothing to say about a whole catalogue, not even about bytes after its last record.
+    if (CatalogueFile::isWhole(result.status)) {
+        list.replaceAllInOrder(std::move(result.entries));
+        return true;
+    }
     switch (result.status) {
     case CatalogueFile::ReadStatus::Missing:
         showIoError(QStringLiteral("El archivo \"%1\" no se encuentra, se creara nuevamente.")
@@ -619,10 +628,9 @@ bool MainWindow::loadCatalogue(QueueListModel& list)
                         .arg(fileName)
                         .arg(list.count()));
         return true;
-    case CatalogueFile::ReadStatus::ExtraBytes: // a whole catalogue: nothing to say
+    case CatalogueFile::ReadStatus::ExtraBytes:
     case CatalogueFile::ReadStatus::Loaded:
-        list.replaceAllInOrder(std::move(result.entries));
-        return true;
+        break;
     }
     return true;
 }

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QLocalServer>
-#include <QLockFile>
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 
-// One program per working directory. The first start holds the directory's lock and listens; a
-// second start asks it to come forward and ends. A lock left by a killed program is taken over;
-// where no lock can be made (a read-only directory) every start runs, as before.
+class DirectoryLock;
+
+// One program per working directory. The first start holds the directory's lock and watches a
+// request file of its own; a second start writes its request there and ends, and the first comes
+// forward. A lock left by a killed program is taken over; where no lock can be made (a read-only
+// directory) every start runs, as before. A file rather than a local socket: the start need not
+// load the network library for a single word.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -23,7 +26,9 @@ public:
 
     static constexpr char LockName[] = ".velmora-quorvex.lock";
 
-    explicit SingleInstance(const QString& directory, QObject* parent = nullptr);
+    // The lock is the directory's LockName; it may be being taken ahead already.
+    SingleInstance(const QString& directory, DirectoryLock& lock, QObject* parent = nullptr);
+    ~SingleInstance() override;
 
     Claim claim();
 
@@ -33,9 +38,10 @@ Q_SIGNALS:
 
 private:
     void listen();
+    void takeRequests();
     void askRunningToComeForward() const;
 
-    QString m_serverName;
-    QLockFile m_lock;
-    QLocalServer m_server;
+    QString m_requestPath; // in the user's runtime directory, one per working directory
+    DirectoryLock& m_lock;
+    QFileSystemWatcher m_requests;
 };

@@ -32,10 +32,23 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 #endif
-    // A long list is read while the application and its windows are made.
+    // While the application and its windows are made, the catalogue is read and the directory's
+    // locks are taken (each written to disk), each on a thread of its own. The capture's only
+    // where this program is the directory's and the catalogue is whole: a box about the catalogue
+    // waits for an answer, and the capture service must not be kept out while nobody answers.
     std::optional<CatalogueLoad> catalogueLoad;
-    if (!directoryError)
+    std::optional<DirectoryLock> programLock;
+    std::optional<CaptureLock> captureLock;
+    if (!directoryError) {
         catalogueLoad.emplace(QString::fromLatin1(CatalogueFile::FileName));
+        programLock.emplace(QDir::currentPath(), QString::fromLatin1(SingleInstance::LockName));
+        programLock->takeAhead();
+        captureLock.emplace(QDir::currentPath());
+        captureLock->takeAhead([&programLock, &catalogueLoad] {
+            return programLock->tookAhead() != DirectoryLock::Claim::HeldElsewhere &&
+                   CatalogueFile::isWhole(catalogueLoad->status());
+        });
+    }
     Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-quorvex"));
     QCoreApplication::setApplicationVersion(MainWindow::versionText().mid(1));
@@ -56,16 +69,14 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    SingleInstance instance(QDir::currentPath());
+    SingleInstance instance(QDir::currentPath(), *programLock);
     if (instance.claim() == SingleInstance::Claim::HandedOver)
         return 0; // the program already here comes forward; nothing is saved from this one
 
-    // Taken once the catalogue and the settings are loaded, unless the capture service has it.
-    CaptureLock captureLock(QDir::currentPath());
     MessageBoxNotices notices;
     SystemClock clock;
     MainWindow mainWindow(
-        {notices, clock, nullptr, nullptr, &*catalogueLoad, nullptr, &captureLock});
+        {notices, clock, nullptr, nullptr, &*catalogueLoad, nullptr, &*captureLock});
     app.setErrorReporter(
         [&mainWindow](const QString& message) { mainWindow.reportError(message); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainWindow,

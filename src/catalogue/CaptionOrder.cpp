@@ -88,12 +88,9 @@ std::vector<int> CaptionOrder::sortOrder(const QList<QueueEntry>& entries, int e
 }
 
 // In place, one cycle of the permutation at a time: no second list of every entry.
-std::vector<int> CaptionOrder::reorder(QList<QueueEntry>& list, const std::vector<int>& order)
+void CaptionOrder::permute(QList<QueueEntry>& list, const std::vector<int>& order)
 {
     const int end = int(order.size());
-    std::vector<int> newRowOf(end);
-    for (int newRow = 0; newRow < end; ++newRow)
-        newRowOf[order[newRow]] = newRow;
     QueueEntry* entries = list.data();
     std::vector<bool> placed(end);
     for (int start = 0; start < end; ++start) {
@@ -108,6 +105,14 @@ std::vector<int> CaptionOrder::reorder(QList<QueueEntry>& list, const std::vecto
         entries[row] = std::move(held);
         placed[row] = true;
     }
+}
+
+std::vector<int> CaptionOrder::reorder(QList<QueueEntry>& list, const std::vector<int>& order)
+{
+    std::vector<int> newRowOf(order.size());
+    for (int newRow = 0; newRow < int(order.size()); ++newRow)
+        newRowOf[order[newRow]] = newRow;
+    permute(list, order);
     return newRowOf;
 }
 
@@ -115,5 +120,5 @@ void CaptionOrder::sortLoaded(QList<QueueEntry>& entries) const
 {
     const auto lastNamed = std::find_if(entries.crbegin(), entries.crend(),
                                         [](const QueueEntry& e) { return !e.caption.isEmpty(); });
-    reorder(entries, sortOrder(entries, static_cast<int>(entries.crend() - lastNamed)));
+    permute(entries, sortOrder(entries, static_cast<int>(entries.crend() - lastNamed)));
 }

@@ -29,6 +29,8 @@ public:
 private:
     class Texts;
 
+    static void permute(QList<QueueEntry>& entries, const std::vector<int>& order);
+
     const QCollator& collator() const;
     bool precedes(const Texts& texts, int a, int b) const;
     void sortRows(const Texts& texts, std::vector<int>::iterator begin,

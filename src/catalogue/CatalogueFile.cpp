@@ -16,36 +16,64 @@ namespace {
 constexpr QByteArrayView Signature = "QVX";
 constexpr qsizetype FieldLimit = 0xFFFF;
 
-// Reads little-endian fields and byte runs; once a read runs past the end every later read fails.
+// Reads little-endian fields and byte runs from a file a block at a time, so that a long
+// catalogue is never held whole besides its entries. Once a read runs past the end (or fails)
+// every later read fails.
 class Reader
 {
 public:
-    explicit Reader(QByteArrayView bytes) : m_bytes(bytes) {}
+    explicit Reader(QIODevice& file) : m_file(file) {}
 
-    bool atEnd() const { return m_pos == m_bytes.size(); }
+    bool atEnd() { return !fill(1); }
 
     template <typename T> std::optional<T> number()
     {
-        if (m_bytes.size() - m_pos < qsizetype(sizeof(T)))
+        if (!fill(sizeof(T)))
             return std::nullopt;
-        const T value = qFromLittleEndian<T>(m_bytes.data() + m_pos);
+        const T value = qFromLittleEndian<T>(m_buffer.constData() + m_pos);
         m_pos += sizeof(T);
         return value;
+    }
+
+    std::optional<QByteArray> bytes(qsizetype size)
+    {
+        if (!fill(size))
+            return std::nullopt;
+        QByteArray result(m_buffer.constData() + m_pos, size);
+        m_pos += size;
+        return result;
     }
 
     std::optional<QByteArray> text()
     {
         const auto length = number<quint16>();
-        if (!length || m_bytes.size() - m_pos < *length)
-            return std::nullopt;
-        QByteArray result(m_bytes.data() + m_pos, *length);
-        m_pos += *length;
-        return result;
+        return length ? bytes(*length) : std::nullopt;
     }
 
 private:
-    QByteArrayView m_bytes;
+    static constexpr qsizetype BlockSize = 64 * 1024;
+
+    // At least `size` unread bytes in the buffer, unless the file ends or fails first.
+    bool fill(qsizetype size)
+    {
+        while (m_buffer.size() - m_pos < size) {
+            if (m_ended)
+                return false;
+            m_buffer.remove(0, m_pos);
+            m_pos = 0;
+            const qsizetype kept = m_buffer.size();
+            m_buffer.resize(kept + qMax(BlockSize, size));
+            const qint64 got = m_file.read(m_buffer.data() + kept, m_buffer.size() - kept);
+            m_buffer.resize(kept + qMax<qint64>(got, 0));
+            m_ended = got <= 0;
+        }
+        return true;
+    }
+
+    QIODevice& m_file;
+    QByteArray m_buffer;
     qsizetype m_pos = 0;
+    bool m_ended = false;
 };
 
 std::optional<QueueEntry> readEntry(Reader& reader)
@@ -138,17 +166,23 @@ QString backupName(const QString& path, const QString& stamp, int n)
     return name;
 }
 
-} // namespace
+struct Decoded
+{
+    QList<QueueEntry> entries;
+    bool complete = false;   // all the records the count announces
+    bool extraBytes = false; // bytes left after the last of them
+};
 
-Decoded decode(QByteArrayView bytes)
+// The count and the entry records after the signature; stops at the first record that runs past
+// the end.
+Decoded decode(Reader& reader, qint64 fileSize)
 {
     Decoded result;
-    Reader reader(bytes);
     const auto count = reader.number<quint16>();
     if (!count)
         return result;
     // Never trust the count for the reservation beyond what the bytes could hold.
-    result.entries.reserve(qMin<qsizetype>(*count, bytes.size() / 8));
+    result.entries.reserve(qMin<qint64>(*count, fileSize / 8));
     for (int i = 0; i < *count; ++i) {
         auto entry = readEntry(reader);
         if (!entry)
@@ -160,26 +194,34 @@ Decoded decode(QByteArrayView bytes)
     return result;
 }
 
+} // namespace
+
 ReadResult read(const QString& path)
 {
     ReadResult result;
     QFile file(path);
     if (!file.exists())
         return result;
+    bool isCatalogue = false;
+    Decoded decoded;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        Reader reader(file);
+        const auto signature = reader.bytes(Signature.size());
+        isCatalogue = signature && QByteArrayView(*signature) == Signature;
+        if (isCatalogue)
+            decoded = decode(reader, file.size());
+    }
     // A read that fails part-way is no more usable than an open that fails: both say why.
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (file.error() != QFileDevice::NoError) {
         result.status = ReadStatus::OpenFailed;
         result.error =
             ErrorText::fileError(QStringLiteral("Cannot open file"), path, file.errorString());
         return result;
     }
-    file.close();
-    if (!bytes.startsWith(Signature)) {
+    if (!isCatalogue) {
         result.status = ReadStatus::NotCatalogue;
         return result;
     }
-    Decoded decoded = decode(QByteArrayView(bytes).sliced(Signature.size()));
     result.status = !decoded.complete    ? ReadStatus::Damaged
                     : decoded.extraBytes ? ReadStatus::ExtraBytes
                                          : ReadStatus::Loaded;

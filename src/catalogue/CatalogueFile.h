@@ -29,6 +29,12 @@ enum class ReadStatus
     OpenFailed,   // exists but cannot be opened or read; error holds the open error
 };
 
+// Read whole: every record the count announces, whatever follows them.
+constexpr bool isWhole(ReadStatus status)
+{
+    return status == ReadStatus::Loaded || status == ReadStatus::ExtraBytes;
+}
+
 struct ReadResult
 {
     ReadStatus status = ReadStatus::Missing;
@@ -36,16 +42,6 @@ struct ReadResult
     QString error;
 };
 
-struct Decoded
-{
-    QList<QueueEntry> entries;
-    bool complete = false;   // all the records the count announces
-    bool extraBytes = false; // bytes left after the last of them
-};
-
-// The count and the entry records after the signature; stops at the first record that runs past
-// the end.
-Decoded decode(QByteArrayView bytes);
 ReadResult read(const QString& path);
 
 // nullopt, with a message in error, when a count or a length does not fit its 16-bit field.

@@ -18,12 +18,17 @@ QLocale localeOfMainThread()
 } // namespace
 
 CatalogueLoad::CatalogueLoad(const QString& path, std::function<void()> beforeReading)
-    : m_reading([this, path, locale = localeOfMainThread(), beforeReading] {
-          if (beforeReading)
-              beforeReading();
-          m_result = readInOrder(path, locale);
-      })
 {
+    std::promise<CatalogueFile::ReadStatus> read;
+    m_status = read.get_future().share();
+    m_reading = std::jthread([this, path, locale = localeOfMainThread(), beforeReading,
+                              read = std::move(read)]() mutable {
+        if (beforeReading)
+            beforeReading();
+        m_result = CatalogueFile::read(path);
+        read.set_value(m_result.status);
+        CaptionOrder(locale).sortLoaded(m_result.entries);
+    });
 }
 
 CatalogueFile::ReadResult CatalogueLoad::take()

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+#include "DirectoryLock.h"
+
+#include <QDir>
+#include <QThread>
+
+DirectoryLock::DirectoryLock(const QString& directory, const QString& fileName)
+    : m_lock(QDir(directory).absoluteFilePath(fileName))
+{
+    // Only a holder that is gone makes the lock stale: a holder may run for weeks.
+    m_lock.setStaleLockTime(0);
+}
+
+void DirectoryLock::takeAhead(std::function<bool()> mayTake)
+{
+    // Qt takes the first thread that touches it for its main thread, for good: the caller's, the
+    // thread of main() at start-up, before the one started here makes a file object.
+    QThread::currentThread();
+    std::promise<Claim> found;
+    m_tookAhead = found.get_future().share();
+    m_takingAhead =
+        std::jthread([this, mayTake = std::move(mayTake), found = std::move(found)]() mutable {
+            if (!mayTake()) {
+                found.set_value(Claim::Unavailable);
+                return;
+            }
+            m_lock.tryLock(0);
+            found.set_value(claim());
+        });
+}
+
+DirectoryLock::Claim DirectoryLock::tookAhead() const
+{
+    return m_tookAhead.valid() ? m_tookAhead.get() : Claim::Unavailable;
+}
+
+void DirectoryLock::waitForTakeAhead() const
+{
+    if (m_tookAhead.valid())
+        m_tookAhead.wait();
+}
+
+DirectoryLock::Claim DirectoryLock::take()
+{
+    waitForTakeAhead();
+    if (!m_lock.isLocked())
+        m_lock.tryLock(0);
+    return claim();
+}
+
+DirectoryLock::Claim DirectoryLock::claim() const
+{
+    if (m_lock.isLocked())
+        return Claim::Held;
+    return m_lock.error() == QLockFile::LockFailedError ? Claim::HeldElsewhere : Claim::Unavailable;
+}
+
+bool DirectoryLock::isHeld() const
+{
+    waitForTakeAhead();
+    return m_lock.isLocked();
+}
+
+QString DirectoryLock::holder() const
+{
+    waitForTakeAhead();
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    if (!m_lock.getLockInfo(&pid, &host, &program))
+        return {};
+    return QStringLiteral("%1, pid %2").arg(program).arg(pid);
+}
+
+QString DirectoryLock::errorString() const
+{
+    waitForTakeAhead();
+    switch (m_lock.error()) {
+    case QLockFile::NoError:
+    case QLockFile::LockFailedError:
+        return {};
+    case QLockFile::PermissionError:
+        return QStringLiteral("sin permiso para crear %1").arg(m_lock.fileName());
+    case QLockFile::UnknownError:
+        break;
+    }
+    return QStringLiteral("no se pudo crear %1").arg(m_lock.fileName());
+}

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+#include <functional>
+#include <future>
+#include <thread>
+
+// A lock file in a directory that one program holds at a time. A lock whose program is gone
+// (kill -9, power cut) is taken over, however old it is. Taking it writes the file and waits
+// until it is on disk, which a program that is starting can leave to a thread of its own.
+class DirectoryLock
+{
+public:
+    enum class Claim
+    {
+        Held,          // this program has it
+        HeldElsewhere, // another program does
+        Unavailable,   // no lock can be made here (errorString() says why)
+    };
+
+    DirectoryLock(const QString& directory, const QString& fileName);
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+    // Tries take() on a thread of its own, once mayTake() (run there) says yes. The calls below
+    // wait for that try first.
+    void takeAhead(std::function<bool()> mayTake = [] { return true; });
+    // What the try ahead found, waiting for it; any thread. Unavailable when it was not made.
+    Claim tookAhead() const;
+
+    // Tries once, without waiting for a holder; once held, it stays held until this object goes.
+    Claim take();
+    bool isHeld() const;
+    // "velmora-quorvex, pid 1234" after take() found the lock held elsewhere.
+    QString holder() const;
+    QString errorString() const;
+
+private:
+    void waitForTakeAhead() const;
+    Claim claim() const;
+
+    QLockFile m_lock;
+    std::shared_future<Claim> m_tookAhead;
+    std::jthread m_takingAhead; // uses m_lock; joined before it goes
+};
