@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ArchiveSummaries.h"
+#include "DescribeArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,21 +40,6 @@ QString graphName(QDate day, GraphPeriod period, int secondsLater = 0)
 {
     const QDateTime at(day, QTime(23, 50, int(period) + secondsLater));
     return QString::fromLatin1(ArchivedGraph{ArchivedGraph::stampOf(at), period}.fileName());
-}
-
-// "12-12 23:50:00 DWMY", a dash for each graph a capture lacks.
-QStringList describe(const QueueArchive& archive)
-{
-    QStringList out;
-    for (const Capture& capture : archive.captures()) {
-        QString graphs = QStringLiteral("DWMY");
-        for (int i = 0; i < 4; ++i) {
-            if (!capture.present[std::size_t(i)])
-                graphs[i] = u'-';
-        }
-        out << capture.dateTime().toString(QStringLiteral("dd-MM HH:mm:ss ")) + graphs;
-    }
-    return out;
 }
 
 QStringList listed(const QString& directory, QDate from = {})

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "QueueArchive.h"
+#include "DescribeArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,21 +19,6 @@ std::vector<ArchivedGraph> graphs(const QStringList& files)
         const QByteArray name =
             file.left(19).toLatin1() + '_' + words[letters.indexOf(file.back())] + ".gif";
         out.push_back(*ArchivedGraph::fromFileName(std::string_view(name.constData())));
-    }
-    return out;
-}
-
-// "15-12 23:50:00 DWMY", a dash for each graph the capture lacks.
-QStringList describe(const QueueArchive& archive)
-{
-    QStringList out;
-    for (const Capture& capture : archive.captures()) {
-        QString graphs = QStringLiteral("DWMY");
-        for (int i = 0; i < 4; ++i) {
-            if (!capture.present[std::size_t(i)])
-                graphs[i] = u'-';
-        }
-        out << capture.dateTime().toString(QStringLiteral("dd-MM HH:mm:ss ")) + graphs;
     }
     return out;
 }
