@@ -35,16 +35,18 @@ public:
         return value;
     }
 
-    std::optional<QByteArray> bytes(qsizetype size)
+    // Valid until the next read.
+    std::optional<QByteArrayView> bytes(qsizetype size)
     {
         if (!fill(size))
             return std::nullopt;
-        QByteArray result(m_buffer.constData() + m_pos, size);
+        const QByteArrayView result(m_buffer.constData() + m_pos, size);
         m_pos += size;
         return result;
     }
 
-    std::optional<QByteArray> text()
+    // Valid until the next read.
+    std::optional<QByteArrayView> text()
     {
         const auto length = number<quint16>();
         return length ? bytes(*length) : std::nullopt;
@@ -53,18 +55,21 @@ public:
 private:
     static constexpr qsizetype BlockSize = 64 * 1024;
 
-    // At least `size` unread bytes in the buffer, unless the file ends or fails first.
+    // At least `size` unread bytes in the buffer, unless the file ends or fails first. The
+    // unread bytes move to the front of the same buffer, which grows only for a run longer than
+    // a block: each block is read into pages already touched.
     bool fill(qsizetype size)
     {
-        while (m_buffer.size() - m_pos < size) {
+        while (m_end - m_pos < size) {
             if (m_ended)
                 return false;
-            m_buffer.remove(0, m_pos);
+            std::copy(m_buffer.constData() + m_pos, m_buffer.constData() + m_end, m_buffer.data());
+            m_end -= m_pos;
             m_pos = 0;
-            const qsizetype kept = m_buffer.size();
-            m_buffer.resize(kept + qMax(BlockSize, size));
-            const qint64 got = m_file.read(m_buffer.data() + kept, m_buffer.size() - kept);
-            m_buffer.resize(kept + qMax<qint64>(got, 0));
+            if (m_buffer.size() < qMax(BlockSize, size))
+                m_buffer.resize(qMax(BlockSize, size));
+            const qint64 got = m_file.read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+            m_end += qMax<qint64>(got, 0);
             m_ended = got <= 0;
         }
         return true;
@@ -72,25 +77,34 @@ private:
 
     QIODevice& m_file;
     QByteArray m_buffer;
-    qsizetype m_pos = 0;
+    qsizetype m_pos = 0; // the first unread byte
+    qsizetype m_end = 0; // after the last byte read
     bool m_ended = false;
 };
 
-std::optional<QueueEntry> readEntry(Reader& reader)
+// Appends the next record to entries when it is whole.
+bool readEntry(Reader& reader, QueueEntries& entries)
 {
     const auto subItemCount = reader.number<quint16>();
     const auto imageIndex = reader.number<qint32>();
-    auto caption = reader.text();
+    const auto caption = reader.text();
     if (!subItemCount || !imageIndex || !caption)
-        return std::nullopt;
-    QueueEntry entry{std::move(*caption), *imageIndex, {}};
-    for (int i = 0; i < *subItemCount; ++i) {
-        auto subItem = reader.text();
-        if (!subItem)
-            return std::nullopt;
-        entry.subItems.append(std::move(*subItem));
+        return false;
+    if (*subItemCount == 0) {
+        entries.append(*caption, *imageIndex);
+        return true;
     }
-    return entry;
+    // Reading the sub-items may move the caption's bytes: they are copied first.
+    const QByteArray captionBytes = caption->toByteArray();
+    QList<QByteArray> subItems;
+    for (int i = 0; i < *subItemCount; ++i) {
+        const auto subItem = reader.text();
+        if (!subItem)
+            return false;
+        subItems.append(subItem->toByteArray());
+    }
+    entries.append(captionBytes, *imageIndex, subItems);
+    return true;
 }
 
 // Fills a buffer sized beforehand with encodedSize(): one allocation for the whole file.
@@ -105,7 +119,7 @@ public:
         m_out += sizeof(T);
     }
 
-    void text(const QByteArray& text)
+    void text(QByteArrayView text)
     {
         number(quint16(text.size()));
         m_out = std::copy(text.cbegin(), text.cend(), m_out);
@@ -115,12 +129,12 @@ private:
     char* m_out;
 };
 
-qsizetype encodedSize(const QList<QueueEntry>& entries)
+qsizetype encodedSize(const QueueEntries& entries)
 {
     qsizetype size = Signature.size() + 2;
-    for (const QueueEntry& entry : entries) {
-        size += 2 + 4 + 2 + entry.caption.size();
-        for (const QByteArray& subItem : entry.subItems)
+    for (qsizetype row = 0; row < entries.size(); ++row) {
+        size += 2 + 4 + 2 + entries.caption(row).size();
+        for (const QByteArray& subItem : entries.subItems(row))
             size += 2 + subItem.size();
     }
     return size;
@@ -133,16 +147,18 @@ QString tooLarge(const QString& what, qsizetype size)
         .arg(size);
 }
 
-std::optional<QString> sizeProblem(const QList<QueueEntry>& entries)
+std::optional<QString> sizeProblem(const QueueEntries& entries)
 {
     if (entries.size() > FieldLimit)
         return tooLarge(QStringLiteral("la cantidad de elementos"), entries.size());
-    for (const QueueEntry& entry : entries) {
-        if (entry.caption.size() > FieldLimit)
-            return tooLarge(QStringLiteral("el largo de un nombre"), entry.caption.size());
-        if (entry.subItems.size() > FieldLimit)
-            return tooLarge(QStringLiteral("la cantidad de subelementos"), entry.subItems.size());
-        for (const QByteArray& subItem : entry.subItems) {
+    for (qsizetype row = 0; row < entries.size(); ++row) {
+        const qsizetype captionSize = entries.caption(row).size();
+        if (captionSize > FieldLimit)
+            return tooLarge(QStringLiteral("el largo de un nombre"), captionSize);
+        const qsizetype subItemCount = entries.subItemCount(row);
+        if (subItemCount > FieldLimit)
+            return tooLarge(QStringLiteral("la cantidad de subelementos"), subItemCount);
+        for (const QByteArray& subItem : entries.subItems(row)) {
             if (subItem.size() > FieldLimit)
                 return tooLarge(QStringLiteral("el largo de un subelemento"), subItem.size());
         }
@@ -168,7 +184,7 @@ QString backupName(const QString& path, const QString& stamp, int n)
 
 struct Decoded
 {
-    QList<QueueEntry> entries;
+    QueueEntries entries;
     bool complete = false;   // all the records the count announces
     bool extraBytes = false; // bytes left after the last of them
 };
@@ -181,13 +197,12 @@ Decoded decode(Reader& reader, qint64 fileSize)
     const auto count = reader.number<quint16>();
     if (!count)
         return result;
-    // Never trust the count for the reservation beyond what the bytes could hold.
-    result.entries.reserve(qMin<qint64>(*count, fileSize / 8));
+    // Never trust the count for the reservation beyond what the bytes could hold: a record
+    // takes 8 bytes besides its texts.
+    result.entries.reserve(qMin<qint64>(*count, fileSize / 8), fileSize);
     for (int i = 0; i < *count; ++i) {
-        auto entry = readEntry(reader);
-        if (!entry)
+        if (!readEntry(reader, result.entries))
             return result;
-        result.entries.append(std::move(*entry));
     }
     result.complete = true;
     result.extraBytes = !reader.atEnd();
@@ -229,7 +244,7 @@ ReadResult read(const QString& path)
     return result;
 }
 
-std::optional<QByteArray> encode(const QList<QueueEntry>& entries, QString* error)
+std::optional<QByteArray> encode(const QueueEntries& entries, QString* error)
 {
     if (const auto problem = sizeProblem(entries)) {
         if (error)
@@ -240,17 +255,17 @@ std::optional<QByteArray> encode(const QList<QueueEntry>& entries, QString* erro
     std::copy(Signature.cbegin(), Signature.cend(), out.data());
     Writer writer(out.data() + Signature.size());
     writer.number(quint16(entries.size()));
-    for (const QueueEntry& entry : entries) {
-        writer.number(quint16(entry.subItems.size()));
-        writer.number(entry.imageIndex);
-        writer.text(entry.caption);
-        for (const QByteArray& subItem : entry.subItems)
+    for (qsizetype row = 0; row < entries.size(); ++row) {
+        writer.number(quint16(entries.subItemCount(row)));
+        writer.number(entries.imageIndex(row));
+        writer.text(entries.caption(row));
+        for (const QByteArray& subItem : entries.subItems(row))
             writer.text(subItem);
     }
     return out;
 }
 
-bool write(const QString& path, const QList<QueueEntry>& entries, QString* error)
+bool write(const QString& path, const QueueEntries& entries, QString* error)
 {
     const auto bytes = encode(entries, error);
     if (!bytes)
