@@ -247,6 +247,12 @@ void TestCatalogueFile::roundTrip_data()
     for (int i = 0; i < 65535; ++i)
         manySubItems.append(QByteArray::number(i));
     QTest::newRow("65535 sub-items") << QList<QueueEntry>{entry("a", 1, manySubItems), entry("b")};
+    // Records that the reader's blocks cut through, in their sub-items too.
+    QList<QueueEntry> acrossBlocks;
+    for (int i = 0; i < 3000; ++i)
+        acrossBlocks.append(entry("queue-" + QByteArray::number(i), i,
+                                  QList<QByteArray>(i % 4, QByteArray(i % 50, 's'))));
+    QTest::newRow("sub-items across blocks") << acrossBlocks;
     QList<QueueEntry> manyEntries;
     for (int i = 0; i < 65535; ++i)
         manyEntries.append(entry(QByteArray::number(i, 36), i % 5 - 2));
