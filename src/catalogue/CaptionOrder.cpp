@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <thread>
 
@@ -12,7 +13,7 @@
 class CaptionOrder::Texts
 {
 public:
-    Texts(const QueueEntries& entries, int end) : m_start(end + 1)
+    Texts(const QueueEntries& entries, int end)
     {
         // Each caption on its own, as QString::fromLocal8Bit() would read it.
         QStringDecoder decoder(QStringDecoder::System, QStringConverter::Flag::Stateless);
@@ -20,23 +21,44 @@ public:
         for (int row = 0; row < end; ++row)
             space += decoder.requiredSpace(entries.caption(row).size());
         m_text.resize(space);
+        // Starts of 32 bits halve the index, and the fresh pages it costs, wherever the texts
+        // are short enough for them.
+        if (space <= std::numeric_limits<quint32>::max())
+            m_narrowStart.resize(end + 1);
+        else
+            m_wideStart.resize(end + 1);
         QChar* const first = m_text.data();
         QChar* out = first;
         for (int row = 0; row < end; ++row) {
-            m_start[row] = out - first;
+            setStart(row, out - first);
             out = decoder.appendToBuffer(out, entries.caption(row));
         }
-        m_start[end] = out - first;
+        setStart(end, out - first);
     }
 
     QStringView operator[](int row) const
     {
-        return QStringView(m_text).sliced(m_start[row], m_start[row + 1] - m_start[row]);
+        const qsizetype start = startOf(row);
+        return QStringView(m_text).sliced(start, startOf(row + 1) - start);
     }
 
 private:
+    qsizetype startOf(int row) const
+    {
+        return m_wideStart.empty() ? qsizetype(m_narrowStart[row]) : m_wideStart[row];
+    }
+
+    void setStart(int row, qsizetype start)
+    {
+        if (m_wideStart.empty())
+            m_narrowStart[row] = quint32(start);
+        else
+            m_wideStart[row] = start;
+    }
+
     QString m_text;
-    std::vector<qsizetype> m_start;
+    std::vector<quint32> m_narrowStart;
+    std::vector<qsizetype> m_wideStart; // only for texts past what 32 bits can count
 };
 
 const QCollator& CaptionOrder::collator() const
