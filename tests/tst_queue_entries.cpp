@@ -190,7 +190,6 @@ void TestQueueEntries::holdsTextsPastTheFileLimits()
                                    {"b", 0, {QByteArray(70000, 't')}}};
     QueueEntries entries(values);
     QCOMPARE(entries.toList(), values);
-    QCOMPARE(entries.subItemCount(0), 70000);
 
     entries.setCaption(1, QByteArray(80000, 'r'));
     QCOMPARE(entries.at(1), (QueueEntry{QByteArray(80000, 'r'), 0, {QByteArray(70000, 't')}}));

@@ -107,38 +107,45 @@ bool readEntry(Reader& reader, QueueEntries& entries)
     return true;
 }
 
-// Fills a buffer sized beforehand with encodedSize(): one allocation for the whole file.
+// Writes little-endian fields and texts through a pointer into a buffer that grows when the
+// size expected beforehand runs out: a field costs a comparison, not an append.
 class Writer
 {
 public:
-    explicit Writer(char* out) : m_out(out) {}
+    explicit Writer(qsizetype expectedSize) : m_bytes(expectedSize, Qt::Uninitialized) {}
 
-    template <typename T> void number(T value)
+    template <typename T> void number(T value) { qToLittleEndian(value, room(sizeof(T))); }
+
+    void bytes(QByteArrayView bytes)
     {
-        qToLittleEndian(value, m_out);
-        m_out += sizeof(T);
+        std::copy(bytes.cbegin(), bytes.cend(), room(bytes.size()));
     }
 
     void text(QByteArrayView text)
     {
         number(quint16(text.size()));
-        m_out = std::copy(text.cbegin(), text.cend(), m_out);
+        bytes(text);
+    }
+
+    QByteArray take()
+    {
+        m_bytes.truncate(m_used);
+        return std::move(m_bytes);
     }
 
 private:
-    char* m_out;
-};
-
-qsizetype encodedSize(const QueueEntries& entries)
-{
-    qsizetype size = Signature.size() + 2;
-    for (qsizetype row = 0; row < entries.size(); ++row) {
-        size += 2 + 4 + 2 + entries.caption(row).size();
-        for (const QByteArray& subItem : entries.subItems(row))
-            size += 2 + subItem.size();
+    char* room(qsizetype size)
+    {
+        if (m_bytes.size() - m_used < size)
+            m_bytes.resize(qMax(2 * m_bytes.size(), m_used + size));
+        char* const at = m_bytes.data() + m_used;
+        m_used += size;
+        return at;
     }
-    return size;
-}
+
+    QByteArray m_bytes;
+    qsizetype m_used = 0;
+};
 
 QString tooLarge(const QString& what, qsizetype size)
 {
@@ -147,21 +154,15 @@ QString tooLarge(const QString& what, qsizetype size)
         .arg(size);
 }
 
-std::optional<QString> sizeProblem(const QueueEntries& entries)
+std::optional<QString> sizeProblem(QByteArrayView caption, const QList<QByteArray>& subItems)
 {
-    if (entries.size() > FieldLimit)
-        return tooLarge(QStringLiteral("la cantidad de elementos"), entries.size());
-    for (qsizetype row = 0; row < entries.size(); ++row) {
-        const qsizetype captionSize = entries.caption(row).size();
-        if (captionSize > FieldLimit)
-            return tooLarge(QStringLiteral("el largo de un nombre"), captionSize);
-        const qsizetype subItemCount = entries.subItemCount(row);
-        if (subItemCount > FieldLimit)
-            return tooLarge(QStringLiteral("la cantidad de subelementos"), subItemCount);
-        for (const QByteArray& subItem : entries.subItems(row)) {
-            if (subItem.size() > FieldLimit)
-                return tooLarge(QStringLiteral("el largo de un subelemento"), subItem.size());
-        }
+    if (caption.size() > FieldLimit)
+        return tooLarge(QStringLiteral("el largo de un nombre"), caption.size());
+    if (subItems.size() > FieldLimit)
+        return tooLarge(QStringLiteral("la cantidad de subelementos"), subItems.size());
+    for (const QByteArray& subItem : subItems) {
+        if (subItem.size() > FieldLimit)
+            return tooLarge(QStringLiteral("el largo de un subelemento"), subItem.size());
     }
     return std::nullopt;
 }
@@ -246,23 +247,30 @@ ReadResult read(const QString& path)
 
 std::optional<QByteArray> encode(const QueueEntries& entries, QString* error)
 {
-    if (const auto problem = sizeProblem(entries)) {
+    const auto refuse = [error](const QString& problem) {
         if (error)
-            *error = *problem;
+            *error = problem;
         return std::nullopt;
-    }
-    QByteArray out(encodedSize(entries), Qt::Uninitialized);
-    std::copy(Signature.cbegin(), Signature.cend(), out.data());
-    Writer writer(out.data() + Signature.size());
+    };
+    if (entries.size() > FieldLimit)
+        return refuse(tooLarge(QStringLiteral("la cantidad de elementos"), entries.size()));
+    // Besides its texts a record takes 8 bytes, and the store holds the texts with room to
+    // spare: one allocation, and one pass that reads each entry's texts once.
+    Writer writer(Signature.size() + 2 + 8 * entries.size() + entries.bytesHeld());
+    writer.bytes(Signature);
     writer.number(quint16(entries.size()));
     for (qsizetype row = 0; row < entries.size(); ++row) {
-        writer.number(quint16(entries.subItemCount(row)));
+        const QByteArrayView caption = entries.caption(row);
+        const QList<QByteArray> subItems = entries.subItems(row);
+        if (const auto problem = sizeProblem(caption, subItems))
+            return refuse(*problem);
+        writer.number(quint16(subItems.size()));
         writer.number(entries.imageIndex(row));
-        writer.text(entries.caption(row));
-        for (const QByteArray& subItem : entries.subItems(row))
+        writer.text(caption);
+        for (const QByteArray& subItem : subItems)
             writer.text(subItem);
     }
-    return out;
+    return writer.take();
 }
 
 bool write(const QString& path, const QueueEntries& entries, QString* error)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "QueueEntries.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -16,11 +17,26 @@ quint32 sizeAt(const char* at)
     return size;
 }
 
-void appendSize(QByteArray& bytes, qsizetype size)
+char* putSize(char* at, qsizetype size)
 {
     Q_ASSERT(size <= std::numeric_limits<quint32>::max());
     const auto field = quint32(size);
-    bytes.append(reinterpret_cast<const char*>(&field), sizeof field);
+    std::memcpy(at, &field, sizeof field);
+    return at + sizeof field;
+}
+
+char* putBytes(char* at, QByteArrayView bytes)
+{
+    return std::copy(bytes.cbegin(), bytes.cend(), at);
+}
+
+// What an entry's texts take in the buffer.
+qsizetype extentOf(QByteArrayView caption, const QList<QByteArray>& subItems)
+{
+    qsizetype extent = caption.size() + SizeField;
+    for (const QByteArray& subItem : subItems)
+        extent += SizeField + subItem.size();
+    return extent;
 }
 
 } // namespace
@@ -28,11 +44,8 @@ void appendSize(QByteArray& bytes, qsizetype size)
 QueueEntries::QueueEntries(const QList<QueueEntry>& entries)
 {
     qsizetype bytes = 0;
-    for (const QueueEntry& entry : entries) {
-        bytes += entry.caption.size() + SizeField;
-        for (const QByteArray& subItem : entry.subItems)
-            bytes += SizeField + subItem.size();
-    }
+    for (const QueueEntry& entry : entries)
+        bytes += extentOf(entry.caption, entry.subItems);
     reserve(entries.size(), bytes);
     for (const QueueEntry& entry : entries)
         append(entry.caption, entry.imageIndex, entry.subItems);
@@ -49,17 +62,14 @@ const char* QueueEntries::subItemsAt(const Record& record) const
     return m_bytes.constData() + record.start + record.captionSize;
 }
 
-qsizetype QueueEntries::subItemCount(qsizetype row) const
-{
-    return sizeAt(subItemsAt(m_records.at(row)));
-}
-
 QList<QByteArray> QueueEntries::subItems(qsizetype row) const
 {
     const char* at = subItemsAt(m_records.at(row));
     const quint32 count = sizeAt(at);
     at += SizeField;
     QList<QByteArray> result;
+    if (count == 0)
+        return result; // a reservation of nothing would still allocate
     result.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
         const quint32 size = sizeAt(at);
@@ -114,13 +124,14 @@ void QueueEntries::append(QByteArrayView caption, qint32 imageIndex,
                           const QList<QByteArray>& subItems)
 {
     Q_ASSERT(caption.size() <= std::numeric_limits<quint32>::max());
-    m_records.append(Record{m_bytes.size(), quint32(caption.size()), imageIndex});
-    m_bytes.append(caption);
-    appendSize(m_bytes, subItems.size());
-    for (const QByteArray& subItem : subItems) {
-        appendSize(m_bytes, subItem.size());
-        m_bytes.append(subItem);
-    }
+    const qsizetype start = m_bytes.size();
+    m_records.append(Record{start, quint32(caption.size()), imageIndex});
+    // One resize for the entry: a QByteArray::append() per text costs more than the copy.
+    m_bytes.resize(start + extentOf(caption, subItems));
+    char* at = putBytes(m_bytes.data() + start, caption);
+    at = putSize(at, subItems.size());
+    for (const QByteArray& subItem : subItems)
+        at = putBytes(putSize(at, subItem.size()), subItem);
 }
 
 void QueueEntries::setCaption(qsizetype row, QByteArrayView caption)

@@ -25,7 +25,6 @@ public:
     // Valid until the store next changes.
     QByteArrayView caption(qsizetype row) const;
     qint32 imageIndex(qsizetype row) const { return m_records.at(row).imageIndex; }
-    qsizetype subItemCount(qsizetype row) const;
     QList<QByteArray> subItems(qsizetype row) const;
     QueueEntry at(qsizetype row) const;
     QList<QueueEntry> toList() const;
