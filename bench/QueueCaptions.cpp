@@ -28,11 +28,10 @@ QByteArrayList routerQueueNames(int count, quint32 seed)
     return names;
 }
 
-QList<QueueEntry> queueCatalogue(const QByteArrayList& captions)
+QueueEntries queueCatalogue(const QByteArrayList& captions)
 {
-    QList<QueueEntry> entries;
-    entries.reserve(captions.size());
+    QueueEntries entries;
     for (const QByteArray& caption : captions)
-        entries.append(QueueEntry{caption, 0, {}});
+        entries.append(caption);
     return entries;
 }

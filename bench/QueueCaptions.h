@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "QueueEntry.h"
+#include "QueueEntries.h"
 
 #include <QByteArrayList>
 #include <QList>
@@ -15,4 +15,4 @@ QByteArrayList queueCaptions(int count, quint32 seed = 1);
 QByteArrayList routerQueueNames(int count, quint32 seed = 1);
 
 // Entries as the program makes them (image 0, no sub-items), captioned in the given order.
-QList<QueueEntry> queueCatalogue(const QByteArrayList& captions);
+QueueEntries queueCatalogue(const QByteArrayList& captions);

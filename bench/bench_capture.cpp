@@ -297,9 +297,9 @@ std::optional<ChildRun> runChild(const QByteArray& program, const QList<QByteArr
 // The files the service reads: the catalogue of the queues and the router's address.
 bool writeServiceDirectory(const HistoryDir& dir)
 {
-    QList<QueueEntry> entries;
+    QueueEntries entries;
     for (const QByteArray& queue : dir.queues())
-        entries.append({queue, 0, {}});
+        entries.append(queue);
     const QDir base(dir.path());
     return CatalogueFile::write(base.filePath(QString::fromLatin1(CatalogueFile::FileName)),
                                 entries, nullptr) &&

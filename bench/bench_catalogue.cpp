@@ -122,7 +122,7 @@ void setUpSave(benchmark::internal::Benchmark* bench)
         ->UseRealTime();
 }
 
-QList<QueueEntry> savedCatalogue(const benchmark::State& state)
+QueueEntries savedCatalogue(const benchmark::State& state)
 {
     return queueCatalogue(captionsInOrder(int(state.range(0)), Saved));
 }
@@ -130,7 +130,7 @@ QList<QueueEntry> savedCatalogue(const benchmark::State& state)
 // The close-time save, replacing an existing catalogue.
 void saveCatalogue(benchmark::State& state)
 {
-    const QList<QueueEntry> entries = savedCatalogue(state);
+    const QueueEntries entries = savedCatalogue(state);
     const QTemporaryDir dir;
     const QString path = catalogueIn(dir);
     QString error;

@@ -178,7 +178,7 @@ double median(std::vector<double> values)
 // Random captions, or (inOrder) the same in the order the program saves them.
 bool writeCatalogue(const QString& dir, int entries, bool inOrder = false)
 {
-    QList<QueueEntry> catalogue = queueCatalogue(queueCaptions(entries));
+    QueueEntries catalogue = queueCatalogue(queueCaptions(entries));
     if (inOrder)
         CaptionOrder().sortLoaded(catalogue);
     return CatalogueFile::write(dir + QStringLiteral("/queues.qvx"), catalogue, nullptr);

@@ -227,7 +227,7 @@ void TestCatalogueFile::writesExactBytes()
 
     const ReadResult result = read(Path);
     QCOMPARE(result.status, ReadStatus::Loaded);
-    QCOMPARE(result.entries, entries);
+    QCOMPARE(result.entries.toList(), entries);
     QVERIFY(result.error.isEmpty());
 }
 
@@ -247,6 +247,12 @@ void TestCatalogueFile::roundTrip_data()
     for (int i = 0; i < 65535; ++i)
         manySubItems.append(QByteArray::number(i));
     QTest::newRow("65535 sub-items") << QList<QueueEntry>{entry("a", 1, manySubItems), entry("b")};
+    // Records that the reader's blocks cut through, in their sub-items too.
+    QList<QueueEntry> acrossBlocks;
+    for (int i = 0; i < 3000; ++i)
+        acrossBlocks.append(entry("queue-" + QByteArray::number(i), i,
+                                  QList<QByteArray>(i % 4, QByteArray(i % 50, 's'))));
+    QTest::newRow("sub-items across blocks") << acrossBlocks;
     QList<QueueEntry> manyEntries;
     for (int i = 0; i < 65535; ++i)
         manyEntries.append(entry(QByteArray::number(i, 36), i % 5 - 2));
@@ -262,7 +268,7 @@ void TestCatalogueFile::roundTrip()
     QCOMPARE(contents(Path), fileOf(entries));
     const ReadResult result = read(Path);
     QCOMPARE(result.status, ReadStatus::Loaded);
-    QCOMPARE(result.entries, entries);
+    QCOMPARE(result.entries.toList(), entries);
 }
 
 // A load sorts the list; each entry's image index and sub-items must travel with it, and the
@@ -279,11 +285,11 @@ void TestCatalogueFile::subItemsStayWithTheirEntryAfterSorting()
     model.replaceAll(std::move(result.entries));
     const QList<QueueEntry> sorted{entry("alpha", 2, {"a1"}), entry("mid", 3, {}),
                                    entry("zeta", 1, {"z1", "z2"}), entry("", 4, {"e"})};
-    QCOMPARE(model.entries(), sorted);
+    QCOMPARE(model.entries().toList(), sorted);
 
     QVERIFY(write(Path, model.entries(), nullptr));
     QCOMPARE(contents(Path), fileOf(sorted));
-    QCOMPARE(read(Path).entries, sorted);
+    QCOMPARE(read(Path).entries.toList(), sorted);
     QLocale::setDefault(QLocale::c());
 }
 
@@ -343,7 +349,7 @@ void TestCatalogueFile::cutAtEveryByteKeepsWholeEntriesOnly()
         QVERIFY2(result.status == ReadStatus::Damaged, at);
         const qsizetype complete =
             std::count_if(ends.cbegin(), ends.cend(), [size](qsizetype e) { return e <= size; });
-        QVERIFY2(result.entries == entries.first(complete), at);
+        QVERIFY2(result.entries.toList() == entries.first(complete), at);
     }
 }
 
@@ -378,7 +384,7 @@ void TestCatalogueFile::runsPastTheEnd()
     put(Path, bytes);
     const ReadResult result = read(Path);
     QCOMPARE(result.status, ReadStatus::Damaged);
-    QCOMPARE(result.entries, kept);
+    QCOMPARE(result.entries.toList(), kept);
 }
 
 // The count says how many records there are: bytes after them are no damage, but the next
@@ -389,7 +395,7 @@ void TestCatalogueFile::bytesAfterTheLastRecord()
     put(Path, fileOf(entries) + record(entry("beyond the count")));
     const ReadResult result = read(Path);
     QCOMPARE(result.status, ReadStatus::ExtraBytes);
-    QCOMPARE(result.entries, entries);
+    QCOMPARE(result.entries.toList(), entries);
 }
 
 void TestCatalogueFile::unreadableFileGivesOpenError_data()
@@ -422,7 +428,7 @@ void TestCatalogueFile::writeOverDirectoryFailsAndLeavesIt()
     const QStringList before = listing();
 
     QString error;
-    QVERIFY(!write(Path, {entry("lan1")}, &error));
+    QVERIFY(!write(Path, QList<QueueEntry>{entry("lan1")}, &error));
     verifyFileError(error, QStringLiteral("Cannot create file"), Path);
     QCOMPARE(listing(), before);
     QVERIFY(QFileInfo(Path).isDir());

@@ -91,9 +91,9 @@ private Q_SLOTS:
         QueueListModel model;
         model.replaceAll(inPlace.entries);
         QCOMPARE(ahead.status, inPlace.status);
-        QCOMPARE(captionsOf(ahead.entries), model.captions());
-        QCOMPARE(ahead.entries, model.entries());
-        verifyInCollatorOrder(ahead.entries, locale);
+        QCOMPARE(captionsOf(ahead.entries.toList()), model.captions());
+        QCOMPARE(ahead.entries.toList(), model.entries().toList());
+        verifyInCollatorOrder(ahead.entries.toList(), locale);
     }
 
     void missingFileIsReportedAsMissing()

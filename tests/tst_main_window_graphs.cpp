@@ -255,7 +255,7 @@ private Q_SLOTS:
             QVERIFY(SettingsFile::write(QString::fromLatin1(SettingsFile::FileName),
                                         {node, QStringLiteral("10:15")}, nullptr));
             QVERIFY(CatalogueFile::write(QString::fromLatin1(CatalogueFile::FileName),
-                                         {QueueEntry{"lan1", 0, {}}}, nullptr));
+                                         QList<QueueEntry>{QueueEntry{"lan1", 0, {}}}, nullptr));
         }); // started at 10:15:30
         waitForCapture();
         QCOMPARE(storedFiles("lan1").size(), 4);

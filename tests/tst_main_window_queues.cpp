@@ -89,7 +89,7 @@ private Q_SLOTS:
         if (caption != "lan1") // names the filter keeps out, as from a catalogue made by hand
             f.form->queues->setCaption(f.form->queues->appendEntry(), caption);
         f.form->refreshQueueCount();
-        const QList<QueueEntry> before = f.form->queues->entries();
+        const QList<QueueEntry> before = f.form->queues->entries().toList();
         const QString count = f.form->statusBar->panelText(1);
         select(*f.form, caption);
         const int row = f.form->queueList->selectedRow();
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(error.caption, QStringLiteral("Velmora Quorvex"));
         QCOMPARE(error.icon, NoticeIcon::Error);
         QCOMPARE(error.buttons, NoticeButtons::Ok);
-        QCOMPARE(f.form->queues->entries(), before);
+        QCOMPARE(f.form->queues->entries().toList(), before);
         QCOMPARE(f.form->queueList->selectedRow(), row);
         QCOMPARE(f.form->statusBar->panelText(1), count);
         QVERIFY(QFileInfo::exists(kept));

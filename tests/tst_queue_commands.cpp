@@ -122,7 +122,7 @@ private Q_SLOTS:
         QueueListModel oneByOne;
         for (const char* name : {"wifi", "<pppoe-juan>", "Cliente Juan", "lan1"})
             QueueCommands::addQueue(oneByOne, name);
-        QCOMPARE(m_list.entries(), oneByOne.entries());
+        QCOMPARE(m_list.entries().toList(), oneByOne.entries().toList());
         QCOMPARE(everything(),
                  (QStringList{"history", "history/<pppoe-juan>", "history/Cliente Juan",
                               "history/lan1", "history/wifi"}));
@@ -195,7 +195,7 @@ private Q_SLOTS:
             makeFile(file);
         m_list.setCaption(m_list.appendEntry(), "aaa");
         const int row = m_list.setCaption(m_list.appendEntry(), caption);
-        const QList<QueueEntry> before = m_list.entries();
+        const QList<QueueEntry> before = m_list.entries().toList();
 
         QString shown;
         QCOMPARE(QueueCommands::removeQueue(m_list, row, &shown), error.isEmpty());
@@ -203,7 +203,7 @@ private Q_SLOTS:
         if (error.isEmpty()) {
             QCOMPARE(m_list.captions(), QList<QByteArray>{"aaa"});
         } else {
-            QCOMPARE(m_list.entries(), before);
+            QCOMPARE(m_list.entries().toList(), before);
         }
         QCOMPARE(everything(), left);
     }

@@ -49,7 +49,7 @@ QList<int> perEntryOrder(const QByteArrayList& captions, const QLocale& locale)
 QList<int> imageIndexes(const QueueListModel& model)
 {
     QList<int> result;
-    for (const QueueEntry& entry : model.entries())
+    for (const QueueEntry& entry : model.entries().toList())
         result.append(entry.imageIndex);
     return result;
 }
@@ -182,7 +182,7 @@ void TestQueueListModel::replaceAllFollowsPerEntryRule()
     model.replaceAll(entriesOf(file));
     QCOMPARE(model.captions(), captions);
     QCOMPARE(imageIndexes(model), perEntryOrder(file, English));
-    for (const QueueEntry& entry : model.entries())
+    for (const QueueEntry& entry : model.entries().toList())
         QCOMPARE(entry.subItems, QByteArrayList{QByteArray::number(entry.imageIndex)});
 }
 
@@ -297,7 +297,7 @@ void TestQueueListModel::imageIndexSelectsThePicture()
     QFETCH(bool, picture);
     QueueListModel model;
     model.setDecoration(QStringLiteral("the picture"));
-    model.replaceAll({QueueEntry{"lan1", imageIndex, {}}});
+    model.replaceAll(QList<QueueEntry>{{"lan1", imageIndex, {}}});
     const QVariant shown = model.data(model.index(0), Qt::DecorationRole);
     QCOMPARE(shown.isValid(), picture);
     if (picture)

@@ -409,7 +409,7 @@ void MainWindow::onQueueDoubleClicked()
     if (row < 0)
         return;
     const RouterConnection router = routerConnection();
-    const QByteArray name = queues->entry(row).caption;
+    const QByteArray name = queues->caption(row);
     StateField* fields[] = {&dailyAddress, &weeklyAddress, &monthlyAddress, &yearlyAddress};
     for (std::size_t i = 0; i < AllGraphPeriods.size(); ++i) {
         m_graphAddresses[i] = GraphUrl(router, name, AllGraphPeriods[i]);
@@ -554,7 +554,7 @@ void MainWindow::showSelectedQueueHistory()
 {
     const int row = queueList->selectedRow();
     if (row >= 0)
-        historyBrowser->showQueue(queues->entry(row).caption);
+        historyBrowser->showQueue(queues->caption(row));
 }
 
 void MainWindow::removeSelectedQueue()

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <thread>
 
@@ -12,31 +13,52 @@
 class CaptionOrder::Texts
 {
 public:
-    Texts(const QList<QueueEntry>& entries, int end) : m_start(end + 1)
+    Texts(const QueueEntries& entries, int end)
     {
         // Each caption on its own, as QString::fromLocal8Bit() would read it.
         QStringDecoder decoder(QStringDecoder::System, QStringConverter::Flag::Stateless);
         qsizetype space = 0;
         for (int row = 0; row < end; ++row)
-            space += decoder.requiredSpace(entries.at(row).caption.size());
+            space += decoder.requiredSpace(entries.caption(row).size());
         m_text.resize(space);
+        // Starts of 32 bits halve the index, and the fresh pages it costs, wherever the texts
+        // are short enough for them.
+        if (space <= std::numeric_limits<quint32>::max())
+            m_narrowStart.resize(end + 1);
+        else
+            m_wideStart.resize(end + 1);
         QChar* const first = m_text.data();
         QChar* out = first;
         for (int row = 0; row < end; ++row) {
-            m_start[row] = out - first;
-            out = decoder.appendToBuffer(out, entries.at(row).caption);
+            setStart(row, out - first);
+            out = decoder.appendToBuffer(out, entries.caption(row));
         }
-        m_start[end] = out - first;
+        setStart(end, out - first);
     }
 
     QStringView operator[](int row) const
     {
-        return QStringView(m_text).sliced(m_start[row], m_start[row + 1] - m_start[row]);
+        const qsizetype start = startOf(row);
+        return QStringView(m_text).sliced(start, startOf(row + 1) - start);
     }
 
 private:
+    qsizetype startOf(int row) const
+    {
+        return m_wideStart.empty() ? qsizetype(m_narrowStart[row]) : m_wideStart[row];
+    }
+
+    void setStart(int row, qsizetype start)
+    {
+        if (m_wideStart.empty())
+            m_narrowStart[row] = quint32(start);
+        else
+            m_wideStart[row] = start;
+    }
+
     QString m_text;
-    std::vector<qsizetype> m_start;
+    std::vector<quint32> m_narrowStart;
+    std::vector<qsizetype> m_wideStart; // only for texts past what 32 bits can count
 };
 
 const QCollator& CaptionOrder::collator() const
@@ -59,7 +81,7 @@ void CaptionOrder::sortRows(const Texts& texts, std::vector<int>::iterator begin
     std::stable_sort(begin, end, [&](int a, int b) { return precedes(texts, a, b); });
 }
 
-std::vector<int> CaptionOrder::sortOrder(const QList<QueueEntry>& entries, int end) const
+std::vector<int> CaptionOrder::sortOrder(const QueueEntries& entries, int end) const
 {
     if (end < 2)
         return {};
@@ -87,38 +109,19 @@ std::vector<int> CaptionOrder::sortOrder(const QList<QueueEntry>& entries, int e
     return order;
 }
 
-// In place, one cycle of the permutation at a time: no second list of every entry.
-void CaptionOrder::permute(QList<QueueEntry>& list, const std::vector<int>& order)
-{
-    const int end = int(order.size());
-    QueueEntry* entries = list.data();
-    std::vector<bool> placed(end);
-    for (int start = 0; start < end; ++start) {
-        if (placed[start])
-            continue;
-        QueueEntry held = std::move(entries[start]);
-        int row = start;
-        for (int from = order[row]; from != start; row = from, from = order[row]) {
-            entries[row] = std::move(entries[from]);
-            placed[row] = true;
-        }
-        entries[row] = std::move(held);
-        placed[row] = true;
-    }
-}
-
-std::vector<int> CaptionOrder::reorder(QList<QueueEntry>& list, const std::vector<int>& order)
+std::vector<int> CaptionOrder::reorder(QueueEntries& entries, const std::vector<int>& order)
 {
     std::vector<int> newRowOf(order.size());
     for (int newRow = 0; newRow < int(order.size()); ++newRow)
         newRowOf[order[newRow]] = newRow;
-    permute(list, order);
+    entries.permute(order);
     return newRowOf;
 }
 
-void CaptionOrder::sortLoaded(QList<QueueEntry>& entries) const
+void CaptionOrder::sortLoaded(QueueEntries& entries) const
 {
-    const auto lastNamed = std::find_if(entries.crbegin(), entries.crend(),
-                                        [](const QueueEntry& e) { return !e.caption.isEmpty(); });
-    permute(entries, sortOrder(entries, static_cast<int>(entries.crend() - lastNamed)));
+    int end = int(entries.size());
+    while (end > 0 && entries.caption(end - 1).isEmpty())
+        --end;
+    entries.permute(sortOrder(entries, end));
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "QueueEntry.h"
+#include "QueueEntries.h"
 
 #include <QByteArray>
 #include <QCollator>
@@ -18,18 +18,16 @@ public:
     explicit CaptionOrder(const QLocale& locale = QLocale()) : m_locale(locale) {}
 
     // order[newRow] = oldRow for entries [0, end); empty when they are in order already.
-    std::vector<int> sortOrder(const QList<QueueEntry>& entries, int end) const;
+    std::vector<int> sortOrder(const QueueEntries& entries, int end) const;
     // Moves the entries into `order`, in place; returns newRowOf[oldRow].
-    static std::vector<int> reorder(QList<QueueEntry>& entries, const std::vector<int>& order);
+    static std::vector<int> reorder(QueueEntries& entries, const std::vector<int>& order);
     // Entries in file order put in list order, as if each had been appended and captioned in
     // turn: those up to the last non-empty caption sorted, the empty ones after it left at the
     // end.
-    void sortLoaded(QList<QueueEntry>& entries) const;
+    void sortLoaded(QueueEntries& entries) const;
 
 private:
     class Texts;
-
-    static void permute(QList<QueueEntry>& entries, const std::vector<int>& order);
 
     const QCollator& collator() const;
     bool precedes(const Texts& texts, int a, int b) const;

@@ -35,16 +35,18 @@ public:
         return value;
     }
 
-    std::optional<QByteArray> bytes(qsizetype size)
+    // Valid until the next read.
+    std::optional<QByteArrayView> bytes(qsizetype size)
     {
         if (!fill(size))
             return std::nullopt;
-        QByteArray result(m_buffer.constData() + m_pos, size);
+        const QByteArrayView result(m_buffer.constData() + m_pos, size);
         m_pos += size;
         return result;
     }
 
-    std::optional<QByteArray> text()
+    // Valid until the next read.
+    std::optional<QByteArrayView> text()
     {
         const auto length = number<quint16>();
         return length ? bytes(*length) : std::nullopt;
@@ -53,18 +55,21 @@ public:
 private:
     static constexpr qsizetype BlockSize = 64 * 1024;
 
-    // At least `size` unread bytes in the buffer, unless the file ends or fails first.
+    // At least `size` unread bytes in the buffer, unless the file ends or fails first. The
+    // unread bytes move to the front of the same buffer, which grows only for a run longer than
+    // a block: each block is read into pages already touched.
     bool fill(qsizetype size)
     {
-        while (m_buffer.size() - m_pos < size) {
+        while (m_end - m_pos < size) {
             if (m_ended)
                 return false;
-            m_buffer.remove(0, m_pos);
+            std::copy(m_buffer.constData() + m_pos, m_buffer.constData() + m_end, m_buffer.data());
+            m_end -= m_pos;
             m_pos = 0;
-            const qsizetype kept = m_buffer.size();
-            m_buffer.resize(kept + qMax(BlockSize, size));
-            const qint64 got = m_file.read(m_buffer.data() + kept, m_buffer.size() - kept);
-            m_buffer.resize(kept + qMax<qint64>(got, 0));
+            if (m_buffer.size() < qMax(BlockSize, size))
+                m_buffer.resize(qMax(BlockSize, size));
+            const qint64 got = m_file.read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+            m_end += qMax<qint64>(got, 0);
             m_ended = got <= 0;
         }
         return true;
@@ -72,59 +77,75 @@ private:
 
     QIODevice& m_file;
     QByteArray m_buffer;
-    qsizetype m_pos = 0;
+    qsizetype m_pos = 0; // the first unread byte
+    qsizetype m_end = 0; // after the last byte read
     bool m_ended = false;
 };
 
-std::optional<QueueEntry> readEntry(Reader& reader)
+// Appends the next record to entries when it is whole.
+bool readEntry(Reader& reader, QueueEntries& entries)
 {
     const auto subItemCount = reader.number<quint16>();
     const auto imageIndex = reader.number<qint32>();
-    auto caption = reader.text();
+    const auto caption = reader.text();
     if (!subItemCount || !imageIndex || !caption)
-        return std::nullopt;
-    QueueEntry entry{std::move(*caption), *imageIndex, {}};
-    for (int i = 0; i < *subItemCount; ++i) {
-        auto subItem = reader.text();
-        if (!subItem)
-            return std::nullopt;
-        entry.subItems.append(std::move(*subItem));
+        return false;
+    if (*subItemCount == 0) {
+        entries.append(*caption, *imageIndex);
+        return true;
     }
-    return entry;
+    // Reading the sub-items may move the caption's bytes: they are copied first.
+    const QByteArray captionBytes = caption->toByteArray();
+    QList<QByteArray> subItems;
+    for (int i = 0; i < *subItemCount; ++i) {
+        const auto subItem = reader.text();
+        if (!subItem)
+            return false;
+        subItems.append(subItem->toByteArray());
+    }
+    entries.append(captionBytes, *imageIndex, subItems);
+    return true;
 }
 
-// Fills a buffer sized beforehand with encodedSize(): one allocation for the whole file.
+// Writes little-endian fields and texts through a pointer into a buffer that grows when the
+// size expected beforehand runs out: a field costs a comparison, not an append.
 class Writer
 {
 public:
-    explicit Writer(char* out) : m_out(out) {}
+    explicit Writer(qsizetype expectedSize) : m_bytes(expectedSize, Qt::Uninitialized) {}
 
-    template <typename T> void number(T value)
+    template <typename T> void number(T value) { qToLittleEndian(value, room(sizeof(T))); }
+
+    void bytes(QByteArrayView bytes)
     {
-        qToLittleEndian(value, m_out);
-        m_out += sizeof(T);
+        std::copy(bytes.cbegin(), bytes.cend(), room(bytes.size()));
     }
 
-    void text(const QByteArray& text)
+    void text(QByteArrayView text)
     {
         number(quint16(text.size()));
-        m_out = std::copy(text.cbegin(), text.cend(), m_out);
+        bytes(text);
+    }
+
+    QByteArray take()
+    {
+        m_bytes.truncate(m_used);
+        return std::move(m_bytes);
     }
 
 private:
-    char* m_out;
-};
-
-qsizetype encodedSize(const QList<QueueEntry>& entries)
-{
-    qsizetype size = Signature.size() + 2;
-    for (const QueueEntry& entry : entries) {
-        size += 2 + 4 + 2 + entry.caption.size();
-        for (const QByteArray& subItem : entry.subItems)
-            size += 2 + subItem.size();
+    char* room(qsizetype size)
+    {
+        if (m_bytes.size() - m_used < size)
+            m_bytes.resize(qMax(2 * m_bytes.size(), m_used + size));
+        char* const at = m_bytes.data() + m_used;
+        m_used += size;
+        return at;
     }
-    return size;
-}
+
+    QByteArray m_bytes;
+    qsizetype m_used = 0;
+};
 
 QString tooLarge(const QString& what, qsizetype size)
 {
@@ -133,19 +154,15 @@ QString tooLarge(const QString& what, qsizetype size)
         .arg(size);
 }
 
-std::optional<QString> sizeProblem(const QList<QueueEntry>& entries)
+std::optional<QString> sizeProblem(QByteArrayView caption, const QList<QByteArray>& subItems)
 {
-    if (entries.size() > FieldLimit)
-        return tooLarge(QStringLiteral("la cantidad de elementos"), entries.size());
-    for (const QueueEntry& entry : entries) {
-        if (entry.caption.size() > FieldLimit)
-            return tooLarge(QStringLiteral("el largo de un nombre"), entry.caption.size());
-        if (entry.subItems.size() > FieldLimit)
-            return tooLarge(QStringLiteral("la cantidad de subelementos"), entry.subItems.size());
-        for (const QByteArray& subItem : entry.subItems) {
-            if (subItem.size() > FieldLimit)
-                return tooLarge(QStringLiteral("el largo de un subelemento"), subItem.size());
-        }
+    if (caption.size() > FieldLimit)
+        return tooLarge(QStringLiteral("el largo de un nombre"), caption.size());
+    if (subItems.size() > FieldLimit)
+        return tooLarge(QStringLiteral("la cantidad de subelementos"), subItems.size());
+    for (const QByteArray& subItem : subItems) {
+        if (subItem.size() > FieldLimit)
+            return tooLarge(QStringLiteral("el largo de un subelemento"), subItem.size());
     }
     return std::nullopt;
 }
@@ -168,7 +185,7 @@ QString backupName(const QString& path, const QString& stamp, int n)
 
 struct Decoded
 {
-    QList<QueueEntry> entries;
+    QueueEntries entries;
     bool complete = false;   // all the records the count announces
     bool extraBytes = false; // bytes left after the last of them
 };
@@ -181,13 +198,12 @@ Decoded decode(Reader& reader, qint64 fileSize)
     const auto count = reader.number<quint16>();
     if (!count)
         return result;
-    // Never trust the count for the reservation beyond what the bytes could hold.
-    result.entries.reserve(qMin<qint64>(*count, fileSize / 8));
+    // Never trust the count for the reservation beyond what the bytes could hold: a record
+    // takes 8 bytes besides its texts.
+    result.entries.reserve(qMin<qint64>(*count, fileSize / 8), fileSize);
     for (int i = 0; i < *count; ++i) {
-        auto entry = readEntry(reader);
-        if (!entry)
+        if (!readEntry(reader, result.entries))
             return result;
-        result.entries.append(std::move(*entry));
     }
     result.complete = true;
     result.extraBytes = !reader.atEnd();
@@ -229,28 +245,35 @@ ReadResult read(const QString& path)
     return result;
 }
 
-std::optional<QByteArray> encode(const QList<QueueEntry>& entries, QString* error)
+std::optional<QByteArray> encode(const QueueEntries& entries, QString* error)
 {
-    if (const auto problem = sizeProblem(entries)) {
+    const auto refuse = [error](const QString& problem) {
         if (error)
-            *error = *problem;
+            *error = problem;
         return std::nullopt;
-    }
-    QByteArray out(encodedSize(entries), Qt::Uninitialized);
-    std::copy(Signature.cbegin(), Signature.cend(), out.data());
-    Writer writer(out.data() + Signature.size());
+    };
+    if (entries.size() > FieldLimit)
+        return refuse(tooLarge(QStringLiteral("la cantidad de elementos"), entries.size()));
+    // Besides its texts a record takes 8 bytes, and the store holds the texts with room to
+    // spare: one allocation, and one pass that reads each entry's texts once.
+    Writer writer(Signature.size() + 2 + 8 * entries.size() + entries.bytesHeld());
+    writer.bytes(Signature);
     writer.number(quint16(entries.size()));
-    for (const QueueEntry& entry : entries) {
-        writer.number(quint16(entry.subItems.size()));
-        writer.number(entry.imageIndex);
-        writer.text(entry.caption);
-        for (const QByteArray& subItem : entry.subItems)
+    for (qsizetype row = 0; row < entries.size(); ++row) {
+        const QByteArrayView caption = entries.caption(row);
+        const QList<QByteArray> subItems = entries.subItems(row);
+        if (const auto problem = sizeProblem(caption, subItems))
+            return refuse(*problem);
+        writer.number(quint16(subItems.size()));
+        writer.number(entries.imageIndex(row));
+        writer.text(caption);
+        for (const QByteArray& subItem : subItems)
             writer.text(subItem);
     }
-    return out;
+    return writer.take();
 }
 
-bool write(const QString& path, const QList<QueueEntry>& entries, QString* error)
+bool write(const QString& path, const QueueEntries& entries, QString* error)
 {
     const auto bytes = encode(entries, error);
     if (!bytes)

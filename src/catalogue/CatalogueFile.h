@@ -2,7 +2,7 @@
 #pragma once
 
 #include "NoReplaceRename.h"
-#include "QueueEntry.h"
+#include "QueueEntries.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -38,16 +38,16 @@ constexpr bool isWhole(ReadStatus status)
 struct ReadResult
 {
     ReadStatus status = ReadStatus::Missing;
-    QList<QueueEntry> entries;
+    QueueEntries entries;
     QString error;
 };
 
 ReadResult read(const QString& path);
 
 // nullopt, with a message in error, when a count or a length does not fit its 16-bit field.
-std::optional<QByteArray> encode(const QList<QueueEntry>& entries, QString* error);
+std::optional<QByteArray> encode(const QueueEntries& entries, QString* error);
 // Replaces the file whole or not at all. On failure error holds the text for the error box.
-bool write(const QString& path, const QList<QueueEntry>& entries, QString* error);
+bool write(const QString& path, const QueueEntries& entries, QString* error);
 
 // Moves a file to a name that nothing holds yet (NoReplaceRename::rename, unless a test races it).
 using RenameNoReplace =

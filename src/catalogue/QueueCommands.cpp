@@ -42,7 +42,7 @@ int addQueues(QueueListModel& list, const QList<QByteArray>& names)
 
 bool removeQueue(QueueListModel& list, int row, QString* error)
 {
-    const QByteArray& name = list.entry(row).caption;
+    const QByteArray name = list.caption(row);
     const int code = !staysInsideHistory(name) ? IoError::PathNotFound
                                                : removeEmptyDirectory(HistoryDirectory(name));
     if (code != 0) {

@@ -5,29 +5,20 @@
 
 QueueListModel::QueueListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-QList<QByteArray> QueueListModel::captions() const
-{
-    QList<QByteArray> result;
-    result.reserve(m_entries.size());
-    for (const QueueEntry& entry : m_entries)
-        result.append(entry.caption);
-    return result;
-}
-
 int QueueListModel::appendEntry()
 {
     const int row = count();
     beginInsertRows({}, row, row);
-    m_entries.append(QueueEntry{});
+    m_entries.append({});
     endInsertRows();
     return row;
 }
 
 int QueueListModel::setCaption(int row, const QByteArray& caption)
 {
-    if (m_entries.at(row).caption == caption)
+    if (m_entries.caption(row) == caption)
         return row;
-    m_entries[row].caption = caption;
+    m_entries.setCaption(row, caption);
     const QModelIndex changed = index(row);
     Q_EMIT dataChanged(changed, changed);
     const QPersistentModelIndex tracked(changed);
@@ -41,7 +32,7 @@ void QueueListModel::appendCaptions(const QList<QByteArray>& captions)
         return;
     beginInsertRows({}, count(), count() + int(captions.size()) - 1);
     for (const QByteArray& caption : captions)
-        m_entries.append(QueueEntry{caption, 0, {}});
+        m_entries.append(caption);
     endInsertRows();
     const bool anyNamed = std::any_of(captions.cbegin(), captions.cend(),
                                       [](const QByteArray& c) { return !c.isEmpty(); });
@@ -63,7 +54,7 @@ void QueueListModel::clear()
     endResetModel();
 }
 
-void QueueListModel::replaceAll(QList<QueueEntry> entries)
+void QueueListModel::replaceAll(QueueEntries entries)
 {
     // Sorted inside the reset: the view lays the list out once, and no selection is kept.
     beginResetModel();
@@ -72,7 +63,7 @@ void QueueListModel::replaceAll(QList<QueueEntry> entries)
     endResetModel();
 }
 
-void QueueListModel::replaceAllInOrder(QList<QueueEntry> entries)
+void QueueListModel::replaceAllInOrder(QueueEntries entries)
 {
     beginResetModel();
     m_entries = std::move(entries);
@@ -114,10 +105,10 @@ QVariant QueueListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return QString::fromLocal8Bit(m_entries.at(index.row()).caption);
+        return QString::fromLocal8Bit(m_entries.caption(index.row()));
     case Qt::DecorationRole:
         // The list holds one picture, index 0; any other index shows none.
-        return m_entries.at(index.row()).imageIndex == 0 ? m_decoration : QVariant();
+        return m_entries.imageIndex(index.row()) == 0 ? m_decoration : QVariant();
     default:
         return {};
     }

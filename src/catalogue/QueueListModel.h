@@ -2,7 +2,7 @@
 #pragma once
 
 #include "CaptionOrder.h"
-#include "QueueEntry.h"
+#include "QueueEntries.h"
 
 #include <QAbstractListModel>
 
@@ -17,9 +17,10 @@ public:
     explicit QueueListModel(QObject* parent = nullptr);
 
     int count() const { return static_cast<int>(m_entries.size()); }
-    const QueueEntry& entry(int row) const { return m_entries.at(row); }
-    const QList<QueueEntry>& entries() const { return m_entries; }
-    QList<QByteArray> captions() const;
+    QueueEntry entry(int row) const { return m_entries.at(row); }
+    QByteArray caption(int row) const { return m_entries.caption(row).toByteArray(); }
+    const QueueEntries& entries() const { return m_entries; }
+    QList<QByteArray> captions() const { return m_entries.captions(); }
 
     // A new entry at the end: image 0, empty caption, no sub-items. Returns its row.
     int appendEntry();
@@ -33,9 +34,9 @@ public:
     // Entries in file order, ending as if each had been appended and captioned in turn, but
     // with one sort: the entries up to the last non-empty caption sorted, the empty ones after
     // it left at the end.
-    void replaceAll(QList<QueueEntry> entries);
+    void replaceAll(QueueEntries entries);
     // As replaceAll(), for entries that CaptionOrder::sortLoaded() has put in order already.
-    void replaceAllInOrder(QList<QueueEntry> entries);
+    void replaceAllInOrder(QueueEntries entries);
 
     // The list's one picture (a QIcon, given by the window), shown for image index 0.
     void setDecoration(const QVariant& decoration);
@@ -49,7 +50,7 @@ private:
     // Sorts rows [0, end) and moves persistent indexes (the selection) with their entries.
     void sortPrefix(int end);
 
-    QList<QueueEntry> m_entries;
+    QueueEntries m_entries;
     QVariant m_decoration;
     CaptionOrder m_order;
 };

@@ -212,7 +212,7 @@ void RouterQueuesWindow::removeChecked()
     const QSet<QByteArray> gone(names.cbegin(), names.cend());
     // Only the entries go: "Eliminar" would refuse a directory with files, and the archive stays.
     for (int row = m_catalogue.count() - 1; row >= 0; --row) {
-        if (gone.contains(m_catalogue.entry(row).caption))
+        if (gone.contains(m_catalogue.caption(row)))
             m_catalogue.removeEntry(row);
     }
     m_model->dropVanished(names);

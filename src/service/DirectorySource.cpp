@@ -34,10 +34,8 @@ bool DirectorySource::refresh()
 void DirectorySource::readCatalogue()
 {
     const QString fileName = QString::fromLatin1(CatalogueFile::FileName);
-    CatalogueFile::ReadResult result = CatalogueLoad::readInOrder(fileName);
-    m_queues.clear();
-    for (const QueueEntry& entry : std::as_const(result.entries))
-        m_queues.append(entry.caption);
+    const CatalogueFile::ReadResult result = CatalogueLoad::readInOrder(fileName);
+    m_queues = result.entries.captions();
     m_hasCatalogue = true;
     m_catalogueProblem.clear();
     switch (result.status) {

@@ -8,7 +8,7 @@
 #include "CatalogueFile.h"
 #include "HistoryNames.h"
 #include "JournalFormat.h"
-#include "QueueEntry.h"
+#include "QueueEntries.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -93,10 +93,10 @@ int main(int argc, char* argv[])
     if (days <= 0 || !lastDay.isValid() || !dir.mkpath(QStringLiteral(".")))
         parser.showHelp(2);
 
-    QList<QueueEntry> catalogue;
+    QueueEntries catalogue;
     QMap<QString, QByteArray> journals; // file name -> lines
     for (const QByteArray& queue : queues) {
-        catalogue.append(QueueEntry{queue, 0, {}});
+        catalogue.append(queue);
         const QString history = dir.filePath(QFile::decodeName(HistoryDirectory(queue)));
         if (!QDir().mkpath(history)) {
             std::fprintf(stderr, "Cannot make %s\n", qPrintable(history));
