@@ -168,6 +168,7 @@ private Q_SLOTS:
     void runsPastTheEnd_data();
     void runsPastTheEnd();
     void bytesAfterTheLastRecord();
+    void vastFileIsReadWithoutReservingItsSize();
     void unreadableFileGivesOpenError_data();
     void unreadableFileGivesOpenError();
 
@@ -393,6 +394,20 @@ void TestCatalogueFile::bytesAfterTheLastRecord()
 {
     const QList<QueueEntry> entries{entry("lan1"), entry("wifi")};
     put(Path, fileOf(entries) + record(entry("beyond the count")));
+    const ReadResult result = read(Path);
+    QCOMPARE(result.status, ReadStatus::ExtraBytes);
+    QCOMPARE(result.entries.toList(), entries);
+}
+
+// A terabyte of (sparse) bytes after one record: reading must neither fail to allocate nor read
+// further than the records.
+void TestCatalogueFile::vastFileIsReadWithoutReservingItsSize()
+{
+    const QList<QueueEntry> entries{entry("lan1")};
+    put(Path, fileOf(entries));
+    QFile file(Path);
+    if (!file.resize(qint64(1) << 40))
+        QSKIP("this file system cannot hold a sparse file of a terabyte");
     const ReadResult result = read(Path);
     QCOMPARE(result.status, ReadStatus::ExtraBytes);
     QCOMPARE(result.entries.toList(), entries);

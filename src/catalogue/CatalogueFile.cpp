@@ -199,8 +199,11 @@ Decoded decode(Reader& reader, qint64 fileSize)
     if (!count)
         return result;
     // Never trust the count for the reservation beyond what the bytes could hold: a record
-    // takes 8 bytes besides its texts.
-    result.entries.reserve(qMin<qint64>(*count, fileSize / 8), fileSize);
+    // takes 8 bytes besides its texts. The texts' room is a hint, bounded so that a vast file
+    // (its bytes mostly after the records) asks for no more than any catalogue needs.
+    constexpr qint64 MaxTextsReserved = 64 * 1024 * 1024;
+    result.entries.reserve(qMin<qint64>(*count, fileSize / 8),
+                           qMin<qint64>(fileSize, MaxTextsReserved));
     for (int i = 0; i < *count; ++i) {
         if (!readEntry(reader, result.entries))
             return result;
