@@ -26,37 +26,26 @@ CertificateProbe::CertificateProbe(QObject* parent)
 CertificateProbe::~CertificateProbe()
 {
     abort();
-    if (m_easy != nullptr)
-        m_curl->easy_cleanup(m_easy);
 }
 
 CURL* CertificateProbe::easy()
 {
-    if (m_easy != nullptr)
-        return m_easy;
-    m_curl = CurlLibrary::get();
-    if (m_curl == nullptr)
-        return nullptr;
-    m_easy = m_curl->easy_init();
-    if (m_easy == nullptr)
-        return nullptr;
-    m_curl->easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_error);
-    m_curl->easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
-    m_curl->easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "https");
-    // Nothing to check yet: the certificate is read for a person to judge.
-    m_curl->easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 0L);
-    m_curl->easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 0L);
-    m_curl->easy_setopt(m_easy, CURLOPT_CERTINFO, 1L);
-    m_curl->easy_setopt(m_easy, CURLOPT_PINNEDPUBLICKEY, NoKey);
-    m_curl->easy_setopt(m_easy, CURLOPT_VERBOSE, 1L);
-    m_curl->easy_setopt(m_easy, CURLOPT_DEBUGFUNCTION, &CertificateProbe::onDebug);
-    m_curl->easy_setopt(m_easy, CURLOPT_DEBUGDATA, this);
-    m_curl->easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &CertificateProbe::onBody);
-    m_curl->easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
-    // An unchecked connection is never one a transfer could pick up.
-    m_curl->easy_setopt(m_easy, CURLOPT_FRESH_CONNECT, 1L);
-    m_curl->easy_setopt(m_easy, CURLOPT_FORBID_REUSE, 1L);
-    return m_easy;
+    return m_easy.make([this](CurlEasyHandle& easy) {
+        easy.set(CURLOPT_PROTOCOLS_STR, "https");
+        // Nothing to check yet: the certificate is read for a person to judge.
+        easy.set(CURLOPT_SSL_VERIFYPEER, 0L);
+        easy.set(CURLOPT_SSL_VERIFYHOST, 0L);
+        easy.set(CURLOPT_CERTINFO, 1L);
+        easy.set(CURLOPT_PINNEDPUBLICKEY, NoKey);
+        easy.set(CURLOPT_VERBOSE, 1L);
+        easy.set(CURLOPT_DEBUGFUNCTION, &CertificateProbe::onDebug);
+        easy.set(CURLOPT_DEBUGDATA, this);
+        easy.set(CURLOPT_WRITEFUNCTION, &CertificateProbe::onBody);
+        easy.set(CURLOPT_WRITEDATA, this);
+        // An unchecked connection is never one a transfer could pick up.
+        easy.set(CURLOPT_FRESH_CONNECT, 1L);
+        easy.set(CURLOPT_FORBID_REUSE, 1L);
+    });
 }
 
 bool CertificateProbe::start(const QByteArray& address)
@@ -66,7 +55,7 @@ bool CertificateProbe::start(const QByteArray& address)
     m_running = true;
     ++m_run;
     m_pinnedKey.clear();
-    m_error[0] = '\0';
+    m_easy.clearError();
     const QByteArray url = HttpTransfer::requestUrl(address);
     if (url.isEmpty() || !url.startsWith("https:")) {
         finishLater({HttpFailure::InvalidAddress, {}, {}, {}});
@@ -80,9 +69,9 @@ bool CertificateProbe::start(const QByteArray& address)
                      {}});
         return true;
     }
-    m_curl->easy_setopt(m_easy, CURLOPT_URL, url.constData());
-    m_curl->easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_timeoutMs));
-    if (!engine->add(m_easy, &CertificateProbe::onDone, this))
+    m_easy.set(CURLOPT_URL, url.constData());
+    m_easy.set(CURLOPT_CONNECTTIMEOUT_MS, long(m_timeoutMs));
+    if (!engine->add(m_easy.get(), &CertificateProbe::onDone, this))
         finishLater({HttpFailure::Refused, {}, {}, {}});
     return true;
 }
@@ -92,7 +81,7 @@ void CertificateProbe::abort()
     if (!m_running)
         return;
     if (HttpEngine* engine = HttpEngine::existing())
-        engine->remove(m_easy);
+        engine->remove(m_easy.get());
     m_running = false;
     ++m_run;
 }
@@ -124,7 +113,7 @@ void CertificateProbe::onDone(void* probe, CURLcode result)
 QByteArray CertificateProbe::certificateDer() const
 {
     curl_certinfo* chain = nullptr;
-    if (m_curl->easy_getinfo(m_easy, CURLINFO_CERTINFO, &chain) != CURLE_OK || chain == nullptr ||
+    if (m_easy.info(CURLINFO_CERTINFO, &chain) != CURLE_OK || chain == nullptr ||
         chain->num_of_certs < 1)
         return {};
     for (const curl_slist* field = chain->certinfo[0]; field != nullptr; field = field->next) {
@@ -148,7 +137,7 @@ void CertificateProbe::end(CURLcode result)
     // The mismatch is the probe's own doing: the handshake went as far as the key.
     if (result != CURLE_SSL_PINNEDPUBKEYNOTMATCH) {
         read.failure = HttpTransfer::failureOf(result);
-        read.detail = QString::fromLocal8Bit(m_error[0] ? m_error : m_curl->easy_strerror(result));
+        read.detail = m_easy.errorText(result);
     } else if (der.isEmpty() || !m_pinnedKey.startsWith(PinPrefix)) {
         // A libcurl that reads no certificate details or does not tell the key's pin.
         read.failure = HttpFailure::Incomplete;

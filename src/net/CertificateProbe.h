@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "CurlLibrary.h"
+#include "CurlEasyHandle.h"
 #include "HttpOutcome.h"
 
 #include <QByteArray>
@@ -50,13 +50,11 @@ private:
     QByteArray certificateDer() const;
     void finishLater(const Result& result);
 
-    const CurlLibrary* m_curl = nullptr;
-    CURL* m_easy = nullptr; // made at the first probe
+    CurlEasyHandle m_easy; // made at the first probe
     int m_timeoutMs;
     QByteArray m_pinnedKey; // as libcurl logged it during the handshake
     bool m_running = false;
     quint64 m_run = 0; // tells a queued finished() of an aborted probe from the current one
-    char m_error[CURL_ERROR_SIZE] = {};
 };
 
 Q_DECLARE_METATYPE(CertificateProbe::Result)

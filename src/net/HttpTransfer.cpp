@@ -16,7 +16,7 @@ HttpTransfer::HttpTransfer(BodySink body, Ended ended)
     m_stall.setInterval(DefaultStallTimeoutMs);
     QObject::connect(&m_stall, &QTimer::timeout, [this] {
         if (HttpEngine* engine = HttpEngine::existing())
-            engine->remove(m_easy);
+            engine->remove(m_easy.get());
         m_outcome.failure = HttpFailure::TimedOut;
         end(CURLE_OK);
     });
@@ -25,33 +25,22 @@ HttpTransfer::HttpTransfer(BodySink body, Ended ended)
 // Made at the first request: loading libcurl (and its TLS library's set-up) waits until then.
 CURL* HttpTransfer::easy()
 {
-    if (m_easy != nullptr)
-        return m_easy;
-    m_curl = CurlLibrary::get();
-    if (m_curl == nullptr)
-        return nullptr;
-    m_easy = m_curl->easy_init();
-    if (m_easy == nullptr)
-        return nullptr;
-    m_curl->easy_setopt(m_easy, CURLOPT_PRIVATE, this);
-    m_curl->easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
-    m_curl->easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
-    m_curl->easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody);
-    m_curl->easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
-    m_curl->easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_error);
-    m_curl->easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
-    m_curl->easy_setopt(m_easy, CURLOPT_TCP_NODELAY, 1L);
-    m_curl->easy_setopt(m_easy, CURLOPT_MAXREDIRS, MaxRedirects);
-    // Credentials are taken out of addresses, and never sent to where a redirect leads.
-    m_curl->easy_setopt(m_easy, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
-    return m_easy;
+    return m_easy.make([this](CurlEasyHandle& easy) {
+        easy.set(CURLOPT_PRIVATE, this);
+        easy.set(CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
+        easy.set(CURLOPT_HEADERDATA, this);
+        easy.set(CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody);
+        easy.set(CURLOPT_WRITEDATA, this);
+        easy.set(CURLOPT_TCP_NODELAY, 1L);
+        easy.set(CURLOPT_MAXREDIRS, MaxRedirects);
+        // Credentials are taken out of addresses, and never sent to where a redirect leads.
+        easy.set(CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
+    });
 }
 
 HttpTransfer::~HttpTransfer()
 {
     abort();
-    if (m_easy != nullptr)
-        m_curl->easy_cleanup(m_easy);
 }
 
 QUrl HttpTransfer::addressUrl(const QByteArray& address)
@@ -124,7 +113,7 @@ bool HttpTransfer::start(const QByteArray& address, bool followRedirects,
     ++m_run;
     m_outcome = HttpOutcome();
     m_headSize = 0;
-    m_error[0] = '\0';
+    m_easy.clearError();
 
     const QByteArray url = requestUrl(address);
     if (url.isEmpty()) {
@@ -138,10 +127,10 @@ bool HttpTransfer::start(const QByteArray& address, bool followRedirects,
         endLater(HttpFailure::Refused);
         return true;
     }
-    m_curl->easy_setopt(m_easy, CURLOPT_URL, url.constData());
-    m_curl->easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
+    m_easy.set(CURLOPT_URL, url.constData());
+    m_easy.set(CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
     setTrust(pinnedKey);
-    if (!engine->add(m_easy, &HttpTransfer::onDone, this)) {
+    if (!engine->add(m_easy.get(), &HttpTransfer::onDone, this)) {
         endLater(HttpFailure::Refused);
         return true;
     }
@@ -157,11 +146,11 @@ void HttpTransfer::setTrust(const QByteArray& pinnedKey)
 {
     const bool pinned = !pinnedKey.isEmpty();
     const char* protocols = pinned ? "https" : "http,https";
-    m_curl->easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, protocols);
-    m_curl->easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-    m_curl->easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, pinned ? 0L : 1L);
-    m_curl->easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, pinned ? 0L : 2L);
-    m_curl->easy_setopt(m_easy, CURLOPT_PINNEDPUBLICKEY, pinned ? pinnedKey.constData() : nullptr);
+    m_easy.set(CURLOPT_PROTOCOLS_STR, protocols);
+    m_easy.set(CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    m_easy.set(CURLOPT_SSL_VERIFYPEER, pinned ? 0L : 1L);
+    m_easy.set(CURLOPT_SSL_VERIFYHOST, pinned ? 0L : 2L);
+    m_easy.set(CURLOPT_PINNEDPUBLICKEY, pinned ? pinnedKey.constData() : nullptr);
 }
 
 void HttpTransfer::abort()
@@ -169,7 +158,7 @@ void HttpTransfer::abort()
     if (!m_running)
         return;
     if (HttpEngine* engine = HttpEngine::existing())
-        engine->remove(m_easy);
+        engine->remove(m_easy.get());
     m_stall.stop();
     m_running = false;
     ++m_run;
@@ -204,9 +193,9 @@ bool HttpTransfer::readHeader(const char* data, size_t size)
     if (line != "\r\n" && line != "\n")
         return true;
     long status = 0;
-    m_curl->easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+    m_easy.info(CURLINFO_RESPONSE_CODE, &status);
     const char* type = nullptr;
-    m_curl->easy_getinfo(m_easy, CURLINFO_CONTENT_TYPE, &type);
+    m_easy.info(CURLINFO_CONTENT_TYPE, &type);
     m_outcome.status = int(status);
     m_outcome.contentType = QByteArray(type);
     return true;
@@ -231,8 +220,7 @@ void HttpTransfer::end(CURLcode result)
     ++m_run;
     if (m_outcome.failure == HttpFailure::None && result != CURLE_OK) {
         m_outcome.failure = failureOf(result);
-        m_outcome.detail =
-            QString::fromLocal8Bit(m_error[0] ? m_error : m_curl->easy_strerror(result));
+        m_outcome.detail = m_easy.errorText(result);
     }
     m_ended(m_outcome);
 }

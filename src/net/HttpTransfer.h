@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "CurlLibrary.h"
+#include "CurlEasyHandle.h"
 #include "HttpOutcome.h"
 
 #include <QByteArray>
@@ -67,12 +67,10 @@ private:
 
     BodySink m_body;
     Ended m_ended;
-    const CurlLibrary* m_curl = nullptr;
-    CURL* m_easy = nullptr; // made at the first request
+    CurlEasyHandle m_easy; // made at the first request
     QTimer m_stall;
     HttpOutcome m_outcome;
     qsizetype m_headSize = 0;
     bool m_running = false;
     quint64 m_run = 0; // tells a queued end of an aborted transfer from the current one
-    char m_error[CURL_ERROR_SIZE] = {};
 };
