@@ -18,7 +18,7 @@ class TestCaptureBatches : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
-    void batchesHoldWholeQueuesUpTo64Files();
+    void batchesHoldWholeQueuesUpToMaxFiles();
     void aQueueStopsAtItsFirstFileThatCannotBePutInPlace();
     void graphsTakeTheirNamesBetweenTwoFlushes();
     void aFullBatchGoesWithoutWaitingForTheTimer();
@@ -99,16 +99,17 @@ bool TestCaptureBatches::waitForFlushes(qsizetype count)
                               [&] { return m_flushes.size() >= count; });
 }
 
-void TestCaptureBatches::batchesHoldWholeQueuesUpTo64Files()
+void TestCaptureBatches::batchesHoldWholeQueuesUpToMaxFiles()
 {
-    for (int i = 0; i < 17; ++i)
+    const int fullBatch = int(CaptureBatches::MaxFiles / 4);
+    for (int i = 0; i <= fullBatch; ++i)
         m_batches->add({.name = "q" + QByteArray::number(i)},
                        writeQueue("q" + QByteArray::number(i)));
 
-    // The 17th queue did not fit: the first 16 (64 files) went together, the 17th follows when
-    // its wait is over (on a loaded machine perhaps before the test looks).
+    // The last queue did not fit: the ones before it (MaxFiles files) went together, the last
+    // follows when its wait is over (on a loaded machine perhaps before the test looks).
     QTRY_VERIFY(!m_committed.isEmpty());
-    QCOMPARE(m_committed.at(0).size(), 16);
+    QCOMPARE(m_committed.at(0).size(), fullBatch);
     QTRY_COMPARE_WITH_TIMEOUT(m_committed.size(), 2, CaptureBatches::MaxWaitMs * 20);
     QCOMPARE(m_committed.at(1).size(), 1);
     QVERIFY(m_batches->isIdle());
@@ -121,7 +122,7 @@ void TestCaptureBatches::batchesHoldWholeQueuesUpTo64Files()
         }
     }
     QCOMPARE(m_committed.at(0).first().name, QByteArray("q0"));
-    QCOMPARE(filesHere().size(), 17 * 4);
+    QCOMPARE(filesHere().size(), (fullBatch + 1) * 4);
     for (const QString& file : filesHere())
         QVERIFY(!file.endsWith(u".part"));
 }
@@ -158,13 +159,13 @@ void TestCaptureBatches::graphsTakeTheirNamesBetweenTwoFlushes()
     QCOMPARE(m_committed.size(), 1);
 }
 
-// 64 files go to the disk as soon as they are there; the timer is only for a batch that does
-// not fill. It cannot fire here: no event loop runs while the test waits.
+// MaxFiles files go to the disk as soon as they are there; the timer is only for a batch that
+// does not fill. It cannot fire here: no event loop runs while the test waits.
 void TestCaptureBatches::aFullBatchGoesWithoutWaitingForTheTimer()
 {
     watchFlushes();
     QStringList graphs;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < int(CaptureBatches::MaxFiles / 4); ++i) {
         const QByteArray name = "q" + QByteArray::number(i);
         m_batches->add({.name = name}, writeQueue(name));
         graphs += namesOf(name, false);
@@ -186,8 +187,8 @@ void TestCaptureBatches::graphsGatheredAtTheEndArePutInPlace()
     QCOMPARE(filesHere(), namesOf("a", false));
 }
 
-// One batch waits for the disk and one for the worker: the next one grows instead of going too,
-// so a slow disk costs fewer flushes; at MaxHeldFiles the capture is told to wait.
+// One batch waits for the disk and one for the worker: the next one grows past MaxFiles instead
+// of going too, so a slow disk costs fewer flushes; at MaxHeldFiles the capture is told to wait.
 void TestCaptureBatches::whileTheDiskIsSlowTheNextBatchGrows()
 {
     bool held = true;
@@ -212,14 +213,17 @@ void TestCaptureBatches::whileTheDiskIsSlowTheNextBatchGrows()
             m_batches->add({.name = name}, writeQueue(name));
         }
     };
-    const int queuesPerBatch = int(CaptureBatches::MaxFiles / 4);
-    addQueues(0, queuesPerBatch);
+    addQueues(0, 1);
+    m_batches->flush(); // taken by the worker, which waits for the disk
     {
         std::unique_lock lock(m_flushMutex);
         QVERIFY(m_flushed.wait_for(lock, std::chrono::seconds(10), [&flushes] { return flushes; }));
     }
+    addQueues(1, 1);
+    m_batches->flush(); // waits for the worker
     const int heldQueues = int(CaptureBatches::MaxHeldFiles / 4);
-    addQueues(queuesPerBatch, heldQueues - queuesPerBatch);
+    static_assert(CaptureBatches::MaxHeldFiles / 4 - 2 > CaptureBatches::MaxFiles / 4);
+    addQueues(2, heldQueues - 2); // one batch, past MaxFiles
     QVERIFY(m_batches->isFull());
 
     release();

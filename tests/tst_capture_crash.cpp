@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "CaptureBatches.h"
 #include "FakeRouter.h"
 #include "FilesHere.h"
 #include "HistoryNames.h"
@@ -25,7 +26,9 @@ void TestCaptureCrash::nextStartLeavesOnlyWholeGraphs()
     FakeRouter router;
     QVERIFY(router.listen());
     QStringList arguments{QString::fromLatin1(router.node())};
-    for (int i = 0; i < 20; ++i) { // 80 graphs: a full first batch, then a second
+    // A full first batch, then a second of 16 graphs.
+    const int queues = int(CaptureBatches::MaxFiles / 4) + 4;
+    for (int i = 0; i < queues; ++i) {
         const QByteArray queue = "queue" + QByteArray::number(i);
         router.addQueue(queue);
         QVERIFY(QDir().mkpath(QString::fromLocal8Bit(HistoryDirectory(queue))));
@@ -42,7 +45,7 @@ void TestCaptureCrash::nextStartLeavesOnlyWholeGraphs()
     QStringList parts;
     for (const QString& file : filesHere())
         (file.endsWith(u".part") ? parts : graphs).append(file);
-    QCOMPARE(graphs.size(), 64);
+    QCOMPARE(graphs.size(), qsizetype(CaptureBatches::MaxFiles));
     QCOMPARE(parts.size(), 16);
     for (const QString& graph : std::as_const(graphs)) {
         QFile file(graph);

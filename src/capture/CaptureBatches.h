@@ -27,10 +27,13 @@ class CaptureBatches final : public QObject
     Q_OBJECT
 
 public:
-    static constexpr std::size_t MaxFiles = 64;
+    // Each flush also slows the file creations running beside it, so a fast router is better
+    // served by few large batches: 64 files a batch cost a fifth more time than 256.
+    static constexpr std::size_t MaxFiles = 256;
     static constexpr int MaxWaitMs = 250;
-    // Files waiting for the disk (each an open descriptor) before the capture should wait.
-    static constexpr std::size_t MaxHeldFiles = 256;
+    // Files waiting for the disk (each an open descriptor, well below the usual limit of 1024)
+    // before the capture should wait: one batch with the worker while the next gathers.
+    static constexpr std::size_t MaxHeldFiles = 2 * MaxFiles;
 
     // Told, from the event loop, the queues whose batch was committed, in the order added.
     using Committed = std::function<void(const QList<CapturedQueue>& queues)>;
