@@ -16,6 +16,8 @@ int main(int argc, char** argv)
         queues.append(argv[i]);
     SystemClock clock;
     HistoryCapture capture(clock);
+    // The first batch goes full, and the rest when the capture ends, on a loaded machine too.
+    capture.batches().setMaxWait(3'600'000);
     int batches = 0;
     capture.batches().setBeforeRenames([&batches] {
         if (++batches == 2)

@@ -59,6 +59,9 @@ public:
     void setSyncFileSystem(SyncFileSystem sync) { m_syncFileSystem = std::move(sync); }
     // Runs on the worker between a batch's flush and its renames (for crash tests).
     void setBeforeRenames(std::function<void()> hook) { m_beforeRenames = std::move(hook); }
+    // How long a batch that has not filled waits: MaxWaitMs, unless a test wants full batches
+    // however slowly its graphs come.
+    void setMaxWait(int ms) { m_wait.setInterval(ms); }
 
 private:
     struct Queue
