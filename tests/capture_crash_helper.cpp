@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Runs a daily capture in the current directory and dies, killed outright, once the data of
-// its second batch is on disk and before that batch's renames:
+// Holds the current directory's capture, runs a daily capture there and dies, killed outright,
+// once the data of its second batch is on disk and before that batch's renames:
 //   capture_crash_helper NODE QUEUE...
+#include "CaptureLock.h"
 #include "HistoryCapture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <csignal>
 #include <unistd.h>
 
@@ -14,6 +16,9 @@ int main(int argc, char** argv)
     QList<QByteArray> queues;
     for (int i = 2; i < argc; ++i)
         queues.append(argv[i]);
+    CaptureLock lock(QDir::currentPath());
+    if (lock.take() != CaptureLock::Claim::Held)
+        return 2;
     SystemClock clock;
     HistoryCapture capture(clock);
     // The first batch goes full, and the rest when the capture ends, on a loaded machine too.

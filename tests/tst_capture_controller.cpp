@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureController.h"
 #include "CaptureLock.h"
+#include "HistoryNames.h"
+#include "LeftoverLock.h"
 #include "ManualClock.h"
+#include "PartFile.h"
 #include "TemporaryWorkDir.h"
 
 #include <QSignalSpy>
@@ -137,6 +140,57 @@ private Q_SLOTS:
         QCOMPARE(later.take(), CaptureLock::Claim::HeldElsewhere);
         controller.captureNow();
         QCOMPARE(started.size(), capturesAtTheSaveMinute + 1);
+    }
+
+    // Part files are left only by a holder of the directory's capture that is gone, and they are
+    // removed once this program holds the capture. A holder that let go left none; one that
+    // still holds the capture is writing its own.
+    void partFilesGoOnlyAfterAHolderThatIsGone_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<int>("removed");
+        QTest::newRow("gone, its lock left behind") << QStringLiteral("gone") << 1;
+        QTest::newRow("let go") << QStringLiteral("let go") << 0;
+        QTest::newRow("capturing until the next minute") << QStringLiteral("capturing") << 0;
+    }
+    void partFilesGoOnlyAfterAHolderThatIsGone()
+    {
+        QFETCH(QString, holder);
+        QFETCH(int, removed);
+        TemporaryWorkDir dir;
+        const QString lockFile = QString::fromLatin1(CaptureLock::FileName);
+        const QString partFile = QFile::decodeName(PartFile::partName(HistoryFileName(
+            "lan1", QDateTime::currentDateTime().addSecs(-60), GraphPeriod::Weekly)));
+        QVERIFY(QDir().mkpath(QFile::decodeName(HistoryDirectory("lan1"))));
+        QFile part(partFile);
+        QVERIFY(part.open(QIODevice::WriteOnly) && part.write("GIF89a") == 6 && part.flush());
+        QVERIFY(part.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                 QFileDevice::FileModificationTime));
+        part.close();
+        std::unique_ptr<CaptureLock> otherProgram;
+        if (holder == u"gone")
+            QVERIFY(writeLeftoverLock(lockFile, "velmora-quorvex-capture"));
+        if (holder == u"capturing") {
+            otherProgram = std::make_unique<CaptureLock>(QDir::currentPath());
+            QCOMPARE(otherProgram->take(), CaptureLock::Claim::Held);
+        }
+
+        ManualClock clock(at(10, 0, 0));
+        CaptureLock lock(QDir::currentPath());
+        CaptureController controller(clock, refusedSource());
+        controller.setLock(&lock);
+        QSignalSpy looked(&controller, &CaptureController::leftoverPartFilesRemoved);
+        controller.sourceLoaded();
+        if (otherProgram) {
+            QVERIFY(controller.isHeldElsewhere());
+            QCOMPARE(looked.size(), 0);
+            otherProgram.reset();
+            clock.set(at(10, 1, 0));
+            controller.checkMinute();
+        }
+        QTRY_COMPARE(looked.size(), 1);
+        QCOMPARE(looked.first().first().toInt(), removed);
+        QCOMPARE(QFile::exists(partFile), removed == 0);
     }
 
     // Where no lock can be made the capture runs as it always did.

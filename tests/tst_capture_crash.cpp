@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureBatches.h"
+#include "CaptureController.h"
+#include "CaptureLock.h"
 #include "FakeRouter.h"
 #include "FilesHere.h"
 #include "HistoryNames.h"
-#include "MainWindowFixture.h"
+#include "ManualClock.h"
+#include "TemporaryWorkDir.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
-// A capture killed between a batch's flush and its renames leaves whole graphs and part files;
-// the next start of the program removes the part files once its window is up.
+// A capture killed between a batch's flush and its renames leaves whole graphs, part files and
+// its lock; the next holder of the directory's capture removes the part files.
 class TestCaptureCrash : public QObject
 {
     Q_OBJECT
@@ -22,7 +25,7 @@ private Q_SLOTS:
 
 void TestCaptureCrash::nextStartLeavesOnlyWholeGraphs()
 {
-    MainWindowFixture fixture;
+    TemporaryWorkDir dir;
     FakeRouter router;
     QVERIFY(router.listen());
     QStringList arguments{QString::fromLatin1(router.node())};
@@ -41,9 +44,14 @@ void TestCaptureCrash::nextStartLeavesOnlyWholeGraphs()
     QVERIFY(ended.wait(20000));
     QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
 
+    const auto history = [] {
+        QStringList files = filesHere();
+        files.removeIf([](const QString& file) { return !file.startsWith(u"./history/"); });
+        return files;
+    };
     QStringList graphs;
     QStringList parts;
-    for (const QString& file : filesHere())
+    for (const QString& file : history())
         (file.endsWith(u".part") ? parts : graphs).append(file);
     QCOMPARE(graphs.size(), qsizetype(CaptureBatches::MaxFiles));
     QCOMPARE(parts.size(), 16);
@@ -59,9 +67,18 @@ void TestCaptureCrash::nextStartLeavesOnlyWholeGraphs()
         QCOMPARE(file.readAll(), router.graph(queue, period));
     }
 
-    fixture.form->showCentred();
-    QTRY_COMPARE(filesHere(), graphs);
+    CaptureLock lock(QDir::currentPath());
+    ManualClock clock(QDateTime::currentDateTime());
+    CaptureController next(clock,
+                           {[] { return QList<QByteArray>(); }, [] { return RouterConnection(); },
+                            [] { return QStringLiteral("23:50"); }});
+    next.setLock(&lock);
+    QSignalSpy removed(&next, &CaptureController::leftoverPartFilesRemoved);
+    next.sourceLoaded();
+    QTRY_COMPARE(removed.size(), 1);
+    QCOMPARE(removed.first().first().toInt(), 16);
+    QCOMPARE(history(), graphs);
 }
 
-QTEST_MAIN(TestCaptureCrash)
+QTEST_GUILESS_MAIN(TestCaptureCrash)
 #include "tst_capture_crash.moc"

@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureLock.h"
+#include "LeftoverLock.h"
 #include "WithoutAccessOverride.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
 
 // One capturer per directory: the lock is held by one object at a time, a holder that is gone
-// leaves it to the next, and a directory where none can be made says so. Taken ahead on a thread
-// of its own, it is the same lock.
+// leaves it to the next (which is told so), and a directory where none can be made says so. Taken
+// ahead on a thread of its own, it is the same lock.
 class TestCaptureLock : public QObject
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ private Q_SLOTS:
         first.reset();
         QCOMPARE(second.take(), CaptureLock::Claim::Held);
         QVERIFY(second.isHeld());
+        QVERIFY(!second.replacedLeftoverAt().isValid()); // its holder let go
     }
 
     void takenAheadIsHeld()
@@ -78,22 +80,26 @@ private Q_SLOTS:
     }
 
     // As after kill -9 or a power cut: the file names a process that is gone.
+    void lockOfAProcessThatIsGoneIsTakenOver_data()
+    {
+        QTest::addColumn<bool>("takenAhead");
+        QTest::newRow("taken") << false;
+        QTest::newRow("taken ahead") << true;
+    }
     void lockOfAProcessThatIsGoneIsTakenOver()
     {
+        QFETCH(bool, takenAhead);
         QTemporaryDir dir;
-        QProcess gone;
-        gone.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")});
-        QVERIFY(gone.waitForStarted());
-        const qint64 pid = gone.processId();
-        QVERIFY(gone.waitForFinished());
-        QFile file(dir.filePath(QString::fromLatin1(CaptureLock::FileName)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::number(pid) + "\nvelmora-quorvex-capture\n\n");
-        file.close();
-        QVERIFY(QFileInfo(file).lastModified().secsTo(QDateTime::currentDateTime()) < 60);
+        const QString path = dir.filePath(QString::fromLatin1(CaptureLock::FileName));
+        QVERIFY(writeLeftoverLock(path, "velmora-quorvex-capture"));
 
         CaptureLock lock(dir.path());
+        if (takenAhead)
+            lock.takeAhead();
         QCOMPARE(lock.take(), CaptureLock::Claim::Held);
+        // The new lock's time: what the gone holder left is older.
+        QCOMPARE(lock.replacedLeftoverAt(), QFileInfo(path).lastModified());
+        QVERIFY(lock.replacedLeftoverAt().secsTo(QDateTime::currentDateTime()) < 60);
     }
 
     void directoryWithoutWritePermissionIsUnavailable()

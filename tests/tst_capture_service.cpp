@@ -305,6 +305,30 @@ private Q_SLOTS:
                                       "completas; fallaron: q05 (ver capturas-2014-12.log)")});
     }
 
+    // Killed outright, a service leaves its lock and the part files it was writing. The next
+    // holder of the directory's capture removes them, whatever its catalogue now lists, and a
+    // run with --once ends only once they are gone.
+    void partFilesOfAKilledServiceGoAtTheNextStart()
+    {
+        writeDirectory({"q00"}, QStringLiteral("23:50"));
+        m_router->failPath(FakeRouter::graphPath("q00", GraphPeriod::Weekly),
+                           FakeRouter::Failure::StallMidBody);
+        Service killed(clockFile(), {QStringLiteral("--once"), directory()});
+        QTRY_VERIFY_WITH_TIMEOUT(partFiles().size() == 2, 20000); // the daily and weekly graphs
+        const QStringList leftBehind = partFiles();
+        QCOMPARE(::kill(pid_t(killed.process.processId()), SIGKILL), 0);
+        QVERIFY(killed.waitForEnd());
+        QCOMPARE(partFiles(), leftBehind);
+        QVERIFY(QFile::exists(path(QString::fromLatin1(CaptureLock::FileName))));
+
+        writeDirectory({"q01"}, QStringLiteral("23:50"));
+        Service next(clockFile(), {QStringLiteral("--once"), directory()});
+        QVERIFY(next.waitForEnd());
+        QCOMPARE(next.exitCode(), 0);
+        QCOMPARE(partFiles(), QStringList());
+        QCOMPARE(stored("q01").size(), 4);
+    }
+
     // The key trusted in the desktop program holds the service too: the router's own key
     // stores every graph, another key stores nothing and says why.
     void onceHoldsTheRouterToTheTrustedKey_data()

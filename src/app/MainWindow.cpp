@@ -731,8 +731,6 @@ void MainWindow::showCentred()
     const QRect screenArea = screen()->availableGeometry();
     move(screenArea.center() - rect().center());
     show();
-    // Once the window is up: the part files an interrupted capture left behind.
-    capture->removeStrayPartFiles(QDir::current().absoluteFilePath(u"history"_qs));
 }
 
 // The title bar's minimize arrives as a change to the minimized state. The window is hidden

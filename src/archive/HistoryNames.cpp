@@ -73,9 +73,14 @@ QString archiveRefusal(const QString& what)
 
 } // namespace
 
+QByteArray HistoryRoot()
+{
+    return "." + separator() + "history";
+}
+
 QByteArray HistoryDirectory(const QByteArray& queueName)
 {
-    return "." + separator() + "history" + separator() + queueName;
+    return HistoryRoot() + separator() + queueName;
 }
 
 QByteArray SummaryDirectory()

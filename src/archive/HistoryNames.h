@@ -13,7 +13,9 @@
 // The archive's names, made and read in one place. Texts are bytes as they stand in the
 // catalogue; nothing is encoded.
 
-// "./history/" + name, with the platform's own separator.
+// "./history", where each queue's directory is.
+QByteArray HistoryRoot();
+// HistoryRoot() + "/" + name, with the platform's own separator.
 QByteArray HistoryDirectory(const QByteArray& queueName);
 
 // "./.velmora-quorvex-summaries": the queues' summaries, beside the catalogue and outside

@@ -4,7 +4,11 @@
 #include "CaptureLock.h"
 #include "Clock.h"
 #include "GraphPeriod.h"
+#include "HistoryNames.h"
 #include "PartFile.h"
+
+#include <QDir>
+#include <QFile>
 
 CaptureController::CaptureController(const Clock& clock, Source source, QObject* parent)
     : QObject(parent), m_clock(clock), m_source(std::move(source)), m_capture(clock)
@@ -79,12 +83,18 @@ void CaptureController::stop()
 
 bool CaptureController::holdCapture()
 {
-    if (!m_lock || m_lock->isHeld())
+    if (!m_lock)
         return true;
-    const bool elsewhere = m_lock->take() == CaptureLock::Claim::HeldElsewhere;
-    if (std::exchange(m_heldElsewhere, elsewhere) != elsewhere)
-        Q_EMIT heldElsewhereChanged(elsewhere);
-    return !elsewhere;
+    if (!m_lock->isHeld()) {
+        const bool elsewhere = m_lock->take() == CaptureLock::Claim::HeldElsewhere;
+        if (std::exchange(m_heldElsewhere, elsewhere) != elsewhere)
+            Q_EMIT heldElsewhereChanged(elsewhere);
+        if (!m_lock->isHeld())
+            return !elsewhere;
+    }
+    if (!std::exchange(m_leftoversLookedAt, true))
+        removeLeftoverPartFiles();
+    return true;
 }
 
 void CaptureController::start()
@@ -115,10 +125,27 @@ void CaptureController::onFinished()
         start();
 }
 
-void CaptureController::removeStrayPartFiles(const QString& historyRoot)
+// Only a holder that is gone can have left part files, and only in the directory's capture: the
+// part files of another program's capture are its own. Listing every queue's directory is left
+// to a thread; the capture that starts now writes files newer than the new lock.
+void CaptureController::removeLeftoverPartFiles()
 {
-    m_strayRemoval =
-        std::jthread([historyRoot, before = QDateTime::currentDateTime()](std::stop_token stop) {
-            PartFile::removeStrays(historyRoot, before, stop);
-        });
+    const QDateTime lockTaken = m_lock->replacedLeftoverAt();
+    if (!lockTaken.isValid()) {
+        Q_EMIT leftoverPartFilesRemoved(0);
+        return;
+    }
+    const QString historyRoot = QDir::current().absoluteFilePath(QFile::decodeName(HistoryRoot()));
+    m_leftoverRemoval = std::jthread([this, historyRoot, lockTaken](std::stop_token stop) {
+        const int removed = PartFile::removeStrays(historyRoot, lockTaken, stop);
+        QMetaObject::invokeMethod(
+            this, [this, removed] { Q_EMIT leftoverPartFilesRemoved(removed); },
+            Qt::QueuedConnection);
+    });
+}
+
+void CaptureController::waitForLeftoverRemoval()
+{
+    if (m_leftoverRemoval.joinable())
+        m_leftoverRemoval.join();
 }

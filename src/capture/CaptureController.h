@@ -20,7 +20,7 @@ class Clock;
 // The daily capture's policy, for any program that captures: when the save minute comes (once a
 // day, or right after a capture that was still running), the capture of every queue, its
 // failures gathered for one report after it, its progress at most once a second, and the
-// removal of the part files an interrupted capture left behind.
+// removal of the part files that an interrupted capture left behind.
 class CaptureController final : public QObject
 {
     Q_OBJECT
@@ -66,10 +66,9 @@ public:
     // none can be made, the capture runs as it always did.
     void setLock(CaptureLock* lock) { m_lock = lock; }
     bool isHeldElsewhere() const { return m_heldElsewhere; }
-
-    // Part files older than this moment under historyRoot go, on a thread of this controller's
-    // own; those of a capture started since are newer and stay.
-    void removeStrayPartFiles(const QString& historyRoot);
+    // Waits until the part files that a holder that is gone left are all removed. Without it the
+    // controller's end cuts their removal short, so that the program ends at once.
+    void waitForLeftoverRemoval();
 
     HistoryCapture& capture() { return m_capture; }
 
@@ -80,9 +79,13 @@ Q_SIGNALS:
     void finished(const CaptureController::Result& result);
     // Another program took, or left, the directory's capture.
     void heldElsewhereChanged(bool heldElsewhere);
+    // Once the directory's capture is first held: how many part files a holder that is gone left
+    // behind were removed (none looked for when it let go), on a thread of this controller's own.
+    void leftoverPartFilesRemoved(int count);
 
 private:
     bool holdCapture();
+    void removeLeftoverPartFiles();
     void start();
     void onQueueStarted(qsizetype position, qsizetype count);
     void onFinished();
@@ -96,8 +99,9 @@ private:
     bool m_sourceLoaded = false;
     CaptureLock* m_lock = nullptr;
     bool m_heldElsewhere = false;
+    bool m_leftoversLookedAt = false;
     QDateTime m_firstMinute; // noted before the source was loaded
     Result m_running;
     QDateTime m_progressShown;
-    std::jthread m_strayRemoval;
+    std::jthread m_leftoverRemoval;
 };

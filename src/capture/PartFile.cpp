@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "PartFile.h"
 
+#include "DirectoryListing.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
 
-const QByteArray PartSuffix = QByteArrayLiteral(".part");
+constexpr std::string_view PartSuffix = ".part";
 
 } // namespace
 
@@ -41,19 +45,31 @@ PartFile& PartFile::operator=(PartFile&& other) noexcept
 QByteArray PartFile::partName(const QByteArray& fileName)
 {
     const qsizetype slash = fileName.lastIndexOf('/') + 1;
-    return fileName.left(slash) + '.' + fileName.mid(slash) + PartSuffix;
+    return fileName.left(slash) + '.' + fileName.mid(slash) +
+           QByteArray(PartSuffix.data(), qsizetype(PartSuffix.size()));
 }
 
 int PartFile::removeStrays(const QString& historyRoot, const QDateTime& before,
                            std::stop_token stop)
 {
+    const auto isPartName = [](std::string_view name) {
+        return name.size() > PartSuffix.size() + 1 && name.front() == '.' &&
+               name.ends_with(PartSuffix);
+    };
     int removed = 0;
     QDirIterator queues(historyRoot, QDir::Dirs | QDir::NoDotAndDotDot);
     while (queues.hasNext() && !stop.stop_requested()) {
-        QDirIterator parts(queues.next(), {QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
-        while (parts.hasNext() && !stop.stop_requested()) {
-            const QString part = parts.next();
-            if (parts.fileInfo().lastModified() < before && QFile::remove(part))
+        const QString directory = queues.next() + QLatin1Char('/');
+        QStringList parts;
+        QString unreadable;
+        DirectoryListing::forEachFile(
+            directory, isPartName,
+            [&](std::string_view name) {
+                parts.append(directory + QFile::decodeName(QByteArray(name.data(), name.size())));
+            },
+            &unreadable);
+        for (const QString& part : parts) {
+            if (QFileInfo(part).lastModified() < before && QFile::remove(part))
                 ++removed;
         }
     }

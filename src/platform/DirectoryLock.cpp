@@ -2,6 +2,7 @@
 #include "DirectoryLock.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 DirectoryLock::DirectoryLock(const QString& directory, const QString& fileName)
@@ -24,7 +25,7 @@ void DirectoryLock::takeAhead(std::function<bool()> mayTake)
                 found.set_value(Claim::Unavailable);
                 return;
             }
-            m_lock.tryLock(0);
+            tryTake();
             found.set_value(claim());
         });
 }
@@ -44,8 +45,17 @@ DirectoryLock::Claim DirectoryLock::take()
 {
     waitForTakeAhead();
     if (!m_lock.isLocked())
-        m_lock.tryLock(0);
+        tryTake();
     return claim();
+}
+
+// A lock file found where the lock is free was left by a holder that is gone: Qt replaces it.
+// One that its holder removed in between is taken for left over too, which only costs a look.
+void DirectoryLock::tryTake()
+{
+    const bool present = QFileInfo::exists(m_lock.fileName());
+    if (m_lock.tryLock(0) && present)
+        m_replacedLeftoverAt = QFileInfo(m_lock.fileName()).lastModified();
 }
 
 DirectoryLock::Claim DirectoryLock::claim() const
@@ -70,6 +80,12 @@ QString DirectoryLock::holder() const
     if (!m_lock.getLockInfo(&pid, &host, &program))
         return {};
     return QStringLiteral("%1, pid %2").arg(program).arg(pid);
+}
+
+QDateTime DirectoryLock::replacedLeftoverAt() const
+{
+    waitForTakeAhead();
+    return m_replacedLeftoverAt;
 }
 
 QString DirectoryLock::errorString() const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QDateTime>
 #include <QLockFile>
 #include <QString>
 #include <functional>
@@ -35,13 +36,19 @@ public:
     bool isHeld() const;
     // "velmora-quorvex, pid 1234" after take() found the lock held elsewhere.
     QString holder() const;
+    // Where the lock this program holds replaced one left by a holder that is gone: the time the
+    // file system gave the new lock file, after anything that holder left unfinished. Invalid
+    // where the lock was free (its last holder let go) or is not held.
+    QDateTime replacedLeftoverAt() const;
     QString errorString() const;
 
 private:
+    void tryTake();
     void waitForTakeAhead() const;
     Claim claim() const;
 
     QLockFile m_lock;
+    QDateTime m_replacedLeftoverAt;
     std::shared_future<Claim> m_tookAhead;
     std::jthread m_takingAhead; // uses m_lock; joined before it goes
 };

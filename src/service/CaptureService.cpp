@@ -21,6 +21,7 @@ CaptureService::CaptureService(const Clock& clock, QObject* parent)
                    {[this] { return m_source.queueNames(); }, [this] { return m_source.router(); },
                     [this] { return m_source.saveTime(); }})
 {
+    m_controller.setLock(&m_lock);
     m_tick.setInterval(TickMs);
     connect(&m_tick, &QTimer::timeout, this, &CaptureService::onTick);
     connect(&m_controller, &CaptureController::finished, this, &CaptureService::onFinished);
@@ -42,8 +43,6 @@ bool CaptureService::start(bool once)
         say(m_source.catalogueProblem());
     if (once && !m_source.hasCatalogue())
         return false;
-    // Older than this start: what an interrupted capture left; a capture begun since is newer.
-    m_controller.removeStrayPartFiles(QDir::current().absoluteFilePath(QStringLiteral("history")));
     if (once) {
         m_controller.captureNow();
         return true;
@@ -107,5 +106,9 @@ void CaptureService::onFinished(const CaptureController::Result& result)
     if (!m_once && !m_ending)
         return;
     const bool complete = !result.stopped && result.complete == result.count;
+    // Ended by its capture and not by a signal, nobody waits: a later start would not look for
+    // what a holder that is gone left.
+    if (!m_ending)
+        m_controller.waitForLeftoverRemoval();
     Q_EMIT ended(m_once && !complete ? SomeFailed : Completed);
 }
