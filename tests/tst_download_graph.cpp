@@ -169,7 +169,14 @@ void TestDownloadGraph::storesAWholeGifHoweverFramed()
     const QByteArray gif = FakeRouter::makeGif(QSize(400, 186), 2);
     QByteArray answer = head.replace("%1", QByteArray::number(gif.size()));
     if (body == "chunks") {
-        for (qsizetype at = 0; at < gif.size(); at += 1000) {
+        // The signature's six bytes in three pieces (2, 3 and the start of the next), then the
+        // rest 1000 bytes at a time.
+        qsizetype at = 0;
+        for (const qsizetype size : {2, 3}) {
+            answer += QByteArray::number(size, 16) + "\r\n" + gif.mid(at, size) + "\r\n";
+            at += size;
+        }
+        for (; at < gif.size(); at += 1000) {
             const QByteArray chunk = gif.mid(at, 1000);
             answer += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
         }

@@ -55,12 +55,14 @@ bool DownloadGraph::receive(const char* data, qsizetype size)
     if (m_http.outcome().status != 200)
         return keepText(data, size, GraphFailure::HttpStatus);
     if (m_head.size() < SignatureSize) {
-        const qsizetype taken = std::min(size, SignatureSize - m_head.size());
+        const qsizetype earlier = m_head.size();
+        const qsizetype taken = std::min(size, SignatureSize - earlier);
         m_head.append(data, taken);
         if (m_head.size() < SignatureSize)
             return true;
+        // The signature's bytes that came before this piece, then the piece whole.
         if (isGifSignature(m_head))
-            return openFile() && write(data + taken, size - taken);
+            return openFile() && write(m_head.constData(), earlier) && write(data, size);
         data += taken;
         size -= taken;
     }
@@ -94,9 +96,7 @@ QString DownloadGraph::detailFor(GraphFailure failure) const
 
 bool DownloadGraph::openFile()
 {
-    if (m_file.open(m_fileName))
-        return write(m_head.constData(), m_head.size());
-    return stop(GraphFailure::WriteError, m_file.errorString());
+    return m_file.open(m_fileName) || stop(GraphFailure::WriteError, m_file.errorString());
 }
 
 bool DownloadGraph::write(const char* data, qsizetype size)

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr long MaxRedirects = 20; // as browsers allow
+constexpr long ReadBufferSize = 64 * 1024;
 
 } // namespace
 
@@ -32,6 +33,8 @@ CURL* HttpTransfer::easy()
         easy.set(CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody);
         easy.set(CURLOPT_WRITEDATA, this);
         easy.set(CURLOPT_TCP_NODELAY, 1L);
+        // A router's graph (some 20 KB) is read and handed on in one piece.
+        easy.set(CURLOPT_BUFFERSIZE, ReadBufferSize);
         easy.set(CURLOPT_MAXREDIRS, MaxRedirects);
         // Credentials are taken out of addresses, and never sent to where a redirect leads.
         easy.set(CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
