@@ -2,6 +2,7 @@
 #include "CaptureSummaries.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -51,6 +52,9 @@ void CaptureSummaries::wait()
 void CaptureSummaries::update(const ArchiveSummaries& summaries,
                               const QHash<QByteArray, Queue>& queues)
 {
+    // Where nothing has read the archive yet (a service without a desktop), there is none to keep.
+    if (!QFileInfo::exists(summaries.directory()))
+        return;
     std::vector<QHash<QByteArray, Queue>::const_iterator> kept;
     qint64 trustedFrom = 0;
     for (auto it = queues.cbegin(); it != queues.cend(); ++it) {
