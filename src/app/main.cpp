@@ -4,6 +4,7 @@
 #include "CaptureLock.h"
 #include "CatalogueLoad.h"
 #include "Clock.h"
+#include "FontConfigurationLoad.h"
 #include "MainWindow.h"
 #include "Notices.h"
 #include "ProgramLook.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     // A month's report for scripts: no window, catalogue, lock or capture.
     if (ReportCommand::isRequested(argc, argv))
         return ReportCommand::run(argc, argv);
+    // First, as the longest of the reads that overlap the connection to the display.
+    FontConfigurationLoad fontConfiguration;
     // velmora-quorvex [DIRECTORY]: one router's directory, so that each can have its own menu
     // entry. It is entered before anything reads from the working directory.
     const QByteArray directory =
