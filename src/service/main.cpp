@@ -12,6 +12,9 @@
 
 int main(int argc, char** argv)
 {
+    // Qt's own Unix event loop rather than GLib's: no desktop loop is shared here, and each
+    // graph's socket, timer and posted events cost less in it.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-quorvex-capture"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VQ_VERSION));
