@@ -99,6 +99,36 @@ private Q_SLOTS:
         QVERIFY(!reader.update());
     }
 
+    // A capture is under way while it has told of fewer queues than the list holds and has not
+    // paused for longer than a capture does.
+    void tellsACaptureUnderWay_data()
+    {
+        QTest::addColumn<qsizetype>("count");
+        QTest::addColumn<qsizetype>("listCount");
+        QTest::addColumn<int>("secondsSinceItsLatest");
+        QTest::addColumn<bool>("underWay");
+        const int maxPause = LastCaptureReader::MaxPauseSecs;
+        QTest::newRow("part of the list, just now") << qsizetype(1) << qsizetype(2) << 1 << true;
+        QTest::newRow("part of the list, the longest pause")
+            << qsizetype(1) << qsizetype(2) << maxPause << true;
+        QTest::newRow("part of the list, silent since")
+            << qsizetype(1) << qsizetype(2) << maxPause + 1 << false;
+        QTest::newRow("the whole list") << qsizetype(2) << qsizetype(2) << 1 << false;
+        QTest::newRow("more than the list holds now") << qsizetype(3) << qsizetype(2) << 1 << false;
+        QTest::newRow("no capture") << qsizetype(0) << qsizetype(2) << 1 << false;
+    }
+    void tellsACaptureUnderWay()
+    {
+        QFETCH(qsizetype, count);
+        QFETCH(qsizetype, listCount);
+        QFETCH(int, secondsSinceItsLatest);
+        QFETCH(bool, underWay);
+        const LastCaptureReader::Capture capture{at(15, 23, 50), count, count, at(15, 23, 51)};
+        QCOMPARE(LastCaptureReader::underWay(capture, listCount,
+                                             at(15, 23, 51).addSecs(secondsSinceItsLatest)),
+                 underWay);
+    }
+
     // More than one read from the end holds the capture; the one before it stays out.
     void readsALongCaptureBackWhole()
     {
@@ -138,11 +168,13 @@ private Q_SLOTS:
         QCOMPARE(reader.last().count, 1);
         append(path, next.mid(10));
         QVERIFY(reader.update());
-        QCOMPARE(reader.last(), (LastCaptureReader::Capture{at(15, 23, 50), 2, 1}));
+        QCOMPARE(reader.last(), (LastCaptureReader::Capture{at(15, 23, 50), 2, 1,
+                                                            at(15, 23, 50, 1).addMSecs(800)}));
 
         write(dir.path(), {line(at(16, 23, 50), "lan1")});
         QVERIFY(reader.update());
-        QCOMPARE(reader.last(), (LastCaptureReader::Capture{at(16, 23, 50), 1, 1}));
+        QCOMPARE(reader.last(),
+                 (LastCaptureReader::Capture{at(16, 23, 50), 1, 1, at(16, 23, 50).addMSecs(800)}));
 
         // A new month's file is followed from its start.
         write(dir.path(), {line(QDateTime(QDate(2027, 1, 1), QTime(23, 50)), "lan1", false)});
@@ -153,7 +185,8 @@ private Q_SLOTS:
         // A journal cut short is read again from its end.
         QFile::remove(dir.filePath(JournalFormat::fileName(QDate(2027, 1, 1))));
         QVERIFY(reader.update());
-        QCOMPARE(reader.last(), (LastCaptureReader::Capture{at(16, 23, 50), 1, 1}));
+        QCOMPARE(reader.last(),
+                 (LastCaptureReader::Capture{at(16, 23, 50), 1, 1, at(16, 23, 50).addMSecs(800)}));
     }
 };
 

@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "AboutWindow.h"
 #include "AddQueueWindow.h"
+#include "ArchiveDays.h"
+#include "CaptureJournal.h"
+#include "CaptureLock.h"
 #include "CatalogueFile.h"
 #include "ConfigurationWindow.h"
+#include "HistoryBrowser.h"
+#include "HistoryNames.h"
+#include "HistoryWindow.h"
 #include "MainWindow.h"
 #include "ManualClock.h"
+#include "MonthCalendar.h"
 #include "QueueListModel.h"
 #include "QueueListView.h"
 #include "ScriptedNotices.h"
@@ -106,6 +113,53 @@ private Q_SLOTS:
         QVERIFY(!form->addQueueWindow->isVisible() && !form->aboutWindow->isVisible() &&
                 !form->configurationWindow->isVisible());
         QCOMPARE(form->aboutWindow->windowTitle(), form->windowTitle());
+    }
+
+    // While the capture service's capture is under way, as its journal tells, today stays
+    // "pendiente" in the history windows, as it does during this program's own capture. Its last
+    // queue decides the day, and so does a journal left silent for longer than a capture pauses.
+    void todayStaysPendingWhileTheServiceCaptures_data()
+    {
+        QTest::addColumn<bool>("lastQueueWritten");
+        QTest::newRow("its last queue written") << true;
+        QTest::newRow("the service stopped mid-capture") << false;
+    }
+    void todayStaysPendingWhileTheServiceCaptures()
+    {
+        QFETCH(bool, lastQueueWritten);
+        writeFile(QStringLiteral("queues.qvx"), TwoQueues);
+        CaptureLock service(m_dir.path());
+        QCOMPARE(service.take(), CaptureLock::Claim::Held);
+        const QDateTime afterSaveMinute(QDate(2026, 3, 7), QTime(23, 51));
+        ManualClock clock(afterSaveMinute);
+        // wifi's archive began yesterday: a day without its graphs is missing.
+        QVERIFY(QDir().mkpath(QFile::decodeName(HistoryDirectory("wifi"))));
+        for (const GraphPeriod period : AllGraphPeriods)
+            writeFile(
+                QFile::decodeName(HistoryFileName("wifi", afterSaveMinute.addDays(-1), period)),
+                "GIF89a");
+        CaptureJournal journal(m_dir.path());
+        journal.add({afterSaveMinute.addSecs(-30), "lan1", 4, {}, 800});
+        QVERIFY(journal.flush());
+
+        CaptureLock lock(m_dir.path());
+        auto form = std::make_unique<MainWindow>(
+            Services{.notices = m_notices, .clock = clock, .captureLock = &lock});
+        QVERIFY(form->capture->isHeldElsewhere());
+        HistoryWindow* window = form->historyBrowser->showQueue("wifi");
+        const QDate today = afterSaveMinute.date();
+        QCOMPARE(window->Calendar->tooltipOf(today),
+                 dayText(today) + QStringLiteral(": pendiente"));
+        QString missing = dayText(today) + QStringLiteral(": falta");
+        if (lastQueueWritten) {
+            journal.add({afterSaveMinute.addSecs(-29), "wifi", 0, QStringLiteral("timeout"), 800});
+            QVERIFY(journal.flush());
+            missing += QStringLiteral("\nRegistro: falló diario: timeout");
+        } else {
+            clock.set(afterSaveMinute.addSecs(LastCaptureReader::MaxPauseSecs + 60));
+            form->onClockTick();
+        }
+        QTRY_COMPARE(window->Calendar->tooltipOf(today), missing);
     }
 
     void startupMessages_data()

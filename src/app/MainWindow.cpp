@@ -85,7 +85,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     historyBrowser = new HistoryBrowser(
         *queues,
         {m_services.clock, saveTime, routerAddress, m_urlOpener, m_services.notices, m_saveDialog,
-         [this] { return capture->isRunning(); }},
+         [this] { return capture->isRunning() || m_serviceCapturing; }},
         this);
 }
 
@@ -331,6 +331,7 @@ void MainWindow::createCapture()
 void MainWindow::onMinuteChanged()
 {
     capture->checkMinute();
+    judgeServiceCapture(); // a service stopped mid-capture writes no last line
 }
 
 void MainWindow::captureNow()
@@ -379,6 +380,7 @@ void MainWindow::onCaptureHeldElsewhere(bool heldElsewhere)
     }
     statusBar->setPanelText(0, idleNotice());
     delete std::exchange(m_serviceJournal, nullptr);
+    judgeServiceCapture();
     if (!heldElsewhere)
         return;
     m_serviceJournal = new LastCaptureWatch(QDir::currentPath(), this);
@@ -390,6 +392,18 @@ void MainWindow::showServiceCapture(const LastCaptureReader::Capture& last)
 {
     if (last.count > 0)
         setTrayTip(CaptureReport::lastCaptureTip(last.started, last.complete, last.count));
+    judgeServiceCapture();
+}
+
+// Today stays "pendiente" in the history windows while the service's capture is under way, as it
+// does while this program's runs; they read the archive again once that is over.
+void MainWindow::judgeServiceCapture()
+{
+    const bool capturing =
+        m_serviceJournal && LastCaptureReader::underWay(m_serviceJournal->last(), queues->count(),
+                                                        m_services.clock.now());
+    if (std::exchange(m_serviceCapturing, capturing) != capturing && historyBrowser)
+        historyBrowser->refreshShown();
 }
 
 QString MainWindow::idleNotice() const

@@ -3,9 +3,9 @@
 
 #include "CaptureController.h"
 #include "GraphPeriod.h"
-#include "SaveFileDialog.h"
 #include "LastCaptureReader.h"
 #include "RouterConnection.h"
+#include "SaveFileDialog.h"
 #include "SettingsFile.h"
 #include "StateField.h"
 #include "UrlOpener.h"
@@ -191,6 +191,7 @@ private:
     // captures, as the journal tells them.
     void onCaptureHeldElsewhere(bool heldElsewhere);
     void showServiceCapture(const LastCaptureReader::Capture& last);
+    void judgeServiceCapture();
     // Panel 0 while no capture of this program runs.
     QString idleNotice() const;
     void setTrayTip(const QString& tip);
@@ -220,5 +221,6 @@ private:
     QString m_trayTip;
     std::array<QByteArray, 4> m_graphAddresses;   // as the address rule gave them, by period
     LastCaptureWatch* m_serviceJournal = nullptr; // while the capture is held elsewhere
+    bool m_serviceCapturing = false;              // its capture is under way, as it tells
     bool m_closeAccepted = false;
 };

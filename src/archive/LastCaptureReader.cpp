@@ -100,6 +100,12 @@ std::optional<LastCaptureReader::Queue> LastCaptureReader::parse(const QByteArra
                  parsed->result == JournalFormat::Complete};
 }
 
+bool LastCaptureReader::underWay(const Capture& capture, qsizetype listCount, const QDateTime& now)
+{
+    return capture.count > 0 && capture.count < listCount &&
+           capture.lastEnded.secsTo(now) <= MaxPauseSecs;
+}
+
 bool LastCaptureReader::inSequence(const Queue& before, const Queue& after)
 {
     return after.stamp >= before.stamp && before.end.secsTo(after.stamp) <= MaxPauseSecs;
@@ -138,6 +144,8 @@ void LastCaptureReader::readBack(const QStringList& files)
             break;
     }
     m_capture.started = first.stamp;
+    if (m_capture.count > 0)
+        m_capture.lastEnded = m_latest.end;
 }
 
 void LastCaptureReader::follow(const QString& name, qint64 from)
@@ -155,10 +163,12 @@ void LastCaptureReader::follow(const QString& name, qint64 from)
             continue;
         if (m_capture.count == 0 || m_names.contains(queue->name) ||
             !inSequence(m_latest, *queue)) {
-            m_capture = {queue->stamp};
+            m_capture = {};
+            m_capture.started = queue->stamp;
             m_names.clear();
         }
         m_latest = *queue;
+        m_capture.lastEnded = queue->end;
         add(*queue);
     }
     m_file = name;

@@ -23,6 +23,7 @@ public:
         QDateTime started;      // the stamp of its first queue
         qsizetype count = 0;    // queues in the journal so far
         qsizetype complete = 0; // of those, "completo"
+        QDateTime lastEnded;    // when its latest queue ended
 
         friend bool operator==(const Capture&, const Capture&) = default;
     };
@@ -34,6 +35,9 @@ public:
     bool update();
     // Nothing (count 0) while the journal tells of no capture.
     const Capture& last() const { return m_capture; }
+    // Whether the capture may still be going on at now, in a directory whose list holds
+    // listCount queues: it has told of fewer, and its latest ended at most MaxPauseSecs ago.
+    static bool underWay(const Capture& capture, qsizetype listCount, const QDateTime& now);
     // The month's file that lines are added to, empty while there is none.
     QString followedFile() const;
 
