@@ -37,8 +37,7 @@ dev_t deviceOf(const PartFile& file)
 } // namespace
 
 CaptureBatches::CaptureBatches(Committed committed, QObject* parent)
-    : QObject(parent), m_committed(std::move(committed)), m_syncFileSystem(::syncfs),
-      m_worker([this] { work(); })
+    : QObject(parent), m_committed(std::move(committed)), m_syncFileSystem(::syncfs)
 {
     m_wait.setSingleShot(true);
     m_wait.setInterval(MaxWaitMs);
@@ -54,7 +53,8 @@ CaptureBatches::~CaptureBatches()
         m_stop = true;
     }
     m_wake.notify_one();
-    m_worker.join();
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 void CaptureBatches::add(const CapturedQueue& queue, std::vector<PartFile> files)
@@ -91,6 +91,9 @@ void CaptureBatches::flush()
     }
     m_gathered.clear();
     m_gatheredFiles = 0;
+    // Started with the first batch: a program that never captures starts no thread for it.
+    if (!m_worker.joinable())
+        m_worker = std::jthread([this] { work(); });
     m_wake.notify_one();
 }
 

@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-// Puts the capture's graph files in place in batches of whole queues. A worker thread writes a
-// batch's data to disk with one syncfs() per file system, renames the files into place in order,
-// and makes the renames last with one more syncfs(). Downloading goes on meanwhile; the event
-// loop never waits on the disk except in finishNow().
+// Puts the capture's graph files in place in batches of whole queues. A worker thread, started
+// with the first batch, writes a batch's data to disk with one syncfs() per file system, renames
+// the files into place in order, and makes the renames last with one more syncfs(). Downloading
+// goes on meanwhile; the event loop never waits on the disk except in finishNow().
 //
 // A batch goes to the worker at MaxFiles files, or after MaxWaitMs, once no other batch waits
 // for it: while the disk is slow the next batch grows instead, so that a slow disk costs fewer
