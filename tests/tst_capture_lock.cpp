@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 #include <sys/stat.h>
 
 // One capturer per directory: the lock is held by one object at a time, a holder that is gone
@@ -62,21 +64,18 @@ private Q_SLOTS:
         QCOMPARE(lock.take(), CaptureLock::Claim::Held);
     }
 
-    void notTakenAheadWhereNotAllowed()
+    // What follows the try runs after it, and is over before the try's outcome is told.
+    void whenTriedFollowsTheTry()
     {
         QTemporaryDir dir;
         CaptureLock lock(dir.path());
-        bool asked = false;
-        lock.takeAhead([&asked] {
-            asked = true;
-            return false;
+        std::atomic<bool> heldWhenTold = false;
+        lock.takeAhead([&] {
+            QThread::msleep(50); // what it uses must outlive this, however slow it is
+            heldWhenTold = QFile::exists(dir.filePath(QString::fromLatin1(CaptureLock::FileName)));
         });
-        QCOMPARE(lock.tookAhead(), CaptureLock::Claim::Unavailable);
-        QVERIFY(asked);
-        QVERIFY(!lock.isHeld());
-        QVERIFY(!QFile::exists(dir.filePath(QString::fromLatin1(CaptureLock::FileName))));
-        CaptureLock other(dir.path());
-        QCOMPARE(other.take(), CaptureLock::Claim::Held);
+        QCOMPARE(lock.tookAhead(), CaptureLock::Claim::Held);
+        QVERIFY(heldWhenTold);
     }
 
     // As after kill -9 or a power cut: the file names a process that is gone.

@@ -465,7 +465,8 @@ private Q_SLOTS:
             form->onClockTick();
         };
         QCOMPARE(form->queues->count(), 2);
-        QCOMPARE(form->statusBar->panelText(0), QStringLiteral("Capturas a cargo del servicio"));
+        QTRY_COMPARE(form->statusBar->panelText(0),
+                     QStringLiteral("Capturas a cargo del servicio"));
         for (QAction* action : {form->captureNowAction, form->trayCaptureNowAction}) {
             QVERIFY(!action->isEnabled());
             QCOMPARE(action->toolTip(), QStringLiteral("Capturas a cargo del servicio"));

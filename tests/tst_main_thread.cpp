@@ -37,10 +37,7 @@ int main(int argc, char** argv)
     std::optional<DirectoryLock> lock;
     if (argc > 1 && std::strcmp(argv[1], "lock") == 0) {
         lock.emplace(QStringLiteral("directory-that-is-not-there"), QStringLiteral("lock"));
-        lock->takeAhead([&touchQt] {
-            touchQt();
-            return false;
-        });
+        lock->takeAhead(touchQt);
     } else {
         load.emplace(QStringLiteral("queues-that-are-not-there.qvx"), touchQt);
     }

@@ -145,7 +145,7 @@ private Q_SLOTS:
         CaptureLock lock(m_dir.path());
         auto form = std::make_unique<MainWindow>(
             Services{.notices = m_notices, .clock = clock, .captureLock = &lock});
-        QVERIFY(form->capture->isHeldElsewhere());
+        QTRY_VERIFY(form->capture->isHeldElsewhere());
         HistoryWindow* window = form->historyBrowser->showQueue("wifi");
         const QDate today = afterSaveMinute.date();
         QCOMPARE(window->Calendar->tooltipOf(today),

@@ -4,6 +4,7 @@
 #include "AboutWindow.h"
 #include "AddQueueWindow.h"
 #include "ApplicationTitle.h"
+#include "CaptureLock.h"
 #include "CaptureReport.h"
 #include "CatalogueFile.h"
 #include "CatalogueLoad.h"
@@ -93,6 +94,8 @@ MainWindow::~MainWindow()
 {
     if (ConfigurationWindow* window = configurationWindow.ifMade())
         window->disconnect(this); // its hiding as it is destroyed stores nothing
+    if (m_services.captureLock)
+        m_services.captureLock->tookAhead(); // its first check is posted to the capture, or dropped
     delete capture; // its last lines go to the journal; it tells this window nothing more
     removeTrayIcon();
 }
@@ -232,7 +235,7 @@ void MainWindow::initialise()
     setWindowTitle(ApplicationTitle() + QLatin1Char(' ') + versionText());
     const bool loaded = loadCatalogue(*queues);
     // The settings came first (constructor): the schedule may decide now.
-    capture->sourceLoaded();
+    startCaptureChecks();
     if (!loaded)
         return;
     statusBar->setPanelText(0, idleNotice());
@@ -326,6 +329,20 @@ void MainWindow::createCapture()
     connect(capture, &CaptureController::heldElsewhereChanged, this,
             &MainWindow::onCaptureHeldElsewhere);
     capture->setLock(m_services.captureLock);
+}
+
+// Only now, with the catalogue whole or its box answered, may this program keep the capture service
+// out. The lock is written to disk on a thread while the window is shown; the first check follows.
+void MainWindow::startCaptureChecks()
+{
+    CaptureLock* lock = m_services.captureLock;
+    if (!lock) {
+        capture->sourceLoaded();
+        return;
+    }
+    lock->takeAhead([this] {
+        QMetaObject::invokeMethod(capture, &CaptureController::sourceLoaded, Qt::QueuedConnection);
+    });
 }
 
 void MainWindow::onMinuteChanged()

@@ -184,6 +184,7 @@ private:
     SettingsFile::Settings currentSettings() const;
     void showIoError(const QString& text);
     void createCapture();
+    void startCaptureChecks();
     void onCaptureStarted();
     void onCaptureProgress(qsizetype position, qsizetype count);
     void onCaptureFinished(const CaptureController::Result& result);

@@ -35,10 +35,9 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 #endif
-    // While the application and its windows are made, the catalogue is read and the directory's
-    // locks are taken (each written to disk), each on a thread of its own. The capture's only
-    // where this program is the directory's and the catalogue is whole: a box about the catalogue
-    // waits for an answer, and the capture service must not be kept out while nobody answers.
+    // While the application and its windows are made, the catalogue is read and the program's
+    // lock is taken (written to disk), each on a thread of its own. The capture's lock is the
+    // main window's to take, once the catalogue is loaded.
     std::optional<CatalogueLoad> catalogueLoad;
     std::optional<DirectoryLock> programLock;
     std::optional<CaptureLock> captureLock;
@@ -47,10 +46,6 @@ int main(int argc, char** argv)
         programLock.emplace(QDir::currentPath(), QString::fromLatin1(SingleInstance::LockName));
         programLock->takeAhead();
         captureLock.emplace(QDir::currentPath());
-        captureLock->takeAhead([&programLock, &catalogueLoad] {
-            return programLock->tookAhead() != DirectoryLock::Claim::HeldElsewhere &&
-                   CatalogueFile::isWhole(catalogueLoad->status());
-        });
     }
     Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-quorvex"));

@@ -19,14 +19,10 @@ QLocale localeOfMainThread()
 
 CatalogueLoad::CatalogueLoad(const QString& path, std::function<void()> beforeReading)
 {
-    std::promise<CatalogueFile::ReadStatus> read;
-    m_status = read.get_future().share();
-    m_reading = std::jthread([this, path, locale = localeOfMainThread(), beforeReading,
-                              read = std::move(read)]() mutable {
+    m_reading = std::jthread([this, path, locale = localeOfMainThread(), beforeReading] {
         if (beforeReading)
             beforeReading();
         m_result = CatalogueFile::read(path);
-        read.set_value(m_result.status);
         CaptionOrder(locale).sortLoaded(m_result.entries);
     });
 }

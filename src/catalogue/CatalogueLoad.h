@@ -5,7 +5,6 @@
 
 #include <QLocale>
 #include <functional>
-#include <future>
 #include <thread>
 
 // The catalogue read and put in list order on a thread of its own, started before the windows
@@ -18,8 +17,6 @@ public:
     CatalogueLoad(const CatalogueLoad&) = delete;
     CatalogueLoad& operator=(const CatalogueLoad&) = delete;
 
-    // What the file was found to hold, before the sort; waits for the read. Any thread.
-    CatalogueFile::ReadStatus status() const { return m_status.get(); }
     // What readInOrder() gives; waits for the thread. Once only.
     CatalogueFile::ReadResult take();
 
@@ -28,7 +25,6 @@ public:
                                                  const QLocale& locale = QLocale());
 
 private:
-    std::shared_future<CatalogueFile::ReadStatus> m_status;
     CatalogueFile::ReadResult m_result;
     std::jthread m_reading; // writes m_result; joined by take() or at the end
 };

@@ -12,7 +12,7 @@ DirectoryLock::DirectoryLock(const QString& directory, const QString& fileName)
     m_lock.setStaleLockTime(0);
 }
 
-void DirectoryLock::takeAhead(std::function<bool()> mayTake)
+void DirectoryLock::takeAhead(std::function<void()> whenTried)
 {
     // Qt takes the first thread that touches it for its main thread, for good: the caller's, the
     // thread of main() at start-up, before the one started here makes a file object.
@@ -20,13 +20,12 @@ void DirectoryLock::takeAhead(std::function<bool()> mayTake)
     std::promise<Claim> found;
     m_tookAhead = found.get_future().share();
     m_takingAhead =
-        std::jthread([this, mayTake = std::move(mayTake), found = std::move(found)]() mutable {
-            if (!mayTake()) {
-                found.set_value(Claim::Unavailable);
-                return;
-            }
+        std::jthread([this, whenTried = std::move(whenTried), found = std::move(found)]() mutable {
             tryTake();
-            found.set_value(claim());
+            const Claim claimed = claim();
+            if (whenTried)
+                whenTried();
+            found.set_value(claimed);
         });
 }
 

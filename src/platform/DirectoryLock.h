@@ -25,9 +25,9 @@ public:
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
 
-    // Tries take() on a thread of its own, once mayTake() (run there) says yes. The calls below
-    // wait for that try first.
-    void takeAhead(std::function<bool()> mayTake = [] { return true; });
+    // Tries take() on a thread of its own, then runs whenTried there. The calls below wait for
+    // both first, so that whenTried is done with anything it uses once any of them returns.
+    void takeAhead(std::function<void()> whenTried = {});
     // What the try ahead found, waiting for it; any thread. Unavailable when it was not made.
     Claim tookAhead() const;
 
