@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The catalogue is read and the directory's locks are taken on threads of their own, started
-// before the application object exists. Here such a thread touches Qt first, on purpose: Qt's
+// The catalogue is read and the program's lock is taken on threads of their own, started before
+// the application object exists. Here such a thread touches Qt first, on purpose: Qt's
 // main thread must still be the thread of main(), which Qt says otherwise when the application
 // object is made. A main of its own, run once for each ("catalogue", "lock"): the process must not
 // have touched Qt before.
