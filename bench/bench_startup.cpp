@@ -17,16 +17,23 @@
 // A bare window with one button whose text is measured before it maps (text_window) shows what
 // its first text costs a window laid out by text: the font set-up and the accessibility bridge.
 //
+// The kill that ends each launch leaves the program's lock files behind, which the program's own
+// end removes. They are removed as that end would, so that each start is an ordinary one; a start
+// that takes over the locks a killed program left (after a crash) is measured on its own as
+// empty_after_kill.
+//
 // Beside it, cold_load_ms: the full catalogue read and sorted in a fresh process, as the start
 // pays for it (its heap not yet grown, every page touched for the first time), where
 // bench_catalogue times the same load warm.
 //   build/bench/bench_startup --vq_runs=15 [--vq_program=OTHER/velmora-quorvex]
 //                             [--vq_without_bus]
 #include "CaptionOrder.h"
+#include "CaptureLock.h"
 #include "CatalogueFile.h"
 #include "CatalogueLoad.h"
 #include "QueueCaptions.h"
 #include "SessionBus.h"
+#include "SingleInstance.h"
 #include "XvfbServer.h"
 
 #include <QDir>
@@ -116,6 +123,14 @@ private:
     xcb_window_t m_root = 0;
 };
 
+// What the program's own end would have removed from its directory.
+void removeLocksLeftByKill(const QString& workDir)
+{
+    const QDir dir(workDir);
+    QFile::remove(dir.filePath(QString::fromLatin1(SingleInstance::LockName)));
+    QFile::remove(dir.filePath(QString::fromLatin1(CaptureLock::FileName)));
+}
+
 std::optional<Launch> launchToMap(MapWatch& watch, const char* program, const char* argument,
                                   const QString& workDir)
 {
@@ -188,10 +203,12 @@ void BM_LaunchToMap(benchmark::State& state)
 {
     MapWatch watch;
     QTemporaryDir emptyDir;
+    QTemporaryDir killedDir;
     QTemporaryDir fullDir;
     QTemporaryDir savedDir;
     if (!watch.ok() || !writeCatalogue(emptyDir.path(), 0) ||
-        !writeCatalogue(fullDir.path(), 65535) || !writeCatalogue(savedDir.path(), 65535, true)) {
+        !writeCatalogue(killedDir.path(), 0) || !writeCatalogue(fullDir.path(), 65535) ||
+        !writeCatalogue(savedDir.path(), 65535, true)) {
         state.SkipWithError("no X display or no catalogue");
         return;
     }
@@ -203,32 +220,41 @@ void BM_LaunchToMap(benchmark::State& state)
         QString dir;
         std::vector<double> ms;
         std::vector<double> peakMb;
+        bool afterKill = false; // starts with the locks its killed predecessor left
     };
     Kind kinds[] = {{"bare", VQ_BARE_WINDOW, nullptr, emptyDir.path(), {}, {}},
                     {"text_window", VQ_BARE_WINDOW, "--text", emptyDir.path(), {}, {}},
                     {"empty", g_program, nullptr, emptyDir.path(), {}, {}},
+                    {"empty_after_kill", g_program, nullptr, killedDir.path(), {}, {}, true},
                     {"full", g_program, nullptr, fullDir.path(), {}, {}},
                     {"full_saved", g_program, nullptr, savedDir.path(), {}, {}}};
     const Kind& bare = kinds[0];
     const Kind& textWindow = kinds[1];
     const Kind& empty = kinds[2];
-    const Kind& full = kinds[3];
-    const Kind& fullSaved = kinds[4];
+    const Kind& emptyAfterKill = kinds[3];
+    const Kind& full = kinds[4];
+    const Kind& fullSaved = kinds[5];
+    const auto launch = [&watch](const Kind& kind) {
+        const auto launched = launchToMap(watch, kind.program, kind.argument, kind.dir);
+        if (!kind.afterKill)
+            removeLocksLeftByKill(kind.dir);
+        return launched;
+    };
     std::vector<double> coldLoads;
     // One untimed round first: the files and libraries in the page cache, as at any later start.
-    for (Kind& kind : kinds)
-        launchToMap(watch, kind.program, kind.argument, kind.dir);
+    for (const Kind& kind : kinds)
+        launch(kind);
     for (auto _ : state) {
         for (int run = 0; run < g_runs; ++run) {
             for (Kind& kind : kinds) {
-                const auto launch = launchToMap(watch, kind.program, kind.argument, kind.dir);
-                if (!launch) {
+                const auto launched = launch(kind);
+                if (!launched) {
                     state.SkipWithError(
                         (std::string(kind.name) + ": no window was mapped").c_str());
                     return;
                 }
-                kind.ms.push_back(launch->ms);
-                kind.peakMb.push_back(launch->peakMb);
+                kind.ms.push_back(launched->ms);
+                kind.peakMb.push_back(launched->peakMb);
             }
             const auto load = coldLoadMs(fullDir.path() + QStringLiteral("/queues.qvx"));
             if (!load) {
@@ -246,6 +272,8 @@ void BM_LaunchToMap(benchmark::State& state)
     state.counters["empty_per_bare"] = median(empty.ms) / median(bare.ms);
     state.counters["text_window_per_bare"] = median(textWindow.ms) / median(bare.ms);
     state.counters["empty_per_text_window"] = median(empty.ms) / median(textWindow.ms);
+    state.counters["empty_after_kill_per_text_window"] =
+        median(emptyAfterKill.ms) / median(textWindow.ms);
     state.counters["full_minus_empty_ms"] = median(full.ms) - median(empty.ms);
     state.counters["full_saved_minus_empty_ms"] = median(fullSaved.ms) - median(empty.ms);
     state.counters["peak_empty_minus_bare_MB"] = median(empty.peakMb) - median(bare.peakMb);

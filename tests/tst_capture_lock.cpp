@@ -11,10 +11,11 @@
 #include <QThread>
 #include <atomic>
 #include <sys/stat.h>
+#include <thread>
 
 // One capturer per directory: the lock is held by one object at a time, a holder that is gone
 // leaves it to the next (which is told so), and a directory where none can be made says so. Taken
-// ahead on a thread of its own, it is the same lock.
+// ahead on a thread of its own or of the caller's, it is the same lock.
 class TestCaptureLock : public QObject
 {
     Q_OBJECT
@@ -76,6 +77,19 @@ private Q_SLOTS:
         });
         QCOMPARE(lock.tookAhead(), CaptureLock::Claim::Held);
         QVERIFY(heldWhenTold);
+    }
+
+    // The try run on a thread the caller owns (the catalogue's, at start) is waited for alike.
+    void taskOnTheCallersThreadIsWaitedFor()
+    {
+        QTemporaryDir dir;
+        CaptureLock lock(dir.path());
+        std::jthread caller([task = lock.takeAheadTask()] {
+            QThread::msleep(50); // told late, after the calls below have begun to wait
+            task();
+        });
+        QCOMPARE(lock.tookAhead(), CaptureLock::Claim::Held);
+        QVERIFY(lock.isHeld());
     }
 
     // As after kill -9 or a power cut: the file names a process that is gone.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The catalogue is read and the program's lock is taken on threads of their own, started before
-// the application object exists. Here such a thread touches Qt first, on purpose: Qt's
-// main thread must still be the thread of main(), which Qt says otherwise when the application
-// object is made. A main of its own, run once for each ("catalogue", "lock"): the process must not
-// have touched Qt before.
+// The program's lock is taken and the catalogue is read on a thread started before the application
+// object exists. Here that thread touches Qt first, on purpose: Qt's main thread must still be the
+// thread of main(), which Qt says otherwise when the application object is made. A main of its
+// own, run once for each ("catalogue": the read touches Qt; "lock": the lock's try, run first on
+// that thread, does): the process must not have touched Qt before.
 #include "CatalogueLoad.h"
 #include "DirectoryLock.h"
 
@@ -33,19 +33,19 @@ int main(int argc, char** argv)
         QObject probe; // makes this thread's Qt data
         touched.set_value();
     };
-    std::optional<CatalogueLoad> load;
+    const QString catalogue = QStringLiteral("queues-that-are-not-there.qvx");
     std::optional<DirectoryLock> lock;
+    std::optional<CatalogueLoad> load;
     if (argc > 1 && std::strcmp(argv[1], "lock") == 0) {
         lock.emplace(QStringLiteral("directory-that-is-not-there"), QStringLiteral("lock"));
-        lock->takeAhead(touchQt);
+        load.emplace(catalogue, lock->takeAheadTask(touchQt));
     } else {
-        load.emplace(QStringLiteral("queues-that-are-not-there.qvx"), touchQt);
+        load.emplace(catalogue, touchQt);
     }
     touched.get_future().wait();
 
     QCoreApplication app(argc, argv);
-    if (load)
-        load->take();
+    load->take();
     const bool sound = g_messages.filter(QStringLiteral("main() thread")).isEmpty() &&
                        app.thread() == QThread::currentThread();
     std::printf("%s\n", sound ? "PASS: Qt's main thread is main()'s"

@@ -35,16 +35,17 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 #endif
-    // While the application and its windows are made, the catalogue is read and the program's
-    // lock is taken (written to disk), each on a thread of its own. The capture's lock is the
-    // main window's to take, once the catalogue is loaded.
+    // While the application and its windows are made, one thread takes the program's lock
+    // (written to disk) and then reads the catalogue: a thread fewer to start, and a long read
+    // that has the processor to itself. The capture's lock is the main window's to take, once the
+    // catalogue is loaded.
+    std::optional<DirectoryLock> programLock; // outlives the catalogue's thread, which takes it
     std::optional<CatalogueLoad> catalogueLoad;
-    std::optional<DirectoryLock> programLock;
     std::optional<CaptureLock> captureLock;
     if (!directoryError) {
-        catalogueLoad.emplace(QString::fromLatin1(CatalogueFile::FileName));
         programLock.emplace(QDir::currentPath(), QString::fromLatin1(SingleInstance::LockName));
-        programLock->takeAhead();
+        catalogueLoad.emplace(QString::fromLatin1(CatalogueFile::FileName),
+                              programLock->takeAheadTask());
         captureLock.emplace(QDir::currentPath());
     }
     Application app(argc, argv);

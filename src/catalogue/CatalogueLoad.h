@@ -12,7 +12,7 @@
 class CatalogueLoad
 {
 public:
-    // beforeReading runs first on the reading thread (tests touch Qt there on purpose).
+    // beforeReading runs first on the reading thread: the start takes the program's lock there.
     explicit CatalogueLoad(const QString& path, std::function<void()> beforeReading = {});
     CatalogueLoad(const CatalogueLoad&) = delete;
     CatalogueLoad& operator=(const CatalogueLoad&) = delete;

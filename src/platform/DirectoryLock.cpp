@@ -14,19 +14,22 @@ DirectoryLock::DirectoryLock(const QString& directory, const QString& fileName)
 
 void DirectoryLock::takeAhead(std::function<void()> whenTried)
 {
+    m_takingAhead = std::jthread(takeAheadTask(std::move(whenTried)));
+}
+
+std::function<void()> DirectoryLock::takeAheadTask(std::function<void()> whenTried)
+{
     // Qt takes the first thread that touches it for its main thread, for good: the caller's, the
-    // thread of main() at start-up, before the one started here makes a file object.
+    // thread of main() at start-up, before the one that runs the task makes a file object.
     QThread::currentThread();
-    std::promise<Claim> found;
-    m_tookAhead = found.get_future().share();
-    m_takingAhead =
-        std::jthread([this, whenTried = std::move(whenTried), found = std::move(found)]() mutable {
-            tryTake();
-            const Claim claimed = claim();
-            if (whenTried)
-                whenTried();
-            found.set_value(claimed);
-        });
+    m_tookAhead = m_triedAhead.get_future().share();
+    return [this, whenTried = std::move(whenTried)] {
+        tryTake();
+        const Claim claimed = claim();
+        if (whenTried)
+            whenTried();
+        m_triedAhead.set_value(claimed);
+    };
 }
 
 DirectoryLock::Claim DirectoryLock::tookAhead() const

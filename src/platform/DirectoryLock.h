@@ -28,6 +28,8 @@ public:
     // Tries take() on a thread of its own, then runs whenTried there. The calls below wait for
     // both first, so that whenTried is done with anything it uses once any of them returns.
     void takeAhead(std::function<void()> whenTried = {});
+    // The same try, for a thread the caller starts and joins before this lock goes; run it once.
+    std::function<void()> takeAheadTask(std::function<void()> whenTried = {});
     // What the try ahead found, waiting for it; any thread. Unavailable when it was not made.
     Claim tookAhead() const;
 
@@ -49,6 +51,7 @@ private:
 
     QLockFile m_lock;
     QDateTime m_replacedLeftoverAt;
+    std::promise<Claim> m_triedAhead;
     std::shared_future<Claim> m_tookAhead;
     std::jthread m_takingAhead; // uses m_lock; joined before it goes
 };
