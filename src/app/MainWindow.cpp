@@ -332,7 +332,8 @@ void MainWindow::createCapture()
 }
 
 // Only now, with the catalogue whole or its box answered, may this program keep the capture service
-// out. The lock is written to disk on a thread while the window is shown; the first check follows.
+// out. The lock is written to disk on a thread once the window is shown, so that the window's
+// showing has the processor to itself; the first check follows the lock.
 void MainWindow::startCaptureChecks()
 {
     CaptureLock* lock = m_services.captureLock;
@@ -340,9 +341,13 @@ void MainWindow::startCaptureChecks()
         capture->sourceLoaded();
         return;
     }
-    lock->takeAhead([this] {
-        QMetaObject::invokeMethod(capture, &CaptureController::sourceLoaded, Qt::QueuedConnection);
-    });
+    const auto takeLock = [this, lock] {
+        lock->takeAhead([this] {
+            QMetaObject::invokeMethod(capture, &CaptureController::sourceLoaded,
+                                      Qt::QueuedConnection);
+        });
+    };
+    QMetaObject::invokeMethod(this, takeLock, Qt::QueuedConnection);
 }
 
 void MainWindow::onMinuteChanged()
