@@ -37,8 +37,8 @@ int main(int argc, char** argv)
 #endif
     // While the application and its windows are made, one thread takes the program's lock
     // (written to disk) and then reads the catalogue: a thread fewer to start, and a long read
-    // that has the processor to itself. The capture's lock is the main window's to take, once the
-    // catalogue is loaded.
+    // that has the processor to itself. The capture's lock is the main window's to take, once it
+    // is shown.
     std::optional<DirectoryLock> programLock; // outlives the catalogue's thread, which takes it
     std::optional<CatalogueLoad> catalogueLoad;
     std::optional<CaptureLock> captureLock;

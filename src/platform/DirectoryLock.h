@@ -28,7 +28,8 @@ public:
     // Tries take() on a thread of its own, then runs whenTried there. The calls below wait for
     // both first, so that whenTried is done with anything it uses once any of them returns.
     void takeAhead(std::function<void()> whenTried = {});
-    // The same try, for a thread the caller starts and joins before this lock goes; run it once.
+    // The same try, to run once on a thread the caller starts and joins before this lock goes.
+    // A lock is tried ahead once: by this or by takeAhead().
     std::function<void()> takeAheadTask(std::function<void()> whenTried = {});
     // What the try ahead found, waiting for it; any thread. Unavailable when it was not made.
     Claim tookAhead() const;
