@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <semaphore>
 
 namespace {
 
@@ -94,6 +96,28 @@ private Q_SLOTS:
         QCOMPARE(captionsOf(ahead.entries.toList()), model.captions());
         QCOMPARE(ahead.entries.toList(), model.entries().toList());
         verifyInCollatorOrder(ahead.entries.toList(), locale);
+    }
+
+    // The start takes its lock before the read and reads the fonts after it; the window waits
+    // for the list only.
+    void stepsRunAroundTheReadAndTakeWaitsForTheReadOnly()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("queues.qvx"));
+        const QList<QueueEntry> entries = randomEntries(20);
+        std::binary_semaphore taken(0);
+        bool afterReadingWasOvertaken = false;
+        CatalogueFile::ReadResult result;
+        {
+            CatalogueLoad load(
+                path, [&] { CatalogueFile::write(path, entries, nullptr); },
+                [&] { afterReadingWasOvertaken = taken.try_acquire_for(std::chrono::seconds(10)); });
+            result = load.take();
+            taken.release();
+        } // joined
+        QCOMPARE(result.status, CatalogueFile::ReadStatus::Loaded);
+        QCOMPARE(result.entries.size(), entries.size());
+        QVERIFY(afterReadingWasOvertaken);
     }
 
     void missingFileIsReportedAsMissing()

@@ -4,7 +4,7 @@
 #include "CaptureLock.h"
 #include "CatalogueLoad.h"
 #include "Clock.h"
-#include "FontConfigurationLoad.h"
+#include "FontConfiguration.h"
 #include "MainWindow.h"
 #include "Notices.h"
 #include "ProgramLook.h"
@@ -21,8 +21,6 @@ int main(int argc, char** argv)
     // A month's report for scripts: no window, catalogue, lock or capture.
     if (ReportCommand::isRequested(argc, argv))
         return ReportCommand::run(argc, argv);
-    // First, as the longest of the reads that overlap the connection to the display.
-    FontConfigurationLoad fontConfiguration;
     // velmora-quorvex [DIRECTORY]: one router's directory, so that each can have its own menu
     // entry. It is entered before anything reads from the working directory.
     const QByteArray directory =
@@ -36,16 +34,21 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 #endif
     // While the application and its windows are made, one thread takes the program's lock
-    // (written to disk) and then reads the catalogue: a thread fewer to start, and a long read
-    // that has the processor to itself. The capture's lock is the main window's to take, once it
-    // is shown.
+    // (written to disk), reads the catalogue and then the font configuration: each thread
+    // started here slows the main one, and a long read has the processor to itself. The
+    // capture's lock is the main window's to take, once it is shown.
     std::optional<DirectoryLock> programLock; // outlives the catalogue's thread, which takes it
     std::optional<CatalogueLoad> catalogueLoad;
     std::optional<CaptureLock> captureLock;
     if (!directoryError) {
         programLock.emplace(QDir::currentPath(), QString::fromLatin1(SingleInstance::LockName));
         catalogueLoad.emplace(QString::fromLatin1(CatalogueFile::FileName),
-                              programLock->takeAheadTask());
+                              programLock->takeAheadTask(), [&programLock] {
+                                  // A start that hands over shows no text, and ends at once.
+                                  if (programLock->tookAhead() !=
+                                      DirectoryLock::Claim::HeldElsewhere)
+                                      FontConfiguration::readAhead();
+                              });
         captureLock.emplace(QDir::currentPath());
     }
     Application app(argc, argv);

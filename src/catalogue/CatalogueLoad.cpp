@@ -17,20 +17,25 @@ QLocale localeOfMainThread()
 
 } // namespace
 
-CatalogueLoad::CatalogueLoad(const QString& path, std::function<void()> beforeReading)
+CatalogueLoad::CatalogueLoad(const QString& path, std::function<void()> beforeReading,
+                             std::function<void()> afterReading)
 {
-    m_reading = std::jthread([this, path, locale = localeOfMainThread(), beforeReading] {
+    std::promise<CatalogueFile::ReadResult> result;
+    m_result = result.get_future();
+    m_reading = std::jthread([path, locale = localeOfMainThread(), result = std::move(result),
+                              beforeReading = std::move(beforeReading),
+                              afterReading = std::move(afterReading)]() mutable {
         if (beforeReading)
             beforeReading();
-        m_result = CatalogueFile::read(path);
-        CaptionOrder(locale).sortLoaded(m_result.entries);
+        result.set_value(readInOrder(path, locale));
+        if (afterReading)
+            afterReading();
     });
 }
 
 CatalogueFile::ReadResult CatalogueLoad::take()
 {
-    m_reading.join();
-    return std::move(m_result);
+    return m_result.get();
 }
 
 CatalogueFile::ReadResult CatalogueLoad::readInOrder(const QString& path, const QLocale& locale)

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <functional>
+#include <future>
 #include <thread>
 
 // The catalogue read and put in list order on a thread of its own, started before the windows
@@ -12,12 +13,14 @@
 class CatalogueLoad
 {
 public:
-    // beforeReading runs first on the reading thread: the start takes the program's lock there.
-    explicit CatalogueLoad(const QString& path, std::function<void()> beforeReading = {});
+    // On the reading thread, beforeReading runs first and afterReading once the result is
+    // ready: the start takes the program's lock before, and reads the font configuration after.
+    explicit CatalogueLoad(const QString& path, std::function<void()> beforeReading = {},
+                           std::function<void()> afterReading = {});
     CatalogueLoad(const CatalogueLoad&) = delete;
     CatalogueLoad& operator=(const CatalogueLoad&) = delete;
 
-    // What readInOrder() gives; waits for the thread. Once only.
+    // What readInOrder() gives; waits for it, not for afterReading. Once only.
     CatalogueFile::ReadResult take();
 
     // CatalogueFile::read(), its entries sorted by CaptionOrder::sortLoaded().
@@ -25,6 +28,6 @@ public:
                                                  const QLocale& locale = QLocale());
 
 private:
-    CatalogueFile::ReadResult m_result;
-    std::jthread m_reading; // writes m_result; joined by take() or at the end
+    std::future<CatalogueFile::ReadResult> m_result;
+    std::jthread m_reading; // joined at the end
 };
