@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "CaptionOrder.h"
 #include "CatalogueFile.h"
+#include "CatalogueLoad.h"
 #include "QueueCaptions.h"
 #include "QueueListModel.h"
 
@@ -56,19 +58,28 @@ void setUpLoad(benchmark::internal::Benchmark* bench)
         ->Unit(benchmark::kMillisecond);
 }
 
-// The start-up load: read the file and put its entries into the list with the list's own
-// sort rule.
+// The benchmark's catalogue written in dir; false (the benchmark skipped) when it cannot be.
+bool writeCatalogue(benchmark::State& state, const QTemporaryDir& dir)
+{
+    QString error;
+    if (CatalogueFile::write(catalogueIn(dir),
+                             queueCatalogue(captionsInOrder(int(state.range(0)),
+                                                            FileOrder(state.range(1)))),
+                             &error))
+        return true;
+    state.SkipWithError(qPrintable(error));
+    return false;
+}
+
+// The whole load: read the file and put its entries into the list with the list's own sort
+// rule.
 void loadCatalogue(benchmark::State& state)
 {
     const auto count = int(state.range(0));
     const QTemporaryDir dir;
-    const QString path = catalogueIn(dir);
-    QString error;
-    if (!CatalogueFile::write(
-            path, queueCatalogue(captionsInOrder(count, FileOrder(state.range(1)))), &error)) {
-        state.SkipWithError(qPrintable(error));
+    if (!writeCatalogue(state, dir))
         return;
-    }
+    const QString path = catalogueIn(dir);
     std::optional<QueueListModel> list;
     for (auto _ : state) {
         state.PauseTiming();
@@ -83,6 +94,24 @@ void loadCatalogue(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(loadCatalogue)->Apply(setUpLoad);
+
+// What the start waits for: the file read and only the rows the window shows first put in
+// order (the list sorts the others once the window is shown).
+void loadFirstRows(benchmark::State& state)
+{
+    const QTemporaryDir dir;
+    if (!writeCatalogue(state, dir))
+        return;
+    const QString path = catalogueIn(dir);
+    for (auto _ : state) {
+        CatalogueFile::ReadResult result = CatalogueFile::read(path);
+        result.entries.permute(
+            CaptionOrder().loadedFirstRows(result.entries, CatalogueLoad::RowsInOrderFirst));
+        benchmark::DoNotOptimize(result.entries.caption(0));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(loadFirstRows)->Apply(setUpLoad);
 
 // What a load is measured against: the same captions sorted with std::sort on the same
 // collator's sort keys, made from the caption bytes as the list makes them. The keys stay in

@@ -22,8 +22,9 @@
 // that takes over the locks a killed program left (after a crash) is measured on its own as
 // empty_after_kill.
 //
-// Beside it, cold_load_ms: the full catalogue read and sorted in a fresh process, as the start
-// pays for it (its heap not yet grown, every page touched for the first time), where
+// Beside it, cold_load_ms: the full catalogue read and sorted in a fresh process (its heap not yet
+// grown, every page touched for the first time): all of the load's work, of which the start pays
+// the read and the first rows' order before its window maps, and the others' sort after it.
 // bench_catalogue times the same load warm.
 //   build/bench/bench_startup --vq_runs=15 [--vq_program=OTHER/velmora-quorvex]
 //                             [--vq_without_bus]

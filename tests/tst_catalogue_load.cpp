@@ -29,14 +29,6 @@ QList<QueueEntry> randomEntries(int count)
     return entries;
 }
 
-QByteArrayList captionsOf(const QList<QueueEntry>& entries)
-{
-    QByteArrayList captions;
-    for (const QueueEntry& entry : entries)
-        captions.append(entry.caption);
-    return captions;
-}
-
 // Checked pair by pair with the collator's compare on each caption as QString reads it: equal
 // captions keep their file order (the image index holds the file position).
 void verifyInCollatorOrder(const QList<QueueEntry>& entries, const QLocale& locale)
@@ -93,9 +85,15 @@ private Q_SLOTS:
         QueueListModel model;
         model.replaceAll(inPlace.entries);
         QCOMPARE(ahead.status, inPlace.status);
-        QCOMPARE(captionsOf(ahead.entries.toList()), model.captions());
-        QCOMPARE(ahead.entries.toList(), model.entries().toList());
-        verifyInCollatorOrder(ahead.entries.toList(), locale);
+        const int firstRows = CatalogueLoad::RowsInOrderFirst;
+        QCOMPARE(ahead.entries.toList().first(firstRows), model.entries().toList().first(firstRows));
+        // The others are the list's to sort.
+        QueueListModel loaded;
+        loaded.replaceAllLoaded(ahead.entries, firstRows);
+        QCoreApplication::processEvents();
+        QCOMPARE(loaded.captions(), model.captions());
+        QCOMPARE(loaded.entries().toList(), model.entries().toList());
+        verifyInCollatorOrder(loaded.entries().toList(), locale);
     }
 
     // The start takes its lock before the read and reads the fonts after it; the window waits

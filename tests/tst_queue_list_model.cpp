@@ -46,12 +46,25 @@ QList<int> perEntryOrder(const QByteArrayList& captions, const QLocale& locale)
     return order;
 }
 
-QList<int> imageIndexes(const QueueListModel& model)
+QList<int> imageIndexes(const QueueEntries& entries)
 {
     QList<int> result;
-    for (const QueueEntry& entry : model.entries().toList())
+    for (const QueueEntry& entry : entries.toList())
         result.append(entry.imageIndex);
     return result;
+}
+
+QList<int> imageIndexes(const QueueListModel& model)
+{
+    return imageIndexes(model.entries());
+}
+
+// As CatalogueLoad hands them over: the first rows in place, the others after them.
+QueueEntries withFirstRowsInOrder(const QByteArrayList& captions, int rows)
+{
+    QueueEntries entries(entriesOf(captions));
+    entries.permute(CaptionOrder().loadedFirstRows(entries, rows));
+    return entries;
 }
 
 } // namespace
@@ -71,6 +84,11 @@ private Q_SLOTS:
     void replaceAllFollowsPerEntryRule_data();
     void replaceAllFollowsPerEntryRule();
     void replaceAllMatchesPerEntryOnRandomFiles();
+    void theOthersShowInOrderOnceRead_data();
+    void theOthersShowInOrderOnceRead();
+    void aNewLoadIsNotPutInTheLastOnesOrder();
+    void aChangeBeforeTheOthersAreRead_data();
+    void aChangeBeforeTheOthersAreRead();
     void removeEntryDoesNotSort();
     void selectionFollowsItsEntry();
     void unchangedRenameKeepsUndecodableBytes();
@@ -203,10 +221,93 @@ void TestQueueListModel::replaceAllMatchesPerEntryOnRandomFiles()
         loaded.replaceAll(entriesOf(file));
         QueueListModel typed;
         appendOneByOne(typed, file);
+        const QList<int> order = perEntryOrder(file, English);
         const QByteArray context = "file " + file.join('|').toHex(' ');
         QVERIFY2(loaded.captions() == typed.captions(), context.constData());
-        QVERIFY2(imageIndexes(loaded) == perEntryOrder(file, English), context.constData());
+        QVERIFY2(imageIndexes(loaded) == order, context.constData());
+
+        // Loaded in two steps: the first rows in place, then the others.
+        const int firstRows = random.bounded(size + 2);
+        QueueEntries inSteps = withFirstRowsInOrder(file, firstRows);
+        const qsizetype inPlace = std::min<qsizetype>(firstRows, order.size());
+        QVERIFY2(imageIndexes(inSteps).first(inPlace) == order.first(inPlace),
+                 context.constData());
+        QueueListModel stepped;
+        stepped.replaceAllLoaded(std::move(inSteps), firstRows);
+        QVERIFY2(stepped.captions() == typed.captions(), context.constData());
+        QVERIFY2(imageIndexes(stepped) == order, context.constData());
     }
+}
+
+// The others are sorted aside once the event loop runs; read before or after, each row shows in
+// its order, and nothing the list showed changes when the order is applied.
+void TestQueueListModel::theOthersShowInOrderOnceRead_data()
+{
+    QTest::addColumn<bool>("eventLoopRan");
+    QTest::newRow("sorted aside") << true;
+    QTest::newRow("read before the event loop ran") << false;
+}
+
+void TestQueueListModel::theOthersShowInOrderOnceRead()
+{
+    QFETCH(bool, eventLoopRan);
+    QueueListModel model;
+    model.replaceAllLoaded(withFirstRowsInOrder({"d", "c", "b", "a", ""}, 2), 2);
+    QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    QCOMPARE(model.rowCount(), 5);
+    QCOMPARE(model.data(model.index(0), Qt::DisplayRole).toString(), QStringLiteral("a"));
+    QCOMPARE(model.data(model.index(1), Qt::DisplayRole).toString(), QStringLiteral("b"));
+    if (eventLoopRan)
+        QCoreApplication::processEvents();
+    QCOMPARE(model.data(model.index(2), Qt::DisplayRole).toString(), QStringLiteral("c"));
+    QCOMPARE(model.captions(), (QByteArrayList{"a", "b", "c", "d", ""}));
+    QCOMPARE(layouts.count(), 0);
+    QCOMPARE(changes.count(), 0);
+
+    QCOMPARE(model.setCaption(4, "bb"), 2);
+    QCOMPARE(model.captions(), (QByteArrayList{"a", "b", "bb", "c", "d"}));
+}
+
+// A list loaded while the last one's others are still being sorted is not put in their order.
+void TestQueueListModel::aNewLoadIsNotPutInTheLastOnesOrder()
+{
+    QueueListModel model;
+    model.replaceAllLoaded(withFirstRowsInOrder({"d", "c", "b", "a"}, 1), 1);
+    QCoreApplication::processEvents(); // the sort aside starts
+    model.replaceAllLoaded(withFirstRowsInOrder({"x", "w", "y", "z"}, 1), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(model.captions(), (QByteArrayList{"w", "x", "y", "z"}));
+}
+
+// A change made while the others are sorted aside finds the whole list in order.
+void TestQueueListModel::aChangeBeforeTheOthersAreRead_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QByteArrayList>("captions");
+    QTest::newRow("rename") << "rename" << QByteArrayList{"", "b", "c", "d", "e"};
+    QTest::newRow("remove") << "remove" << QByteArrayList{"b", "c", "d", ""};
+    QTest::newRow("append") << "append" << QByteArrayList{"a", "b", "c", "d", "", ""};
+    QTest::newRow("append captions")
+        << "append captions" << QByteArrayList{"", "0", "a", "b", "c", "d"};
+}
+
+void TestQueueListModel::aChangeBeforeTheOthersAreRead()
+{
+    QFETCH(QString, change);
+    QFETCH(QByteArrayList, captions);
+    QueueListModel model;
+    model.replaceAllLoaded(withFirstRowsInOrder({"d", "c", "b", "a", ""}, 2), 2);
+    QCoreApplication::processEvents(); // the sort aside starts
+    if (change == QLatin1String("rename"))
+        model.setCaption(0, "e");
+    else if (change == QLatin1String("remove"))
+        model.removeEntry(0);
+    else if (change == QLatin1String("append"))
+        model.appendEntry();
+    else
+        model.appendCaptions({"0"});
+    QCOMPARE(model.captions(), captions);
 }
 
 void TestQueueListModel::removeEntryDoesNotSort()

@@ -637,13 +637,16 @@ bool MainWindow::loadCatalogue(QueueListModel& list)
     const QString fileName = QString::fromLatin1(CatalogueFile::FileName);
     CatalogueFile::ReadResult result =
         m_services.catalogueLoad ? std::exchange(m_services.catalogueLoad, nullptr)->take()
-                                 : CatalogueLoad::readInOrder(fileName);
+                                 : CatalogueLoad(fileName).take();
+    const auto showEntries = [&] {
+        list.replaceAllLoaded(std::move(result.entries), CatalogueLoad::RowsInOrderFirst);
+    };
     // Anything but a whole catalogue (or none) is kept aside before the next save replaces it.
     m_catalogueNeedsBackup = result.status != CatalogueFile::ReadStatus::Loaded &&
                              result.status != CatalogueFile::ReadStatus::Missing;
     // Nothing to say about a whole catalogue, not even about bytes after its last record.
     if (CatalogueFile::isWhole(result.status)) {
-        list.replaceAllInOrder(std::move(result.entries));
+        showEntries();
         return true;
     }
     switch (result.status) {
@@ -658,7 +661,7 @@ bool MainWindow::loadCatalogue(QueueListModel& list)
         reportError(result.error);
         return false;
     case CatalogueFile::ReadStatus::Damaged:
-        list.replaceAllInOrder(std::move(result.entries));
+        showEntries();
         showIoError(QStringLiteral("El archivo \"%1\" esta dañado, se recuperaron %2 "
                                    "elemento(s). Al cerrar se guardara una copia del original.")
                         .arg(fileName)

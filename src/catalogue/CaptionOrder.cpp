@@ -8,6 +8,35 @@
 #include <numeric>
 #include <thread>
 
+namespace {
+
+// A caption as text, written at `out`, as QString::fromLocal8Bit() reads it on its own; returns
+// where it ends. ASCII, which every system encoding reads as itself, skips the decoder, whose
+// every call costs more than a short caption's copy.
+QChar* putText(QStringDecoder& decoder, QChar* out, QByteArrayView caption)
+{
+    if (std::any_of(caption.cbegin(), caption.cend(), [](char c) { return uchar(c) >= 0x80; }))
+        return decoder.appendToBuffer(out, caption);
+    return std::transform(caption.cbegin(), caption.cend(), out,
+                          [](char c) { return QLatin1Char(c); });
+}
+
+// Past the last entry with a caption: the empty ones after it stay where they are.
+int namedEnd(const QueueEntries& entries)
+{
+    int end = int(entries.size());
+    while (end > 0 && entries.caption(end - 1).isEmpty())
+        --end;
+    return end;
+}
+
+QStringDecoder captionDecoder()
+{
+    return QStringDecoder(QStringDecoder::System, QStringConverter::Flag::Stateless);
+}
+
+} // namespace
+
 // The captions as text, all in one buffer: comparing them costs no allocation per caption,
 // which is most of what sort keys cost.
 class CaptionOrder::Texts
@@ -15,8 +44,7 @@ class CaptionOrder::Texts
 public:
     Texts(const QueueEntries& entries, int end)
     {
-        // Each caption on its own, as QString::fromLocal8Bit() would read it.
-        QStringDecoder decoder(QStringDecoder::System, QStringConverter::Flag::Stateless);
+        QStringDecoder decoder = captionDecoder();
         qsizetype space = 0;
         for (int row = 0; row < end; ++row)
             space += decoder.requiredSpace(entries.caption(row).size());
@@ -31,7 +59,7 @@ public:
         QChar* out = first;
         for (int row = 0; row < end; ++row) {
             setStart(row, out - first);
-            out = decoder.appendToBuffer(out, entries.caption(row));
+            out = putText(decoder, out, entries.caption(row));
         }
         setStart(end, out - first);
     }
@@ -120,8 +148,65 @@ std::vector<int> CaptionOrder::reorder(QueueEntries& entries, const std::vector<
 
 void CaptionOrder::sortLoaded(QueueEntries& entries) const
 {
-    int end = int(entries.size());
-    while (end > 0 && entries.caption(end - 1).isEmpty())
-        --end;
-    entries.permute(sortOrder(entries, end));
+    entries.permute(loadedOrder(entries));
+}
+
+std::vector<int> CaptionOrder::loadedOrder(const QueueEntries& entries) const
+{
+    return sortOrder(entries, namedEnd(entries));
+}
+
+std::vector<int> CaptionOrder::loadedFirstRows(const QueueEntries& entries, int rows) const
+{
+    const int end = namedEnd(entries);
+    if (rows >= end)
+        return sortOrder(entries, end);
+    if (rows <= 0)
+        return {};
+    // One pass, each caption read into the same buffer, beside a heap of the first rows so far:
+    // most captions are compared once, with its last, and none is kept but those rows.
+    struct Row
+    {
+        QString text;
+        int row;
+    };
+    const auto before = [this](const Row& a, const Row& b) {
+        const int order = collator().compare(a.text, b.text);
+        return order < 0 || (order == 0 && a.row < b.row);
+    };
+    std::vector<Row> first;
+    first.reserve(rows);
+    QStringDecoder decoder = captionDecoder();
+    QString text;
+    for (int row = 0; row < end; ++row) {
+        const QByteArrayView caption = entries.caption(row);
+        text.resize(decoder.requiredSpace(caption.size()));
+        QChar* const start = text.data();
+        text.truncate(putText(decoder, start, caption) - start);
+        // A later row goes after an equal caption.
+        if (int(first.size()) == rows && collator().compare(text, first.front().text) >= 0)
+            continue;
+        if (int(first.size()) == rows) {
+            std::pop_heap(first.begin(), first.end(), before);
+            first.pop_back();
+        }
+        first.push_back({text, row});
+        std::push_heap(first.begin(), first.end(), before);
+    }
+    std::sort_heap(first.begin(), first.end(), before);
+
+    std::vector<int> order(end);
+    std::vector<bool> isFirst(end);
+    for (int newRow = 0; newRow < rows; ++newRow) {
+        order[newRow] = first[newRow].row;
+        isFirst[first[newRow].row] = true;
+    }
+    auto others = order.begin() + rows;
+    for (int row = 0; row < end; ++row) {
+        if (!isFirst[row])
+            *others++ = row;
+    }
+    if (std::is_sorted(order.cbegin(), order.cend()))
+        return {}; // each row is its own
+    return order;
 }

@@ -16,6 +16,7 @@ public:
     // The user's locale, looked up here: a thread that sorts is given it by the one that
     // starts it, since the first look-up of the system's locale is not safe on two threads.
     explicit CaptionOrder(const QLocale& locale = QLocale()) : m_locale(locale) {}
+    const QLocale& locale() const { return m_locale; }
 
     // order[newRow] = oldRow for entries [0, end); empty when they are in order already.
     std::vector<int> sortOrder(const QueueEntries& entries, int end) const;
@@ -25,6 +26,12 @@ public:
     // turn: those up to the last non-empty caption sorted, the empty ones after it left at the
     // end.
     void sortLoaded(QueueEntries& entries) const;
+    // sortLoaded()'s order for the entries, in sortOrder()'s form.
+    std::vector<int> loadedOrder(const QueueEntries& entries) const;
+    // Only the `rows` entries that loadedOrder() puts first, moved into place, and the others
+    // after them in the order they had: a list so moved can be shown before it is all sorted,
+    // and loadedOrder() of it then puts the others in place. Empty when no entry moves.
+    std::vector<int> loadedFirstRows(const QueueEntries& entries, int rows) const;
 
 private:
     class Texts;

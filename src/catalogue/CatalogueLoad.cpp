@@ -27,7 +27,9 @@ CatalogueLoad::CatalogueLoad(const QString& path, std::function<void()> beforeRe
                               afterReading = std::move(afterReading)]() mutable {
         if (beforeReading)
             beforeReading();
-        result.set_value(readInOrder(path, locale));
+        CatalogueFile::ReadResult read = CatalogueFile::read(path);
+        read.entries.permute(CaptionOrder(locale).loadedFirstRows(read.entries, RowsInOrderFirst));
+        result.set_value(std::move(read));
         if (afterReading)
             afterReading();
     });

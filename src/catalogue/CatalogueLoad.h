@@ -8,11 +8,15 @@
 #include <future>
 #include <thread>
 
-// The catalogue read and put in list order on a thread of its own, started before the windows
-// are made so that a long list loads meanwhile.
+// The catalogue read on a thread of its own, started before the windows are made so that a long
+// list loads meanwhile. Only the rows the window shows first are put in order there, so that the
+// window need not wait for a long list's sort: QueueListModel::replaceAllLoaded() sorts the others.
 class CatalogueLoad
 {
 public:
+    // Many times the cells the main window's list shows.
+    static constexpr int RowsInOrderFirst = 256;
+
     // On the reading thread, beforeReading runs first and afterReading once the result is
     // ready: the start takes the program's lock before, and reads the font configuration after.
     explicit CatalogueLoad(const QString& path, std::function<void()> beforeReading = {},
@@ -20,7 +24,8 @@ public:
     CatalogueLoad(const CatalogueLoad&) = delete;
     CatalogueLoad& operator=(const CatalogueLoad&) = delete;
 
-    // What readInOrder() gives; waits for it, not for afterReading. Once only.
+    // CatalogueFile::read(), its first RowsInOrderFirst entries in list order and the others
+    // after them (CaptionOrder::loadedFirstRows()); waits for it, not for afterReading. Once only.
     CatalogueFile::ReadResult take();
 
     // CatalogueFile::read(), its entries sorted by CaptionOrder::sortLoaded().

@@ -5,8 +5,37 @@
 
 QueueListModel::QueueListModel(QObject* parent) : QAbstractListModel(parent) {}
 
+const QueueEntries& QueueListModel::entriesInOrderTo(int row) const
+{
+    if (row >= m_rowsInOrder)
+        applyRestOrder();
+    return m_entries;
+}
+
+void QueueListModel::sortRestAside()
+{
+    if (m_rowsInOrder == AllRows || m_restOrder.valid())
+        return; // in place already, or being sorted
+    std::promise<std::vector<int>> order;
+    m_restOrder = order.get_future();
+    // A copy shares the texts; the list waits for the order before any change.
+    m_restSorting = std::jthread([entries = m_entries, sort = CaptionOrder(m_order.locale()),
+                                  order = std::move(order)]() mutable {
+        order.set_value(sort.loadedOrder(entries));
+    });
+}
+
+void QueueListModel::applyRestOrder() const
+{
+    if (m_rowsInOrder == AllRows)
+        return;
+    m_entries.permute(m_restOrder.valid() ? m_restOrder.get() : m_order.loadedOrder(m_entries));
+    m_rowsInOrder = AllRows;
+}
+
 int QueueListModel::appendEntry()
 {
+    applyRestOrder();
     const int row = count();
     beginInsertRows({}, row, row);
     m_entries.append({});
@@ -16,6 +45,7 @@ int QueueListModel::appendEntry()
 
 int QueueListModel::setCaption(int row, const QByteArray& caption)
 {
+    applyRestOrder();
     if (m_entries.caption(row) == caption)
         return row;
     m_entries.setCaption(row, caption);
@@ -30,6 +60,7 @@ void QueueListModel::appendCaptions(const QList<QByteArray>& captions)
 {
     if (captions.isEmpty())
         return;
+    applyRestOrder();
     beginInsertRows({}, count(), count() + int(captions.size()) - 1);
     for (const QByteArray& caption : captions)
         m_entries.append(caption);
@@ -42,6 +73,7 @@ void QueueListModel::appendCaptions(const QList<QByteArray>& captions)
 
 void QueueListModel::removeEntry(int row)
 {
+    applyRestOrder();
     beginRemoveRows({}, row, row);
     m_entries.removeAt(row);
     endRemoveRows();
@@ -50,6 +82,7 @@ void QueueListModel::removeEntry(int row)
 void QueueListModel::clear()
 {
     beginResetModel();
+    forgetRestOrder();
     m_entries.clear();
     endResetModel();
 }
@@ -58,16 +91,28 @@ void QueueListModel::replaceAll(QueueEntries entries)
 {
     // Sorted inside the reset: the view lays the list out once, and no selection is kept.
     beginResetModel();
+    forgetRestOrder();
     m_entries = std::move(entries);
     m_order.sortLoaded(m_entries);
     endResetModel();
 }
 
-void QueueListModel::replaceAllInOrder(QueueEntries entries)
+void QueueListModel::replaceAllLoaded(QueueEntries entries, int rowsInOrder)
 {
     beginResetModel();
+    forgetRestOrder();
     m_entries = std::move(entries);
+    if (rowsInOrder < count())
+        m_rowsInOrder = rowsInOrder;
     endResetModel();
+    if (m_rowsInOrder != AllRows)
+        QMetaObject::invokeMethod(this, &QueueListModel::sortRestAside, Qt::QueuedConnection);
+}
+
+void QueueListModel::forgetRestOrder()
+{
+    m_rowsInOrder = AllRows;
+    m_restOrder = {};
 }
 
 void QueueListModel::setDecoration(const QVariant& decoration)
@@ -102,13 +147,14 @@ QVariant QueueListModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
+    const QueueEntries& entries = entriesInOrderTo(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return QString::fromLocal8Bit(m_entries.caption(index.row()));
+        return QString::fromLocal8Bit(entries.caption(index.row()));
     case Qt::DecorationRole:
         // The list holds one picture, index 0; any other index shows none.
-        return m_entries.imageIndex(index.row()) == 0 ? m_decoration : QVariant();
+        return entries.imageIndex(index.row()) == 0 ? m_decoration : QVariant();
     default:
         return {};
     }
