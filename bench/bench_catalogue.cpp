@@ -62,10 +62,10 @@ void setUpLoad(benchmark::internal::Benchmark* bench)
 bool writeCatalogue(benchmark::State& state, const QTemporaryDir& dir)
 {
     QString error;
-    if (CatalogueFile::write(catalogueIn(dir),
-                             queueCatalogue(captionsInOrder(int(state.range(0)),
-                                                            FileOrder(state.range(1)))),
-                             &error))
+    if (CatalogueFile::write(
+            catalogueIn(dir),
+            queueCatalogue(captionsInOrder(int(state.range(0)), FileOrder(state.range(1)))),
+            &error))
         return true;
     state.SkipWithError(qPrintable(error));
     return false;

@@ -86,7 +86,8 @@ private Q_SLOTS:
         model.replaceAll(inPlace.entries);
         QCOMPARE(ahead.status, inPlace.status);
         const int firstRows = CatalogueLoad::RowsInOrderFirst;
-        QCOMPARE(ahead.entries.toList().first(firstRows), model.entries().toList().first(firstRows));
+        QCOMPARE(ahead.entries.toList().first(firstRows),
+                 model.entries().toList().first(firstRows));
         // The others are the list's to sort.
         QueueListModel loaded;
         loaded.replaceAllLoaded(ahead.entries, firstRows);
@@ -109,7 +110,9 @@ private Q_SLOTS:
         {
             CatalogueLoad load(
                 path, [&] { CatalogueFile::write(path, entries, nullptr); },
-                [&] { afterReadingWasOvertaken = taken.try_acquire_for(std::chrono::seconds(10)); });
+                [&] {
+                    afterReadingWasOvertaken = taken.try_acquire_for(std::chrono::seconds(10));
+                });
             result = load.take();
             taken.release();
         } // joined

@@ -230,8 +230,7 @@ void TestQueueListModel::replaceAllMatchesPerEntryOnRandomFiles()
         const int firstRows = random.bounded(size + 2);
         QueueEntries inSteps = withFirstRowsInOrder(file, firstRows);
         const qsizetype inPlace = std::min<qsizetype>(firstRows, order.size());
-        QVERIFY2(imageIndexes(inSteps).first(inPlace) == order.first(inPlace),
-                 context.constData());
+        QVERIFY2(imageIndexes(inSteps).first(inPlace) == order.first(inPlace), context.constData());
         QueueListModel stepped;
         stepped.replaceAllLoaded(std::move(inSteps), firstRows);
         QVERIFY2(stepped.captions() == typed.captions(), context.constData());

@@ -19,10 +19,9 @@ void QueueListModel::sortRestAside()
     std::promise<std::vector<int>> order;
     m_restOrder = order.get_future();
     // A copy shares the texts; the list waits for the order before any change.
-    m_restSorting = std::jthread([entries = m_entries, sort = CaptionOrder(m_order.locale()),
-                                  order = std::move(order)]() mutable {
-        order.set_value(sort.loadedOrder(entries));
-    });
+    m_restSorting = std::jthread(
+        [entries = m_entries, sort = CaptionOrder(m_order.locale()),
+         order = std::move(order)]() mutable { order.set_value(sort.loadedOrder(entries)); });
 }
 
 void QueueListModel::applyRestOrder() const

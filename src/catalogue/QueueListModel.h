@@ -66,8 +66,8 @@ private:
     // Sorts rows [0, end) and moves persistent indexes (the selection) with their entries.
     void sortPrefix(int end);
 
-    mutable QueueEntries m_entries; // changed by applyRestOrder() too
-    mutable int m_rowsInOrder = AllRows; // rows from here on wait for their order
+    mutable QueueEntries m_entries;                    // changed by applyRestOrder() too
+    mutable int m_rowsInOrder = AllRows;               // rows from here on wait for their order
     mutable std::future<std::vector<int>> m_restOrder; // from m_restSorting
     QVariant m_decoration;
     CaptionOrder m_order;
