@@ -4,6 +4,7 @@
 #include "CaptureLock.h"
 #include "CatalogueLoad.h"
 #include "Clock.h"
+#include "DesktopBus.h"
 #include "FontConfiguration.h"
 #include "MainWindow.h"
 #include "Notices.h"
@@ -15,6 +16,18 @@
 #include <QSessionManager>
 #include <filesystem>
 #include <optional>
+#include <thread>
+
+namespace {
+
+// A start that finds the program already here hands over to it: it shows no text, and ends at
+// once.
+bool handsOver(const DirectoryLock& programLock)
+{
+    return programLock.tookAhead() == DirectoryLock::Claim::HeldElsewhere;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -44,14 +57,16 @@ int main(int argc, char** argv)
         programLock.emplace(QDir::currentPath(), QString::fromLatin1(SingleInstance::LockName));
         catalogueLoad.emplace(QString::fromLatin1(CatalogueFile::FileName),
                               programLock->takeAheadTask(), [&programLock] {
-                                  // A start that hands over shows no text, and ends at once.
-                                  if (programLock->tookAhead() !=
-                                      DirectoryLock::Claim::HeldElsewhere)
+                                  if (!handsOver(*programLock))
                                       FontConfiguration::readAhead();
                               });
         captureLock.emplace(QDir::currentPath());
     }
     Application app(argc, argv);
+    // Joined before the application goes.
+    std::jthread busConnecting;
+    if (!directoryError && !handsOver(*programLock))
+        busConnecting = DesktopBus::connectAhead();
     QCoreApplication::setApplicationName(QStringLiteral("velmora-quorvex"));
     QCoreApplication::setApplicationVersion(MainWindow::versionText().mid(1));
     // Lets the desktop match the windows with the installed menu entry and its icon.
