@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         captureLock.emplace(QDir::currentPath());
     }
     Application app(argc, argv);
-    // Joined before the application goes.
+    // Made after the application, so joined before it goes.
     std::jthread busConnecting;
     if (!directoryError && !handsOver(*programLock))
         busConnecting = DesktopBus::connectAhead();
