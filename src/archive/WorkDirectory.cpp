@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#include "WorkDirectory.h"
+
+#include "HistoryNames.h"
+#include "JournalFormat.h"
+
+#include <QDir>
+#include <QFile>
+
+WorkDirectory::WorkDirectory(const QString& root)
+    : m_root(QDir::cleanPath(QDir(root).absolutePath()))
+{
+}
+
+WorkDirectory WorkDirectory::current()
+{
+    return WorkDirectory(QDir::currentPath());
+}
+
+QString WorkDirectory::path(const QString& relative) const
+{
+    return QDir::cleanPath(m_root + u'/' + relative);
+}
+
+QString WorkDirectory::path(const QByteArray& relative) const
+{
+    return path(QFile::decodeName(relative));
+}
+
+QString WorkDirectory::catalogueFile() const
+{
+    return path(QString::fromLatin1(CatalogueName));
+}
+
+QString WorkDirectory::settingsFile() const
+{
+    return path(QString::fromLatin1(SettingsName));
+}
+
+QString WorkDirectory::historyRoot() const
+{
+    return path(HistoryRoot());
+}
+
+QString WorkDirectory::queueDirectory(const QByteArray& queueName) const
+{
+    return path(HistoryDirectory(queueName));
+}
+
+QString WorkDirectory::summaryDirectory() const
+{
+    return path(SummaryDirectory());
+}
+
+QString WorkDirectory::journalFile(const QDate& month) const
+{
+    return path(JournalFormat::fileName(month));
+}
