@@ -3,11 +3,6 @@
 
 namespace {
 
-QString minuteText(const QTime& time)
-{
-    return time.toString(QStringLiteral("HH:mm"));
-}
-
 // Only "hh:mm" can ever equal the current minute; any other text is never due.
 QTime saveMinute(const QString& saveTime)
 {
@@ -17,6 +12,11 @@ QTime saveMinute(const QString& saveTime)
 }
 
 } // namespace
+
+QString CaptureSchedule::minuteText(const QTime& time)
+{
+    return time.toString(QStringLiteral("HH:mm"));
+}
 
 bool CaptureSchedule::isDue(const QDateTime& now, const QString& saveTime)
 {

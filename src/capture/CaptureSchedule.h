@@ -12,6 +12,9 @@
 class CaptureSchedule final
 {
 public:
+    // "hh:mm" with a colon, free of regional settings: the only form a save time can be due in.
+    static QString minuteText(const QTime& time);
+
     // True when the capture of a save minute is due now; that save minute then counts as done.
     bool isDue(const QDateTime& now, const QString& saveTime);
 

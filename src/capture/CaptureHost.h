@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "CaptureController.h"
+#include "LastCaptureReader.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+class CaptureLock;
+class Clock;
+class LastCaptureWatch;
+
+// Hosts the daily capture in a program, desktop or service alike: the clock's tick, the current
+// minute, the start order (minutes are only noted until the catalogue and the settings are in),
+// the directory's capture lock, and, while another program holds that, its captures as the
+// journal tells them.
+class CaptureHost final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The current minute is looked at this often.
+    static constexpr int TickMs = 1500;
+
+    struct Source
+    {
+        CaptureController::Source capture;
+        std::function<qsizetype()> queueCount;
+    };
+
+    // Without a lock the capture runs regardless of other programs.
+    CaptureHost(const Clock& clock, QString journalDirectory, Source source, CaptureLock* lock,
+                QObject* parent = nullptr);
+    // Waits for the lock's try on its thread, so that nothing it posts outlives the controller.
+    ~CaptureHost() override;
+
+    CaptureController& controller() { return m_controller; }
+    const CaptureController& controller() const { return m_controller; }
+    // "hh:mm" of the last tick.
+    const QString& minute() const { return m_minute; }
+
+    // The tick starts, and the current minute is noted.
+    void start();
+    // The catalogue and the settings are in: the first check follows, once the directory's
+    // capture was tried for (on a thread of the lock's, after the events already posted, where
+    // this program has not tried yet).
+    void sourceLoaded();
+    // What each tick does: ticked(), then at a new minute minuteChanged() and the capture's check.
+    void tick();
+
+    // A capture is under way here, or in the program that holds the directory's capture.
+    bool isCapturing() const { return m_controller.isRunning() || m_otherCapturing; }
+
+Q_SIGNALS:
+    void ticked(const QDateTime& now);
+    // Before the capture looks at the new minute.
+    void minuteChanged(const QString& minute);
+    // The journal told another capture of the program that holds the directory's capture.
+    void otherCaptureTold(const LastCaptureReader::Capture& last);
+    // That program's capture began or ended, as the journal tells it.
+    void otherCapturingChanged(bool capturing);
+
+private:
+    QString minuteNow() const;
+    void takeLock();
+    void followOtherCapture(bool heldElsewhere);
+    void onOtherCaptureTold(const LastCaptureReader::Capture& last);
+    void judgeOtherCapture();
+
+    const Clock& m_clock;
+    QString m_journalDirectory;
+    std::function<qsizetype()> m_queueCount;
+    CaptureLock* m_lock;
+    CaptureController m_controller;
+    QTimer m_tick;
+    QString m_minute;
+    LastCaptureWatch* m_otherJournal = nullptr; // while the capture is held elsewhere
+    bool m_otherCapturing = false;
+};

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "RouterConnection.h"
+#include "SettingsFile.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+// The router of one working directory as the operator set it: the node, the save time, whether
+// HTTPS is used and the key it is held to, kept in "configuracion.ini". The configuration window
+// edits it; the view, the capture, the archive's windows and the service read it. A key is
+// trusted for one router: changing the node or leaving HTTPS forgets it.
+class RouterSettings final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RouterSettings(QString fileName, QObject* parent = nullptr);
+
+    // Reads the file (the defaults where it is missing or a value is not usable); what it holds
+    // counts as stored.
+    void load();
+    // Replaces the file whole or not at all; on failure error holds the text for the error box.
+    bool save(QString* error);
+    // Whether the values are those the file holds.
+    bool isStored() const { return values() == m_stored; }
+
+    const QString& node() const { return m_values.node; }
+    const QString& saveTime() const { return m_values.saveTime; }
+    // "Usar HTTPS" as ticked: with the key, HTTPS is used; without one, plain HTTP until a key
+    // is trusted.
+    bool httpsWanted() const { return m_httpsWanted; }
+    const QByteArray& pinnedKey() const { return m_values.pinnedKey; }
+    // HTTPS is wanted and no key is trusted yet: the router's is to be asked about.
+    bool awaitsTrust() const { return m_httpsWanted && m_values.pinnedKey.isEmpty(); }
+    // How every request reaches the router: the node, with the pinned key while HTTPS is used.
+    RouterConnection connection() const;
+    SettingsFile::Settings values() const { return m_values; }
+
+    // A different text raises its signal once, before returning; the same text raises nothing.
+    void setNode(const QString& node);
+    void setSaveTime(const QString& saveTime);
+    // Unticked, HTTPS stops at once and the key is forgotten: ticking it again asks anew, which
+    // is also how a router's new key comes to be trusted.
+    void setHttpsWanted(bool wanted);
+    // The operator trusted, or declined, the key of this node; nothing when the node is no longer
+    // the one asked about (or, for a trusted key, HTTPS is no longer wanted).
+    bool trust(const QByteArray& node, const QByteArray& key);
+    bool decline(const QByteArray& node);
+
+Q_SIGNALS:
+    void nodeChanged();
+    void saveTimeChanged();
+    void httpsWantedChanged(bool wanted);
+    // The key, or the question about one, no longer stands: the node changed or HTTPS was left.
+    void trustWithdrawn();
+
+private:
+    bool isCurrentNode(const QByteArray& node) const;
+
+    QString m_fileName;
+    SettingsFile::Settings m_values;
+    SettingsFile::Settings m_stored; // as the file holds them
+    bool m_httpsWanted = false;
+};
