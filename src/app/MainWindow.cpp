@@ -4,45 +4,33 @@
 #include "AboutWindow.h"
 #include "AddQueueWindow.h"
 #include "ApplicationTitle.h"
-#include "CaptureLock.h"
-#include "CaptureReport.h"
-#include "CatalogueFile.h"
+#include "CaptureStatus.h"
 #include "CatalogueLoad.h"
 #include "Clock.h"
 #include "ConfigurationWindow.h"
 #include "ErrorText.h"
-#include "GraphAddress.h"
-#include "GraphDisplay.h"
+#include "GraphTabs.h"
 #include "GroupBox.h"
 #include "HistoryBrowser.h"
-#include "LastCaptureWatch.h"
 #include "Notices.h"
 #include "ProgramLook.h"
 #include "QueueCommands.h"
 #include "QueueListModel.h"
 #include "QueueListView.h"
-#include "RegionalSettings.h"
 #include "RouterQueuesWindow.h"
 #include "StatusBar.h"
 #include "SystemTrayHost.h"
 #include "TrustQuestion.h"
 #include "Version.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
-#include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QTabWidget>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
-const QString CopyrightNotice = QStringLiteral("Copyright © 2014-2026 Velmora Software");
 constexpr QSize ClientSize(785, 308);
 
 QPushButton* makeButton(const QString& text, const QRect& geometry, QWidget* parent)
@@ -53,9 +41,11 @@ QPushButton* makeButton(const QString& text, const QRect& geometry, QWidget* par
     return button;
 }
 
-QString twoDigits(int value)
+QAction* addNamedAction(QMenu* menu, const QString& text, const char* name)
 {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    return action;
 }
 
 } // namespace
@@ -64,45 +54,51 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_services(services), m_urlOpener(services.urlOpener ? *services.urlOpener : m_desktopOpener),
-      m_saveDialog(services.saveDialog ? *services.saveDialog : m_desktopSaveDialog),
-      m_trayHost(services.trayHost ? *services.trayHost : *new SystemTrayHost(this)),
-      m_trayTip(ApplicationTitle())
+      m_services(std::move(services)),
+      m_urlOpener(m_services.urlOpener ? *m_services.urlOpener : m_desktopOpener),
+      m_saveDialog(m_services.saveDialog ? *m_services.saveDialog : m_desktopSaveDialog),
+      m_trayHost(m_services.trayHost ? *m_services.trayHost : *new SystemTrayHost(this)),
+      m_settings(m_services.directory.settingsFile()),
+      m_catalogue(m_services.directory.catalogueFile()), m_queues(new QueueListModel(this)),
+      m_captureHost(
+          m_services.clock, m_services.directory.root(),
+          {{[this] { return m_queues->captions(); }, [this] { return m_settings.connection(); },
+            [this] { return m_settings.saveTime(); }},
+           [this] { return m_queues->count(); }},
+          m_services.captureLock),
+      m_tray(*this, m_trayHost)
 {
     setFont(ProgramLook::windowFont());
     setWindowIcon(ProgramLook::programIcon());
     setFixedSize(ClientSize);
     createControls();
-    createTrayMenu();
     connectHandlers();
-    loadSettings(); // before the first capture check
-    clockTimer->start();
+    m_settings.load(); // before the first capture check
     // The window's own set-up ends before a long catalogue that may still be loading is waited
     // for: polished and made on the display (unmapped) now, showing it later only maps it.
     ensurePolished();
     create();
     initialise();
 
-    historyBrowser = new HistoryBrowser(
-        *queues,
-        {m_services.clock, saveTime, routerAddress, m_urlOpener, m_services.notices, m_saveDialog,
-         [this] { return capture->isRunning() || m_serviceCapturing; }},
-        this);
+    m_historyBrowser = new HistoryBrowser(*m_queues,
+                                          {m_services.clock, m_services.directory, m_settings,
+                                           m_urlOpener, m_services.notices, m_saveDialog,
+                                           [this] { return m_captureHost.isCapturing(); }},
+                                          this);
+    m_historyBrowser->setObjectName(QStringLiteral("historyBrowser"));
 }
 
 MainWindow::~MainWindow()
 {
-    if (ConfigurationWindow* window = configurationWindow.ifMade())
+    if (ConfigurationWindow* window = m_configurationWindow.ifMade())
         window->disconnect(this); // its hiding as it is destroyed stores nothing
-    if (m_services.captureLock)
-        m_services.captureLock->tookAhead(); // its first check is posted to the capture, or dropped
-    delete capture; // its last lines go to the journal; it tells this window nothing more
-    removeTrayIcon();
+    // The capture's last lines go to the journal; it tells this window nothing more.
+    m_captureHost.controller().disconnect(this);
 }
 
 AddQueueWindow* MainWindow::makeAddQueueWindow()
 {
-    auto* window = new AddQueueWindow(*queues, this);
+    auto* window = new AddQueueWindow(*m_queues, m_services.directory, this);
     connect(window, &AddQueueWindow::queueAdded, this, &MainWindow::refreshQueueCount);
     return window;
 }
@@ -114,169 +110,118 @@ AboutWindow* MainWindow::makeAboutWindow()
 
 ConfigurationWindow* MainWindow::makeConfigurationWindow()
 {
-    auto* window = new ConfigurationWindow(routerAddress, saveTime, useHttps, this);
+    auto* window = new ConfigurationWindow(m_settings, this);
     connect(window, &ConfigurationWindow::hidden, this, &MainWindow::onConfigurationHidden);
-    connect(window, &ConfigurationWindow::httpsToggled, this, &MainWindow::onHttpsToggled);
     return window;
+}
+
+// Made when first asked for: start-up need not pay for a window most runs never open.
+RouterQueuesWindow& MainWindow::routerQueuesWindow()
+{
+    if (!m_routerQueues) {
+        m_routerQueues =
+            new RouterQueuesWindow(*m_queues, m_services.directory, m_services.notices, this);
+        connect(m_routerQueues, &RouterQueuesWindow::catalogueChanged, this,
+                &MainWindow::refreshQueueCount);
+    }
+    return *m_routerQueues;
 }
 
 void MainWindow::createControls()
 {
-    queuesBox = new GroupBox(QStringLiteral("Queues"), QRect(8, 8, 201, 273), this);
+    auto* queuesBox = new GroupBox(QStringLiteral("Queues"), QRect(8, 8, 201, 273), this);
+    m_queues->setDecoration(ProgramLook::programIcon());
+    m_queueList = new QueueListView(queuesBox);
+    m_queueList->setObjectName(QStringLiteral("queueList"));
+    m_queueList->setModel(m_queues);
+    m_queueList->setGeometry(8, 16, 185, 169);
 
-    queues = new QueueListModel(this);
-    queues->setDecoration(ProgramLook::programIcon());
-    queueList = new QueueListView(queuesBox);
-    queueList->setModel(queues);
-    queueList->setGeometry(8, 16, 185, 169);
-
-    addButton = makeButton(QStringLiteral("Agregar"), QRect(8, 192, 185, 25), queuesBox);
-    configureButton =
+    m_addButton = makeButton(QStringLiteral("Agregar"), QRect(8, 192, 185, 25), queuesBox);
+    m_configureButton =
         makeButton(QStringLiteral("Configuración"), QRect(8, 216, 185, 25), queuesBox);
-    aboutButton = makeButton(QStringLiteral("Acerca de..."), QRect(8, 240, 185, 25), queuesBox);
+    m_aboutButton = makeButton(QStringLiteral("Acerca de..."), QRect(8, 240, 185, 25), queuesBox);
+    m_addButton->setObjectName(QStringLiteral("addButton"));
+    m_configureButton->setObjectName(QStringLiteral("configureButton"));
+    m_aboutButton->setObjectName(QStringLiteral("aboutButton"));
+    createQueueMenu();
 
-    queueMenu = new QMenu(this);
-    removeQueueAction = queueMenu->addAction(QStringLiteral("Eliminar"));
-    queueMenu->addSeparator();
-    queueHistoryAction = queueMenu->addAction(QStringLiteral("Historial"));
-    queueHistoryAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    addAction(queueHistoryAction); // the shortcut works with the menu closed
-    allHistoryAction = queueMenu->addAction(QStringLiteral("Historial de todas las queues"));
-    queueMenu->addSeparator();
-    captureNowAction = queueMenu->addAction(QStringLiteral("Guardar ahora"));
-    queueMenu->setToolTipsVisible(true); // why "Guardar ahora" is unavailable
-    routerQueuesAction = queueMenu->addAction(QStringLiteral("Buscar queues en el router…"));
+    m_graphTabs = new GraphTabs(this);
+    m_graphTabs->setObjectName(QStringLiteral("graphTabs"));
+    m_graphTabs->setGeometry(216, 8, 561, 273);
 
-    createTabs();
+    m_statusBar = new StatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_statusBar->setGeometry(0, ClientSize.height() - StatusBar::Height, ClientSize.width(),
+                             StatusBar::Height);
+    m_statusBar->setPanelText(0, StatusBar::copyrightNotice());
+    m_statusBar->setPanelText(1, QStringLiteral("Queue(s): XX"));
+    m_statusBar->setPanelText(2, QStringLiteral("Fecha: XX/XX/XXXX Hora: xx:xx:xx"));
 
-    statusBar = new StatusBar(this);
-    statusBar->setGeometry(0, ClientSize.height() - StatusBar::Height, ClientSize.width(),
-                           StatusBar::Height);
-    statusBar->setPanelText(0, CopyrightNotice);
-    statusBar->setPanelText(1, QStringLiteral("Queue(s): XX"));
-    statusBar->setPanelText(2, QStringLiteral("Fecha: XX/XX/XXXX Hora: xx:xx:xx"));
+    m_trustQuestion = new TrustQuestion(m_services.notices, this);
+    m_captureStatus = new CaptureStatus(m_captureHost,
+                                        {*m_statusBar,
+                                         m_tray,
+                                         {m_captureNowAction, m_tray.captureNowAction()},
+                                         m_services.notices,
+                                         [this] {
+                                             if (m_historyBrowser)
+                                                 m_historyBrowser->refreshShown();
+                                         }},
+                                        this);
 
-    clockTimer = new QTimer(this);
-    clockTimer->setInterval(1500);
-    createCapture();
-    trustQuestion = new TrustQuestion(m_services.notices, this);
-
-    setTabOrder(addButton, queueList);
-    setTabOrder(queueList, configureButton);
-    setTabOrder(configureButton, aboutButton);
-    setTabOrder(aboutButton, graphTabs);
+    setTabOrder(m_addButton, m_queueList);
+    setTabOrder(m_queueList, m_configureButton);
+    setTabOrder(m_configureButton, m_aboutButton);
+    setTabOrder(m_aboutButton, m_graphTabs);
 }
 
-void MainWindow::createTabs()
+void MainWindow::createQueueMenu()
 {
-    graphTabs = new QTabWidget(this);
-    graphTabs->setGeometry(216, 8, 561, 273);
-    const QString captions[] = {
-        QStringLiteral("Gráficos del Dia"), QStringLiteral("Gráficos de la Semana"),
-        QStringLiteral("Gráficos Mensuales"), QStringLiteral("Gráficos Anuales")};
-    QWidget** sheets[] = {&dailyPage, &weeklyPage, &monthlyPage, &yearlyPage};
-    GraphDisplay** displays[] = {&dailyGraph, &weeklyGraph, &monthlyGraph, &yearlyGraph};
-    for (int i = 0; i < 4; ++i) {
-        auto* sheet = new QWidget;
-        auto* layout = new QVBoxLayout(sheet);
-        layout->setContentsMargins(0, 0, 0, 0);
-        *displays[i] = new GraphDisplay(sheet);
-        layout->addWidget(*displays[i]);
-        graphTabs->addTab(sheet, captions[i]);
-        *sheets[i] = sheet;
-    }
-    graphTabs->setCurrentWidget(yearlyPage);
-}
-
-void MainWindow::createTrayMenu()
-{
-    trayMenu = new QMenu(this);
-    showWindowAction = trayMenu->addAction(QStringLiteral("Abrir Interfaz de Usuario"));
-    trayCaptureNowAction = trayMenu->addAction(QStringLiteral("Guardar ahora"));
-    trayMenu->setToolTipsVisible(true);
-    traySeparator = trayMenu->addSeparator();
-    trayAboutAction = trayMenu->addAction(QStringLiteral("Acerca de Velmora"));
-    // Clicks on the icon itself do nothing: the area opens this menu on the context button.
-    m_trayHost.setContextMenu(trayMenu);
+    m_queueMenu = new QMenu(this);
+    m_queueMenu->setObjectName(QStringLiteral("queueMenu"));
+    m_removeQueueAction = addNamedAction(m_queueMenu, QStringLiteral("Eliminar"), "removeQueue");
+    m_queueMenu->addSeparator();
+    m_queueHistoryAction = addNamedAction(m_queueMenu, QStringLiteral("Historial"), "queueHistory");
+    m_queueHistoryAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    addAction(m_queueHistoryAction); // the shortcut works with the menu closed
+    m_allHistoryAction =
+        addNamedAction(m_queueMenu, QStringLiteral("Historial de todas las queues"), "allHistory");
+    m_queueMenu->addSeparator();
+    m_captureNowAction = addNamedAction(m_queueMenu, QStringLiteral("Guardar ahora"), "captureNow");
+    m_queueMenu->setToolTipsVisible(true); // why "Guardar ahora" is unavailable
+    m_routerQueuesAction =
+        addNamedAction(m_queueMenu, QStringLiteral("Buscar queues en el router…"), "routerQueues");
 }
 
 void MainWindow::connectHandlers()
 {
-    connect(clockTimer, &QTimer::timeout, this, &MainWindow::onClockTick);
-    connect(&currentMinute, &StateField::changed, this, &MainWindow::onMinuteChanged);
-    connect(&routerAddress, &StateField::changed, this, &MainWindow::onRouterAddressChanged);
-    connect(trustQuestion, &TrustQuestion::trusted, this, &MainWindow::onKeyTrusted);
-    connect(trustQuestion, &TrustQuestion::declined, this, &MainWindow::onKeyDeclined);
-    connect(&dailyAddress, &StateField::changed, this, &MainWindow::showDailyGraph);
-    connect(&weeklyAddress, &StateField::changed, this, &MainWindow::showWeeklyGraph);
-    connect(&monthlyAddress, &StateField::changed, this, &MainWindow::showMonthlyGraph);
-    connect(&yearlyAddress, &StateField::changed, this, &MainWindow::showYearlyGraph);
-    connect(queueList, &QAbstractItemView::doubleClicked, this, &MainWindow::onQueueDoubleClicked);
-    connect(addButton, &QPushButton::clicked, this, &MainWindow::onAddClicked);
-    connect(configureButton, &QPushButton::clicked, this, &MainWindow::onConfigureClicked);
-    connect(aboutButton, &QPushButton::clicked, this, &MainWindow::onAboutClicked);
-    connect(showWindowAction, &QAction::triggered, this, &MainWindow::showFromTray);
-    connect(trayAboutAction, &QAction::triggered, this, &MainWindow::onTrayAboutClicked);
-    connect(&m_trayHost, &TrayHost::availableAgain, this, &MainWindow::showTrayIconAgain);
-    connect(removeQueueAction, &QAction::triggered, this, &MainWindow::removeSelectedQueue);
-    connect(queueHistoryAction, &QAction::triggered, this, &MainWindow::showSelectedQueueHistory);
-    connect(allHistoryAction, &QAction::triggered, this,
-            [this] { historyBrowser->showOverview(); });
-    connect(routerQueuesAction, &QAction::triggered, this, &MainWindow::findRouterQueues);
-    connect(captureNowAction, &QAction::triggered, this, &MainWindow::captureNow);
-    connect(trayCaptureNowAction, &QAction::triggered, this, &MainWindow::captureNow);
-    connect(queueList, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { queueMenu->popup(queueList->viewport()->mapToGlobal(at)); });
+    connect(&m_settings, &RouterSettings::trustWithdrawn, m_trustQuestion, &TrustQuestion::cancel);
+    connect(m_trustQuestion, &TrustQuestion::trusted, this, &MainWindow::onKeyTrusted);
+    connect(m_trustQuestion, &TrustQuestion::declined, &m_settings, &RouterSettings::decline);
+    connect(m_queueList, &QAbstractItemView::doubleClicked, this,
+            &MainWindow::onQueueDoubleClicked);
+    connect(m_addButton, &QPushButton::clicked, this, [this] { m_addQueueWindow->showInFront(); });
+    connect(m_configureButton, &QPushButton::clicked, this,
+            [this] { m_configurationWindow->showInFront(); });
+    connect(m_aboutButton, &QPushButton::clicked, this, [this] { m_aboutWindow->showInFront(); });
+    connect(m_tray.aboutAction(), &QAction::triggered, this,
+            [this] { m_aboutWindow->showInFront(); });
+    connect(m_removeQueueAction, &QAction::triggered, this, &MainWindow::removeSelectedQueue);
+    connect(m_queueHistoryAction, &QAction::triggered, this, &MainWindow::showSelectedQueueHistory);
+    connect(m_allHistoryAction, &QAction::triggered, this,
+            [this] { m_historyBrowser->showOverview(); });
+    connect(m_routerQueuesAction, &QAction::triggered, this,
+            [this] { routerQueuesWindow().search(m_settings.connection()); });
+    connect(m_queueList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        m_queueMenu->popup(m_queueList->viewport()->mapToGlobal(at));
+    });
 }
 
 void MainWindow::initialise()
 {
-    currentMinute.setText(minuteNow());
+    m_captureHost.start();
     setWindowTitle(ApplicationTitle() + QLatin1Char(' ') + versionText());
-    const bool loaded = loadCatalogue(*queues);
-    // The settings came first (constructor): the schedule may decide now.
-    startCaptureChecks();
-    if (!loaded)
-        return;
-    statusBar->setPanelText(0, idleNotice());
-    statusBar->setPanelText(2, clockText());
-    refreshQueueCount();
-}
-
-void MainWindow::loadSettings()
-{
-    m_storedSettings = SettingsFile::read(QString::fromLatin1(SettingsFile::FileName));
-    routerAddress.setText(m_storedSettings.node);
-    saveTime.setText(m_storedSettings.saveTime);
-    // After the node, whose change forgets a key.
-    pinnedKey = m_storedSettings.pinnedKey;
-    useHttps = !pinnedKey.isEmpty();
-}
-
-SettingsFile::Settings MainWindow::currentSettings() const
-{
-    return {routerAddress.text(), saveTime.text(), pinnedKey};
-}
-
-RouterConnection MainWindow::routerConnection() const
-{
-    return {routerAddress.text().toLocal8Bit(), pinnedKey};
-}
-
-bool MainWindow::writeSettings(QString* error)
-{
-    const SettingsFile::Settings settings = currentSettings();
-    if (!SettingsFile::write(QString::fromLatin1(SettingsFile::FileName), settings, error))
-        return false;
-    m_storedSettings = settings;
-    return true;
-}
-
-void MainWindow::saveSettings()
-{
-    QString error;
-    if (!writeSettings(&error) && !std::exchange(m_settingsErrorShown, true))
-        reportError(error);
+    loadCatalogue();
 }
 
 QString MainWindow::versionText()
@@ -288,314 +233,61 @@ QString MainWindow::versionText()
         .arg(FileVersion[3]);
 }
 
-QString MainWindow::clockText() const
-{
-    const QDateTime now = m_services.clock.now();
-    const QChar separator = RegionalSettings::timeSeparator();
-    const QTime time = now.time();
-    return QStringLiteral("Fecha: ") + RegionalSettings::shortDate(now.date()) +
-           QStringLiteral(" Hora: ") + twoDigits(time.hour()) + separator +
-           twoDigits(time.minute()) + separator + twoDigits(time.second());
-}
-
-// Always "hh:mm" with a colon: the save time it is compared with can only hold digits and ":".
-QString MainWindow::minuteNow() const
-{
-    const QTime time = m_services.clock.now().time();
-    return twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute());
-}
-
 void MainWindow::refreshQueueCount()
 {
-    statusBar->setPanelText(1, QStringLiteral("%1 Queue(s)").arg(queues->count()));
-}
-
-void MainWindow::onClockTick()
-{
-    statusBar->setPanelText(2, clockText());
-    currentMinute.setText(minuteNow());
-}
-
-void MainWindow::createCapture()
-{
-    capture = new CaptureController(m_services.clock,
-                                    {[this] { return queues->captions(); },
-                                     [this] { return routerConnection(); },
-                                     [this] { return saveTime.text(); }},
-                                    this);
-    connect(capture, &CaptureController::started, this, &MainWindow::onCaptureStarted);
-    connect(capture, &CaptureController::progress, this, &MainWindow::onCaptureProgress);
-    connect(capture, &CaptureController::finished, this, &MainWindow::onCaptureFinished);
-    connect(capture, &CaptureController::heldElsewhereChanged, this,
-            &MainWindow::onCaptureHeldElsewhere);
-    capture->setLock(m_services.captureLock);
-}
-
-// Only now, with the catalogue whole or its box answered, may this program keep the capture service
-// out. The lock is written to disk on a thread once the window is shown, so that the window's
-// showing has the processor to itself; the first check follows the lock.
-void MainWindow::startCaptureChecks()
-{
-    CaptureLock* lock = m_services.captureLock;
-    if (!lock) {
-        capture->sourceLoaded();
-        return;
-    }
-    const auto takeLock = [this, lock] {
-        lock->takeAhead([this] {
-            QMetaObject::invokeMethod(capture, &CaptureController::sourceLoaded,
-                                      Qt::QueuedConnection);
-        });
-    };
-    QMetaObject::invokeMethod(this, takeLock, Qt::QueuedConnection);
-}
-
-void MainWindow::onMinuteChanged()
-{
-    capture->checkMinute();
-    judgeServiceCapture(); // a service stopped mid-capture writes no last line
-}
-
-void MainWindow::captureNow()
-{
-    capture->captureNow();
-}
-
-void MainWindow::onCaptureStarted()
-{
-    captureNowAction->setEnabled(false);
-    trayCaptureNowAction->setEnabled(false);
-}
-
-void MainWindow::onCaptureProgress(qsizetype position, qsizetype count)
-{
-    statusBar->setPanelText(0, CaptureReport::progressPanelText(position, count));
-    setTrayTip(CaptureReport::progressTip(position, count));
-}
-
-// The failures are told after the capture, in one box that holds nothing up; a newer one replaces
-// a box nobody answered.
-void MainWindow::onCaptureFinished(const CaptureController::Result& result)
-{
-    historyBrowser->refreshShown();
-    captureNowAction->setEnabled(true);
-    trayCaptureNowAction->setEnabled(true);
-    if (result.count > 0) {
-        statusBar->setPanelText(0, idleNotice());
-        setTrayTip(CaptureReport::lastCaptureTip(
-            result.started, result.count - result.failures.size(), result.count));
-    }
-    if (!result.failures.isEmpty()) {
-        m_services.notices.showModeless(
-            {ApplicationTitle(),
-             CaptureReport::dailyFailureText(result.failures, result.journalError),
-             NoticeIcon::None, NoticeButtons::Ok, 0, nullptr},
-            QStringLiteral("capture"));
-    }
-}
-
-void MainWindow::onCaptureHeldElsewhere(bool heldElsewhere)
-{
-    for (QAction* action : {captureNowAction, trayCaptureNowAction}) {
-        action->setEnabled(!heldElsewhere);
-        action->setToolTip(heldElsewhere ? CaptureReport::heldByService() : QString());
-    }
-    statusBar->setPanelText(0, idleNotice());
-    delete std::exchange(m_serviceJournal, nullptr);
-    judgeServiceCapture();
-    if (!heldElsewhere)
-        return;
-    m_serviceJournal = new LastCaptureWatch(QDir::currentPath(), this);
-    connect(m_serviceJournal, &LastCaptureWatch::changed, this, &MainWindow::showServiceCapture);
-    showServiceCapture(m_serviceJournal->last());
-}
-
-void MainWindow::showServiceCapture(const LastCaptureReader::Capture& last)
-{
-    if (last.count > 0)
-        setTrayTip(CaptureReport::lastCaptureTip(last.started, last.complete, last.count));
-    judgeServiceCapture();
-}
-
-// Today stays "pendiente" in the history windows while the service's capture is under way, as it
-// does while this program's runs; they read the archive again once that is over.
-void MainWindow::judgeServiceCapture()
-{
-    const bool capturing =
-        m_serviceJournal && LastCaptureReader::underWay(m_serviceJournal->last(), queues->count(),
-                                                        m_services.clock.now());
-    if (std::exchange(m_serviceCapturing, capturing) != capturing && historyBrowser)
-        historyBrowser->refreshShown();
-}
-
-QString MainWindow::idleNotice() const
-{
-    return capture->isHeldElsewhere() ? CaptureReport::heldByService() : CopyrightNotice;
-}
-
-void MainWindow::setTrayTip(const QString& tip)
-{
-    m_trayTip = tip;
-    m_trayHost.setTip(tip);
+    m_statusBar->setPanelText(1, QStringLiteral("%1 Queue(s)").arg(m_queues->count()));
 }
 
 void MainWindow::onQueueDoubleClicked()
 {
-    const int row = queueList->selectedRow();
-    if (row < 0)
-        return;
-    const RouterConnection router = routerConnection();
-    const QByteArray name = queues->caption(row);
-    StateField* fields[] = {&dailyAddress, &weeklyAddress, &monthlyAddress, &yearlyAddress};
-    for (std::size_t i = 0; i < AllGraphPeriods.size(); ++i) {
-        m_graphAddresses[i] = GraphUrl(router, name, AllGraphPeriods[i]);
-        fields[i]->setText(QString::fromLocal8Bit(m_graphAddresses[i]));
-    }
-}
-
-// The bytes the address rule gave for the field's text: a name that is not text in the local
-// encoding would not come back whole from it, and the view must ask what the capture asks.
-QByteArray MainWindow::graphAddress(GraphPeriod period, const StateField& field) const
-{
-    const QByteArray& given = m_graphAddresses[std::size_t(period)];
-    return QString::fromLocal8Bit(given) == field.text() ? given : field.text().toLocal8Bit();
-}
-
-void MainWindow::showDailyGraph()
-{
-    dailyGraph->navigate(graphAddress(GraphPeriod::Daily, dailyAddress), pinnedKey);
-}
-
-void MainWindow::showWeeklyGraph()
-{
-    weeklyGraph->navigate(graphAddress(GraphPeriod::Weekly, weeklyAddress), pinnedKey);
-}
-
-void MainWindow::showMonthlyGraph()
-{
-    monthlyGraph->navigate(graphAddress(GraphPeriod::Monthly, monthlyAddress), pinnedKey);
-}
-
-void MainWindow::showYearlyGraph()
-{
-    yearlyGraph->navigate(graphAddress(GraphPeriod::Yearly, yearlyAddress), pinnedKey);
-}
-
-void MainWindow::onAddClicked()
-{
-    addQueueWindow->showInFront();
-}
-
-void MainWindow::onConfigureClicked()
-{
-    configurationWindow->showInFront();
-}
-
-void MainWindow::onAboutClicked()
-{
-    aboutWindow->showInFront();
+    const int row = m_queueList->selectedRow();
+    if (row >= 0)
+        m_graphTabs->showQueue(m_settings.connection(), m_queues->caption(row));
 }
 
 // The values are stored; HTTPS ticked without a key asks whether to trust the router's.
 void MainWindow::onConfigurationHidden()
 {
     saveSettings();
-    if (useHttps && pinnedKey.isEmpty())
-        trustQuestion->ask(routerAddress.text().toLocal8Bit());
-}
-
-// Unticked, HTTPS stops at once and the key is forgotten: ticking it again asks anew, which is
-// also how a router's new key comes to be trusted.
-void MainWindow::onHttpsToggled(bool checked)
-{
-    useHttps = checked;
-    if (checked)
-        return;
-    pinnedKey.clear();
-    trustQuestion->cancel();
-}
-
-// A key is trusted for one router.
-void MainWindow::onRouterAddressChanged()
-{
-    pinnedKey.clear();
-    trustQuestion->cancel();
+    if (m_settings.awaitsTrust())
+        m_trustQuestion->ask(m_settings.node().toLocal8Bit());
 }
 
 void MainWindow::onKeyTrusted(const QByteArray& node, const QByteArray& key)
 {
-    if (!useHttps || node != routerAddress.text().toLocal8Bit())
+    if (m_settings.trust(node, key))
+        saveSettings();
+}
+
+void MainWindow::saveSettings()
+{
+    QString error;
+    if (!m_settings.save(&error) && !std::exchange(m_settingsErrorShown, true))
+        reportError(error);
+}
+
+// At the end of the run, only what changed since it was stored; without interaction, nobody is
+// told of a failure.
+void MainWindow::saveChangedSettings(bool mayTell)
+{
+    if (m_settings.isStored())
         return;
-    pinnedKey = key;
-    saveSettings();
-}
-
-void MainWindow::onKeyDeclined(const QByteArray& node)
-{
-    if (node != routerAddress.text().toLocal8Bit())
-        return;
-    useHttps = false;
-    if (ConfigurationWindow* window = configurationWindow.ifMade())
-        window->httpsCheck->setChecked(false);
-}
-
-// Minimizing sends the program to the notification area. Where there is none, or it does not
-// take the icon, the window stays minimized in the ordinary way, so it can always be reached.
-void MainWindow::sendToTray()
-{
-    if (m_inTray || !isVisible() || !isMinimized())
-        return;
-    if (!m_trayHost.isAvailable() || !m_trayHost.showIcon(windowIcon(), m_trayTip))
-        return;
-    m_inTray = true;
-    hide();
-    followMainWindow();
-}
-
-void MainWindow::showFromTray()
-{
-    showNormal();
-    raise();
-    activateWindow();
-    m_trayHost.hideIcon();
-    m_inTray = false;
-    followMainWindow();
-}
-
-void MainWindow::followMainWindow()
-{
-    for (SecondaryWindow* window : findChildren<SecondaryWindow*>(Qt::FindDirectChildrenOnly))
-        window->followOwner();
-}
-
-void MainWindow::onTrayAboutClicked()
-{
-    aboutWindow->showInFront();
-}
-
-// The area's host was restarted: the program is still there, so its icon is shown again.
-void MainWindow::showTrayIconAgain()
-{
-    if (m_inTray)
-        m_trayHost.showIcon(windowIcon(), m_trayTip);
-}
-
-void MainWindow::removeTrayIcon()
-{
-    if (m_inTray)
-        m_trayHost.hideIcon();
+    if (mayTell)
+        saveSettings();
+    else
+        m_settings.save(nullptr);
 }
 
 void MainWindow::showSelectedQueueHistory()
 {
-    const int row = queueList->selectedRow();
+    const int row = m_queueList->selectedRow();
     if (row >= 0)
-        historyBrowser->showQueue(queues->caption(row));
+        m_historyBrowser->showQueue(m_queues->caption(row));
 }
 
 void MainWindow::removeSelectedQueue()
 {
-    const int row = queueList->selectedRow();
+    const int row = m_queueList->selectedRow();
     if (row < 0) {
         m_services.notices.show({ApplicationTitle(),
                                  QStringLiteral("Error, no ha seleccionado un elemento."),
@@ -603,27 +295,11 @@ void MainWindow::removeSelectedQueue()
         return;
     }
     QString error;
-    if (!QueueCommands::removeQueue(*queues, row, &error)) {
+    if (!QueueCommands::removeQueue(*m_queues, row, m_services.directory, &error)) {
         reportError(error);
         return;
     }
     refreshQueueCount();
-}
-
-void MainWindow::findRouterQueues()
-{
-    routerQueuesWindow().search(routerConnection());
-}
-
-// Made when first asked for: start-up need not pay for a window most runs never open.
-RouterQueuesWindow& MainWindow::routerQueuesWindow()
-{
-    if (!routerQueues) {
-        routerQueues = new RouterQueuesWindow(*queues, m_services.notices, this);
-        connect(routerQueues, &RouterQueuesWindow::catalogueChanged, this,
-                &MainWindow::refreshQueueCount);
-    }
-    return *routerQueues;
 }
 
 void MainWindow::showIoError(const QString& text)
@@ -632,58 +308,26 @@ void MainWindow::showIoError(const QString& text)
         {QStringLiteral("I/O Error"), text, NoticeIcon::Error, NoticeButtons::Ok, 0, this});
 }
 
-bool MainWindow::loadCatalogue(QueueListModel& list)
+// The settings came first (constructor): once the catalogue is in, the schedule may decide.
+void MainWindow::loadCatalogue()
 {
-    const QString fileName = QString::fromLatin1(CatalogueFile::FileName);
     CatalogueFile::ReadResult result =
         m_services.catalogueLoad ? std::exchange(m_services.catalogueLoad, nullptr)->take()
-                                 : CatalogueLoad(fileName).take();
-    const auto showEntries = [&] {
-        list.replaceAllLoaded(std::move(result.entries), CatalogueLoad::RowsInOrderFirst);
-    };
-    // Anything but a whole catalogue (or none) is kept aside before the next save replaces it.
-    m_catalogueNeedsBackup = result.status != CatalogueFile::ReadStatus::Loaded &&
-                             result.status != CatalogueFile::ReadStatus::Missing;
-    // Nothing to say about a whole catalogue, not even about bytes after its last record.
-    if (CatalogueFile::isWhole(result.status)) {
-        showEntries();
-        return true;
-    }
-    switch (result.status) {
-    case CatalogueFile::ReadStatus::Missing:
-        showIoError(QStringLiteral("El archivo \"%1\" no se encuentra, se creara nuevamente.")
-                        .arg(fileName));
-        return true;
-    case CatalogueFile::ReadStatus::NotCatalogue:
-        showIoError(QStringLiteral("\"%1\" este no es el archivo indicado!").arg(fileName));
-        return true;
-    case CatalogueFile::ReadStatus::OpenFailed:
+                                 : CatalogueLoad(m_catalogue.fileName()).take();
+    const CatalogueDocument::Problem problem = m_catalogue.accept(result);
+    if (CatalogueDocument::entriesUsable(problem))
+        m_queues->replaceAllLoaded(std::move(result.entries), CatalogueLoad::RowsInOrderFirst);
+    if (problem == CatalogueDocument::Problem::Unreadable)
         reportError(result.error);
-        return false;
-    case CatalogueFile::ReadStatus::Damaged:
-        showEntries();
-        showIoError(QStringLiteral("El archivo \"%1\" esta dañado, se recuperaron %2 "
-                                   "elemento(s). Al cerrar se guardara una copia del original.")
-                        .arg(fileName)
-                        .arg(list.count()));
-        return true;
-    case CatalogueFile::ReadStatus::ExtraBytes:
-    case CatalogueFile::ReadStatus::Loaded:
-        break;
-    }
-    return true;
-}
-
-bool MainWindow::saveCatalogue(QString* error)
-{
-    const QString fileName = QString::fromLatin1(CatalogueFile::FileName);
-    if (m_catalogueNeedsBackup &&
-        !CatalogueFile::keepBackup(fileName, m_services.clock.now(), error))
-        return false;
-    if (!CatalogueFile::write(fileName, queues->entries(), error))
-        return false;
-    m_catalogueNeedsBackup = false;
-    return true;
+    else if (const QString notice = m_catalogue.desktopNotice(problem, m_queues->count());
+             !notice.isEmpty())
+        showIoError(notice);
+    m_captureHost.sourceLoaded();
+    if (problem == CatalogueDocument::Problem::Unreadable)
+        return;
+    m_statusBar->setPanelText(0, m_captureStatus->idleNotice());
+    m_statusBar->setPanelText(2, StatusBar::clockText(m_services.clock.now()));
+    refreshQueueCount();
 }
 
 bool MainWindow::confirmClose()
@@ -697,7 +341,7 @@ bool MainWindow::confirmClose()
 bool MainWindow::saveForClose(bool askOnFailure)
 {
     QString error;
-    if (saveCatalogue(&error) || !askOnFailure)
+    if (m_catalogue.save(m_queues->entries(), m_services.clock.now(), &error) || !askOnFailure)
         return true;
     reportError(error);
     // A save that can never succeed must not leave a kill as the only way out.
@@ -709,10 +353,9 @@ bool MainWindow::closeConfirmed()
     if (!saveForClose(true))
         return false;
     // The download under way leaves no file; nothing more is captured or told in this run.
-    capture->stop();
-    if (currentSettings() != m_storedSettings)
-        saveSettings();
-    queues->clear();
+    m_captureHost.stop();
+    saveChangedSettings(true);
+    m_queues->clear();
     return true;
 }
 
@@ -729,12 +372,7 @@ bool MainWindow::sessionEnding(bool interactionAllowed)
     // Nobody to tell without interaction, and the session ends regardless.
     if (!saveForClose(interactionAllowed))
         return false;
-    if (currentSettings() != m_storedSettings) {
-        if (interactionAllowed)
-            saveSettings();
-        else
-            writeSettings(nullptr);
-    }
+    saveChangedSettings(interactionAllowed);
     // The session's own close follows as the application's quit; no other close is spared the
     // question, since a session end can still be cancelled afterwards without a word.
     m_sessionAnswered = true;
@@ -772,13 +410,12 @@ void MainWindow::showCentred()
     show();
 }
 
-// The title bar's minimize arrives as a change to the minimized state. The window is hidden
-// once that change is complete, so that nothing showing it minimized undoes the hiding.
+// The title bar's minimize arrives as a change to the minimized state.
 void MainWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && !m_inTray)
-        QMetaObject::invokeMethod(this, &MainWindow::sendToTray, Qt::QueuedConnection);
+    if (event->type() == QEvent::WindowStateChange)
+        m_tray.windowStateChanged();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

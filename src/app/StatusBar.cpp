@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "StatusBar.h"
 
+#include "RegionalSettings.h"
+
 #include <QLabel>
 
 namespace {
@@ -9,7 +11,26 @@ constexpr std::array<int, 2> PanelEnds = {350, 550};
 constexpr std::array<Qt::Alignment, 3> PanelAlignments = {
     Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignRight | Qt::AlignVCenter};
 
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace
+
+QString StatusBar::copyrightNotice()
+{
+    return QStringLiteral("Copyright © 2014-2026 Velmora Software");
+}
+
+QString StatusBar::clockText(const QDateTime& now)
+{
+    const QChar separator = RegionalSettings::timeSeparator();
+    const QTime time = now.time();
+    return QStringLiteral("Fecha: ") + RegionalSettings::shortDate(now.date()) +
+           QStringLiteral(" Hora: ") + twoDigits(time.hour()) + separator +
+           twoDigits(time.minute()) + separator + twoDigits(time.second());
+}
 
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent)
 {

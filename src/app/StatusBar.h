@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QDateTime>
 #include <QWidget>
 #include <array>
 
@@ -15,6 +16,11 @@ public:
     static constexpr int Height = 19;
 
     explicit StatusBar(QWidget* parent);
+
+    // Panel 0 while nothing else is told there.
+    static QString copyrightNotice();
+    // Panel 2: "Fecha: " and the short date, " Hora: " and hh:mm:ss with the regional separator.
+    static QString clockText(const QDateTime& now);
 
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);

@@ -37,6 +37,12 @@ void CaptureHost::start()
     m_controller.checkMinute();
 }
 
+void CaptureHost::stop()
+{
+    m_tick.stop();
+    m_controller.stop();
+}
+
 void CaptureHost::sourceLoaded()
 {
     if (!m_lock || m_lock->isHeld()) {

@@ -48,6 +48,8 @@ public:
     // capture was tried for (on a thread of the lock's, after the events already posted, where
     // this program has not tried yet).
     void sourceLoaded();
+    // No more ticks; a running capture stops, its finished() before this returns.
+    void stop();
     // What each tick does: ticked(), then at a new minute minuteChanged() and the capture's check.
     void tick();
 

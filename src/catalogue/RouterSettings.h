@@ -19,6 +19,8 @@ class RouterSettings final : public QObject
 public:
     explicit RouterSettings(QString fileName, QObject* parent = nullptr);
 
+    const QString& fileName() const { return m_fileName; }
+
     // Reads the file (the defaults where it is missing or a value is not usable); what it holds
     // counts as stored.
     void load();

@@ -6,28 +6,26 @@
 #include "KeyPressFilter.h"
 #include "LabeledEdit.h"
 #include "NodeAddress.h"
-#include "SettingsFile.h"
-#include "StateField.h"
+#include "RouterSettings.h"
 
 #include <QCheckBox>
 #include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 
-ConfigurationWindow::ConfigurationWindow(StateField& nodeAddress, StateField& saveTime,
-                                         bool useHttps, QWidget* owner)
+ConfigurationWindow::ConfigurationWindow(RouterSettings& settings, QWidget* owner)
     : SecondaryWindow(QStringLiteral("Configuración..."), QSize(225, 281), owner),
-      m_nodeAddress(nodeAddress), m_saveTime(saveTime)
+      m_settings(settings)
 {
     nodeBox = new GroupBox(QStringLiteral(" Nodo "), QRect(8, 8, 209, 81), this);
     nodeEdit = new LabeledEdit(QStringLiteral("Dirección IP"), QRect(16, 40, 177, 21), nodeBox);
-    nodeEdit->setText(nodeAddress.text());
+    nodeEdit->setText(settings.node());
     KeyPressFilter::attach(nodeEdit, &ConfigurationWindow::filterNodeKey, NodeAddress::MaxLength);
 
     historyBox = new GroupBox(QStringLiteral(" Historial "), QRect(8, 96, 209, 153), this);
     saveTimeEdit = new LabeledEdit(QStringLiteral("Horario de Guardado: (23:50)"),
                                    QRect(16, 40, 161, 21), historyBox);
-    saveTimeEdit->setText(saveTime.text());
+    saveTimeEdit->setText(settings.saveTime());
     KeyPressFilter::attach(saveTimeEdit, &ConfigurationWindow::filterSaveTimeKey,
                            SettingsFile::SaveTimeMaxLength);
     hoursLabel = new QLabel(QStringLiteral("Hs."), historyBox);
@@ -45,7 +43,7 @@ ConfigurationWindow::ConfigurationWindow(StateField& nodeAddress, StateField& sa
 
     httpsCheck = new QCheckBox(QStringLiteral("Usar HTTPS"), this);
     httpsCheck->setGeometry(8, 256, 209, 17);
-    httpsCheck->setChecked(useHttps);
+    httpsCheck->setChecked(settings.httpsWanted());
 
     setTabOrder(nodeEdit, saveTimeEdit);
     setTabOrder(saveTimeEdit, historyDirectoryEdit);
@@ -56,7 +54,9 @@ ConfigurationWindow::ConfigurationWindow(StateField& nodeAddress, StateField& sa
     connect(nodeEdit, &QLineEdit::textChanged, this, &ConfigurationWindow::onNodeEdited);
     connect(saveTimeEdit, &QLineEdit::textChanged, this, &ConfigurationWindow::onSaveTimeEdited);
     connect(saveButton, &QPushButton::clicked, this, &ConfigurationWindow::onSaveClicked);
-    connect(httpsCheck, &QCheckBox::toggled, this, &ConfigurationWindow::httpsToggled);
+    connect(httpsCheck, &QCheckBox::toggled, &settings, &RouterSettings::setHttpsWanted);
+    // A key declined unticks the box.
+    connect(&settings, &RouterSettings::httpsWantedChanged, httpsCheck, &QCheckBox::setChecked);
 }
 
 void ConfigurationWindow::filterNodeKey(QChar& key, QStringView text)
@@ -73,12 +73,12 @@ void ConfigurationWindow::filterSaveTimeKey(QChar& key, QStringView)
 
 void ConfigurationWindow::onNodeEdited()
 {
-    m_nodeAddress.setText(nodeEdit->text());
+    m_settings.setNode(nodeEdit->text());
 }
 
 void ConfigurationWindow::onSaveTimeEdited()
 {
-    m_saveTime.setText(saveTimeEdit->text());
+    m_settings.setSaveTime(saveTimeEdit->text());
 }
 
 void ConfigurationWindow::onSaveClicked()

@@ -8,19 +8,17 @@ class QCheckBox;
 class LabeledEdit;
 class QLabel;
 class QPushButton;
-class StateField;
+class RouterSettings;
 
-// The configuration window. Its fields start from the main window's node address and save time,
-// and every change is copied back at once, whole and unchecked. "Usar HTTPS" is told as it is
-// ticked; the main window decides when it takes effect. Hiding the window tells the main window
-// to store the values.
+// The configuration window. Its fields start from the router's settings, and every change is
+// copied back at once, whole and unchecked, "Usar HTTPS" too. Hiding the window tells the main
+// window to store the values.
 class ConfigurationWindow : public SecondaryWindow
 {
     Q_OBJECT
 
 public:
-    ConfigurationWindow(StateField& nodeAddress, StateField& saveTime, bool useHttps,
-                        QWidget* owner);
+    ConfigurationWindow(RouterSettings& settings, QWidget* owner);
 
     GroupBox* nodeBox = nullptr;
     LabeledEdit* nodeEdit = nullptr; // node address
@@ -41,12 +39,10 @@ public:
 
 Q_SIGNALS:
     void hidden();
-    void httpsToggled(bool checked);
 
 protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    StateField& m_nodeAddress;
-    StateField& m_saveTime;
+    RouterSettings& m_settings;
 };

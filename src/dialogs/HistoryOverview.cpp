@@ -5,7 +5,6 @@
 #include "Clock.h"
 #include "DayStateLook.h"
 #include "HistoryNames.h"
-#include "StateField.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,6 @@ class ArchiveOverviewModel;
 class Clock;
 class QLabel;
 class QTableView;
-class StateField;
 
 // "Historial de todas las queues": every queue's last 31 days at a glance. It reads the archive
 // on a thread of its own and fills in as rows arrive; a click on a day opens that queue's

@@ -9,8 +9,8 @@
 #include "MonthReport.h"
 #include "Notices.h"
 #include "ReportMaker.h"
+#include "RouterSettings.h"
 #include "SaveFileDialog.h"
-#include "StateField.h"
 #include "UrlOpener.h"
 
 #include <QApplication>
@@ -66,7 +66,7 @@ HistoryWindow::HistoryWindow(const QByteArray& queue, const HistorySources& sour
 
 bool HistorySources::todayDecided(const QDateTime& now) const
 {
-    return ArchiveDays::todayDecided(now.time(), saveTime.text(), capturing && capturing());
+    return ArchiveDays::todayDecided(now.time(), settings.saveTime(), capturing && capturing());
 }
 
 QString HistoryWindow::titleFor(const QByteArray& queue)
@@ -367,8 +367,8 @@ void HistoryWindow::makeReport()
     if (path.isEmpty())
         return;
     const QDateTime now = m_sources.clock.now();
-    Reports->start({m_queue, month, m_directory, m_journalDirectory, m_sources.routerAddress.text(),
-                    now, m_sources.todayDecided(now)},
+    Reports->start({m_queue, month, m_directory, m_journalDirectory, m_sources.settings.node(), now,
+                    m_sources.todayDecided(now)},
                    path);
     ReportButton->setEnabled(false);
     ReportStatus->setText(QStringLiteral("Haciendo el informe de %1…").arg(monthTitle(month)));

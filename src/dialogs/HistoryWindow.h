@@ -6,6 +6,7 @@
 #include "CaptureJournalReader.h"
 #include "QueueArchive.h"
 #include "SecondaryWindow.h"
+#include "WorkDirectory.h"
 
 #include <QFileSystemWatcher>
 #include <QImage>
@@ -23,17 +24,17 @@ class QListWidget;
 class QPushButton;
 class QTabWidget;
 class ReportMaker;
+class RouterSettings;
 class SaveFileDialog;
-class StateField;
 class UrlOpener;
 
 // What the archive windows read from the main window.
 struct HistorySources
 {
     const Clock& clock;
-    const StateField& saveTime;           // "hh:mm"
-    const StateField& routerAddress;      // named in the month's report
-    UrlOpener& opener;                    // "Abrir carpeta"
+    WorkDirectory directory;
+    const RouterSettings& settings; // the save time; the router named in the month's report
+    UrlOpener& opener;              // "Abrir carpeta"
     Notices& notices;
     SaveFileDialog& saveDialog;           // where "Informe del mes…" goes
     std::function<bool()> capturing = {}; // whether a capture is running; none: never

@@ -3,28 +3,18 @@
 
 #include "Clock.h"
 
-#include <QDir>
 #include <cstdio>
 
-namespace {
-
-QString minuteOf(const QDateTime& moment)
+CaptureService::CaptureService(const Clock& clock, const WorkDirectory& directory, QObject* parent)
+    : QObject(parent), m_directory(directory), m_lock(directory.root()), m_source(directory),
+      m_host(clock, directory.root(),
+             {{[this] { return m_source.queueNames(); }, [this] { return m_source.router(); },
+               [this] { return m_source.saveTime(); }},
+              [this] { return m_source.queueNames().size(); }},
+             &m_lock)
 {
-    return moment.toString(QStringLiteral("HH:mm"));
-}
-
-} // namespace
-
-CaptureService::CaptureService(const Clock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock), m_lock(QDir::currentPath()),
-      m_controller(clock,
-                   {[this] { return m_source.queueNames(); }, [this] { return m_source.router(); },
-                    [this] { return m_source.saveTime(); }})
-{
-    m_controller.setLock(&m_lock);
-    m_tick.setInterval(TickMs);
-    connect(&m_tick, &QTimer::timeout, this, &CaptureService::onTick);
-    connect(&m_controller, &CaptureController::finished, this, &CaptureService::onFinished);
+    connect(&m_host, &CaptureHost::minuteChanged, this, &CaptureService::onMinuteChanged);
+    connect(&m_host.controller(), &CaptureController::finished, this, &CaptureService::onFinished);
 }
 
 void CaptureService::say(const QString& line)
@@ -44,15 +34,13 @@ bool CaptureService::start(bool once)
     if (once && !m_source.hasCatalogue())
         return false;
     if (once) {
-        m_controller.captureNow();
+        m_host.controller().captureNow();
         return true;
     }
-    say(QStringLiteral("capturando en %1: %2").arg(QDir::currentPath(), m_source.description()));
+    say(QStringLiteral("capturando en %1: %2").arg(m_directory.root(), m_source.description()));
     // As the desktop program starts: the first minute is noted, then the source is loaded.
-    m_minute = minuteOf(m_clock.now());
-    m_controller.checkMinute();
-    m_controller.sourceLoaded();
-    m_tick.start();
+    m_host.start();
+    m_host.sourceLoaded();
     return true;
 }
 
@@ -63,40 +51,34 @@ bool CaptureService::takeCapture()
         return true;
     case CaptureLock::Claim::HeldElsewhere:
         say(QStringLiteral("otro programa ya captura en %1 (%2)")
-                .arg(QDir::currentPath(), m_lock.holder()));
+                .arg(m_directory.root(), m_lock.holder()));
         return false;
     case CaptureLock::Claim::Unavailable:
         say(QStringLiteral("no se puede capturar en %1: %2")
-                .arg(QDir::currentPath(), m_lock.errorString()));
+                .arg(m_directory.root(), m_lock.errorString()));
         return false;
     }
     return false;
 }
 
 // The catalogue and the settings are looked at once a minute, before the schedule is asked.
-void CaptureService::onTick()
+void CaptureService::onMinuteChanged()
 {
-    const QString minute = minuteOf(m_clock.now());
-    if (minute == m_minute)
-        return;
-    m_minute = minute;
     if (m_source.refresh()) {
         if (!m_source.catalogueProblem().isEmpty())
             say(m_source.catalogueProblem());
         say(QStringLiteral("leídos de nuevo el catálogo y la configuración: ") +
             m_source.description());
     }
-    m_controller.checkMinute();
 }
 
 void CaptureService::stop()
 {
     if (std::exchange(m_ending, true))
         return;
-    m_tick.stop();
-    if (m_controller.isRunning())
-        m_controller.stop(); // finished() follows at once
-    else
+    const bool capturing = m_host.controller().isRunning();
+    m_host.stop(); // a running capture's finished() comes first
+    if (!capturing)
         Q_EMIT ended(Completed);
 }
 
@@ -109,6 +91,6 @@ void CaptureService::onFinished(const CaptureController::Result& result)
     // Ended by its capture and not by a signal, nobody waits: a later start would not look for
     // what a holder that is gone left.
     if (!m_ending)
-        m_controller.waitForLeftoverRemoval();
+        m_host.controller().waitForLeftoverRemoval();
     Q_EMIT ended(m_once && !complete ? SomeFailed : Completed);
 }

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "CaptureController.h"
+#include "CaptureHost.h"
 #include "CaptureLock.h"
 #include "DirectorySource.h"
+#include "WorkDirectory.h"
 
 #include <QObject>
-#include <QTimer>
 
 class Clock;
 
-// The capture service: the desktop program's daily capture of the current directory, with the
-// same controller and so the same rules, and no desktop session. It holds the directory's
-// capture while it runs, and tells each capture in one line on standard error.
+// The capture service: the desktop program's daily capture of one directory, with the same host
+// and so the same rules, and no desktop session. It holds the directory's capture while it runs,
+// and tells each capture in one line on standard error.
 class CaptureService final : public QObject
 {
     Q_OBJECT
@@ -24,10 +24,8 @@ public:
         SomeFailed = 1,      // some queue not complete
         CouldNotCapture = 2, // no catalogue, the capture held elsewhere, an unusable directory
     };
-    // As the desktop program's clock: the current minute is looked at this often.
-    static constexpr int TickMs = 1500;
 
-    explicit CaptureService(const Clock& clock, QObject* parent = nullptr);
+    CaptureService(const Clock& clock, const WorkDirectory& directory, QObject* parent = nullptr);
 
     // Takes the directory's capture and begins: the capture of every queue now with once, the
     // daily capture otherwise. False, its line written, when it cannot capture at all.
@@ -43,15 +41,13 @@ Q_SIGNALS:
 
 private:
     bool takeCapture();
-    void onTick();
+    void onMinuteChanged();
     void onFinished(const CaptureController::Result& result);
 
-    const Clock& m_clock;
+    WorkDirectory m_directory;
     CaptureLock m_lock;
     DirectorySource m_source;
-    CaptureController m_controller;
-    QTimer m_tick;
-    QString m_minute; // "hh:mm", as the desktop program's current-minute field
+    CaptureHost m_host;
     bool m_once = false;
     bool m_ending = false;
 };

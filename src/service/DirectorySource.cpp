@@ -5,9 +5,14 @@
 
 #include <QFileInfo>
 
-DirectorySource::FileState DirectorySource::stateOf(const char* fileName)
+DirectorySource::DirectorySource(const WorkDirectory& directory)
+    : m_catalogue(directory.catalogueFile()), m_settings(directory.settingsFile())
 {
-    const QFileInfo info(QString::fromLatin1(fileName));
+}
+
+DirectorySource::FileState DirectorySource::stateOf(const QString& fileName)
+{
+    const QFileInfo info(fileName);
     if (!info.exists())
         return {};
     return {true, info.size(), info.lastModified(), info.metadataChangeTime()};
@@ -16,16 +21,16 @@ DirectorySource::FileState DirectorySource::stateOf(const char* fileName)
 bool DirectorySource::refresh()
 {
     bool read = false;
-    const FileState catalogue = stateOf(CatalogueFile::FileName);
+    const FileState catalogue = stateOf(m_catalogue.fileName());
     if (catalogue != m_catalogueState) {
         m_catalogueState = catalogue;
         readCatalogue();
         read = true;
     }
-    const FileState settings = stateOf(SettingsFile::FileName);
+    const FileState settings = stateOf(m_settings.fileName());
     if (settings != m_settingsState) {
         m_settingsState = settings;
-        m_settings = SettingsFile::read(QString::fromLatin1(SettingsFile::FileName));
+        m_settings.load();
         read = true;
     }
     return read;
@@ -33,40 +38,15 @@ bool DirectorySource::refresh()
 
 void DirectorySource::readCatalogue()
 {
-    const QString fileName = QString::fromLatin1(CatalogueFile::FileName);
-    const CatalogueFile::ReadResult result = CatalogueLoad::readInOrder(fileName);
+    const CatalogueFile::ReadResult result = CatalogueLoad::readInOrder(m_catalogue.fileName());
     m_queues = result.entries.captions();
-    m_hasCatalogue = true;
-    m_catalogueProblem.clear();
-    switch (result.status) {
-    case CatalogueFile::ReadStatus::Loaded:
-    case CatalogueFile::ReadStatus::ExtraBytes:
-        break;
-    case CatalogueFile::ReadStatus::Damaged:
-        m_catalogueProblem = QStringLiteral("el archivo \"%1\" está dañado: se capturan las %2 "
-                                            "queues que se pudieron leer")
-                                 .arg(fileName)
-                                 .arg(m_queues.size());
-        break;
-    case CatalogueFile::ReadStatus::Missing:
-        m_hasCatalogue = false;
-        m_catalogueProblem = QStringLiteral("no se encuentra el archivo \"%1\"").arg(fileName);
-        break;
-    case CatalogueFile::ReadStatus::NotCatalogue:
-        m_hasCatalogue = false;
-        m_catalogueProblem =
-            QStringLiteral("el archivo \"%1\" no es un catálogo de queues").arg(fileName);
-        break;
-    case CatalogueFile::ReadStatus::OpenFailed:
-        m_hasCatalogue = false;
-        m_catalogueProblem = result.error;
-        break;
-    }
+    m_problem = m_catalogue.accept(result);
+    m_catalogueProblem = m_catalogue.serviceLine(m_problem, m_queues.size(), result.error);
 }
 
 QString DirectorySource::description() const
 {
     return QStringLiteral("%1 queues del router %2, captura diaria a las %3")
         .arg(m_queues.size())
-        .arg(m_settings.node, m_settings.saveTime);
+        .arg(m_settings.node(), m_settings.saveTime());
 }

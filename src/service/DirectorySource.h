@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CatalogueDocument.h"
 #include "RouterConnection.h"
-#include "SettingsFile.h"
+#include "RouterSettings.h"
+#include "WorkDirectory.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -10,26 +12,25 @@
 #include <QString>
 #include <optional>
 
-// What the service captures: the catalogue and the settings of the working directory, read at
-// start and read again whenever either file changed, so that edits saved by the desktop program
-// reach the next capture.
+// What the service captures: the catalogue and the settings of its directory, read at start and
+// read again whenever either file changed, so that edits saved by the desktop program reach the
+// next capture.
 class DirectorySource final
 {
 public:
+    explicit DirectorySource(const WorkDirectory& directory);
+
     // Reads the files that changed since the last call (both, the first time); true when one was
     // read.
     bool refresh();
 
     const QList<QByteArray>& queueNames() const { return m_queues; }
     // The node and, where one is trusted, the router's pinned key.
-    RouterConnection router() const
-    {
-        return {m_settings.node.toLocal8Bit(), m_settings.pinnedKey};
-    }
-    QString saveTime() const { return m_settings.saveTime; }
+    RouterConnection router() const { return m_settings.connection(); }
+    QString saveTime() const { return m_settings.saveTime(); }
 
     // False when there is no catalogue to capture from: missing, not a catalogue, unreadable.
-    bool hasCatalogue() const { return m_hasCatalogue; }
+    bool hasCatalogue() const { return CatalogueDocument::entriesUsable(m_problem); }
     // What is wrong with the catalogue, one line; empty when it was read whole.
     const QString& catalogueProblem() const { return m_catalogueProblem; }
     // "240 queues del router 192.168.88.1, captura diaria a las 23:50".
@@ -47,13 +48,14 @@ private:
         friend bool operator==(const FileState&, const FileState&) = default;
     };
 
-    static FileState stateOf(const char* fileName);
+    static FileState stateOf(const QString& fileName);
     void readCatalogue();
 
+    CatalogueDocument m_catalogue;
+    RouterSettings m_settings;
     std::optional<FileState> m_catalogueState;
     std::optional<FileState> m_settingsState;
     QList<QByteArray> m_queues;
-    SettingsFile::Settings m_settings;
-    bool m_hasCatalogue = false;
+    CatalogueDocument::Problem m_problem = CatalogueDocument::Problem::Missing;
     QString m_catalogueProblem;
 };

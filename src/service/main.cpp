@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     else
         clock = std::make_unique<FileClock>(clockFile);
 
-    CaptureService service(*clock);
+    CaptureService service(*clock, WorkDirectory::current());
     QObject::connect(&terminationSignals, &TerminationSignals::received, &service,
                      &CaptureService::stop);
     QObject::connect(&service, &CaptureService::ended, &app, &QCoreApplication::exit,
