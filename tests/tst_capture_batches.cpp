@@ -140,7 +140,7 @@ void TestCaptureBatches::aQueueStopsAtItsFirstFileThatCannotBePutInPlace()
     const QList<CapturedQueue>& queues = m_committed.first();
     QCOMPARE(queues.size(), 2);
     QCOMPARE(queues.at(0).stored, 1);
-    QCOMPARE(queues.at(0).outcome.failure, GraphFailure::WriteError);
+    QCOMPARE(queues.at(0).outcome.failure, GraphFailure::Own::WriteError);
     QVERIFY(!queues.at(0).outcome.detail.isEmpty());
     QCOMPARE(queues.at(1).stored, 4);
     QCOMPARE(filesHere(),

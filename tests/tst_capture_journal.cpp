@@ -91,23 +91,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("reason");
         using F = GraphFailure;
-        QTest::newRow("stored") << F::None << 200 << ""
+        using H = HttpFailure;
+        using Own = GraphFailure::Own;
+        QTest::newRow("stored") << F(H::None) << 200 << ""
                                 << "";
-        QTest::newRow("refused") << F::Refused << 0 << ""
+        QTest::newRow("refused") << F(H::Refused) << 0 << ""
                                  << "conexión rechazada";
-        QTest::newRow("stall") << F::TimedOut << 200 << ""
+        QTest::newRow("stall") << F(H::TimedOut) << 200 << ""
                                << "sin respuesta en 15 s";
-        QTest::newRow("404") << F::HttpStatus << 404 << "Not Found"
+        QTest::newRow("404") << F(H::HttpStatus) << 404 << "Not Found"
                              << "HTTP 404: Not Found";
-        QTest::newRow("200 with text") << F::NotGif << 200 << "ERROR: INVALID ID!"
+        QTest::newRow("200 with text") << F(Own::NotGif) << 200 << "ERROR: INVALID ID!"
                                        << "no es una imagen GIF: ERROR: INVALID ID!";
-        QTest::newRow("long text") << F::NotGif << 200 << QString(300, u'e')
+        QTest::newRow("long text") << F(Own::NotGif) << 200 << QString(300, u'e')
                                    << "no es una imagen GIF: " + QString(200, u'e');
-        QTest::newRow("cut body") << F::Incomplete << 200 << ""
+        QTest::newRow("cut body") << F(H::Incomplete) << 200 << ""
                                   << "respuesta incompleta";
-        QTest::newRow("write failure") << F::WriteError << 200 << "No space left on device"
+        QTest::newRow("write failure") << F(Own::WriteError) << 200 << "No space left on device"
                                        << "no se pudo escribir: No space left on device";
-        QTest::newRow("another key") << F::KeyMismatch << 0 << ""
+        QTest::newRow("another key") << F(H::KeyMismatch) << 0 << ""
                                      << "certificado distinto del confiado";
     }
     void reasonOfEachFailure()

@@ -199,33 +199,37 @@ void TestDownloadGraph::storesNothingOnFailure_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("detail");
     using F = GraphFailure;
+    using H = HttpFailure;
+    using Own = GraphFailure::Own;
     const QString any;
-    QTest::newRow("403, graphs switched off") << Setup::Forbidden << F::HttpStatus << 403 << "";
+    QTest::newRow("403, graphs switched off") << Setup::Forbidden << F(H::HttpStatus) << 403 << "";
     QTest::newRow("200 ERROR: INVALID ID!")
-        << Setup::InvalidId << F::NotGif << 200 << "ERROR: INVALID ID!";
+        << Setup::InvalidId << F(Own::NotGif) << 200 << "ERROR: INVALID ID!";
     QTest::newRow("200 ERROR: NO ACCESS!")
-        << Setup::NoAccess << F::NotGif << 200 << "ERROR: NO ACCESS!";
-    QTest::newRow("404") << Setup::NotFound << F::HttpStatus << 404 << "Not Found";
-    QTest::newRow("500") << Setup::ServerError << F::HttpStatus << 500 << any;
+        << Setup::NoAccess << F(Own::NotGif) << 200 << "ERROR: NO ACCESS!";
+    QTest::newRow("404") << Setup::NotFound << F(H::HttpStatus) << 404 << "Not Found";
+    QTest::newRow("500") << Setup::ServerError << F(H::HttpStatus) << 500 << any;
     QTest::newRow("connection closed in the body")
-        << Setup::InterruptedBody << F::Incomplete << 200 << any;
-    QTest::newRow("silent in the body") << Setup::StalledBody << F::TimedOut << 200 << any;
-    QTest::newRow("silent router") << Setup::Stall << F::TimedOut << 0 << any;
-    QTest::newRow("200 empty") << Setup::EmptyBody << F::NotGif << 200 << "";
-    QTest::newRow("200 shorter than a signature") << Setup::ShortBody << F::NotGif << 200 << "GIF8";
-    QTest::newRow("200 PNG") << Setup::NotAGif << F::NotGif << 200 << any;
-    QTest::newRow("connection refused") << Setup::Refused << F::Refused << 0 << any;
-    QTest::newRow("unparsable address") << Setup::Unparsable << F::InvalidAddress << 0 << any;
-    QTest::newRow("port 0") << Setup::PortZero << F::InvalidAddress << 0 << "";
-    QTest::newRow("port 65536") << Setup::PortAboveRange << F::InvalidAddress << 0 << "";
+        << Setup::InterruptedBody << F(H::Incomplete) << 200 << any;
+    QTest::newRow("silent in the body") << Setup::StalledBody << F(H::TimedOut) << 200 << any;
+    QTest::newRow("silent router") << Setup::Stall << F(H::TimedOut) << 0 << any;
+    QTest::newRow("200 empty") << Setup::EmptyBody << F(Own::NotGif) << 200 << "";
+    QTest::newRow("200 shorter than a signature")
+        << Setup::ShortBody << F(Own::NotGif) << 200 << "GIF8";
+    QTest::newRow("200 PNG") << Setup::NotAGif << F(Own::NotGif) << 200 << any;
+    QTest::newRow("connection refused") << Setup::Refused << F(H::Refused) << 0 << any;
+    QTest::newRow("unparsable address") << Setup::Unparsable << F(H::InvalidAddress) << 0 << any;
+    QTest::newRow("port 0") << Setup::PortZero << F(H::InvalidAddress) << 0 << "";
+    QTest::newRow("port 65536") << Setup::PortAboveRange << F(H::InvalidAddress) << 0 << "";
     QTest::newRow("history directory missing")
-        << Setup::MissingDirectory << F::WriteError << 200 << "No such file or directory";
+        << Setup::MissingDirectory << F(Own::WriteError) << 200 << "No such file or directory";
     QTest::newRow("chunk size not hexadecimal")
-        << Setup::BrokenChunkSize << F::Incomplete << 200 << any;
-    QTest::newRow("head over 64 KiB") << Setup::OversizeHead << F::Incomplete << 0 << any;
+        << Setup::BrokenChunkSize << F(H::Incomplete) << 200 << any;
+    QTest::newRow("head over 64 KiB") << Setup::OversizeHead << F(H::Incomplete) << 0 << any;
     QTest::newRow("closed short of its Content-Length")
-        << Setup::ShortOfItsLength << F::Incomplete << 200 << any;
-    QTest::newRow("redirect, not followed") << Setup::Redirect << F::HttpStatus << 302 << "moved";
+        << Setup::ShortOfItsLength << F(H::Incomplete) << 200 << any;
+    QTest::newRow("redirect, not followed")
+        << Setup::Redirect << F(H::HttpStatus) << 302 << "moved";
 }
 
 void TestDownloadGraph::storesNothingOnFailure()

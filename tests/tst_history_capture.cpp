@@ -414,9 +414,9 @@ void TestHistoryCapture::queueResultsComeInListOrder()
     const QList<QByteArray> names = {"a", "b", "c", "../d", "d"};
     QCOMPARE(committed.size(), names.size());
     const QList<int> stored = {4, 2, 0, 0, 4};
-    const QList<GraphFailure> causes = {GraphFailure::None, GraphFailure::HttpStatus,
-                                        GraphFailure::NotGif, GraphFailure::None,
-                                        GraphFailure::None};
+    const QList<GraphFailure> causes = {HttpFailure::None, HttpFailure::HttpStatus,
+                                        GraphFailure::Own::NotGif, HttpFailure::None,
+                                        HttpFailure::None};
     for (qsizetype i = 0; i < names.size(); ++i) {
         QCOMPARE(committed.at(i).name, names.at(i));
         QCOMPARE(committed.at(i).stored, stored.at(i));
@@ -458,7 +458,7 @@ void TestHistoryCapture::dailyGraphThatCannotBeCommittedShowsTheMessage()
     QCOMPARE(committed.size(), 2);
     QCOMPARE(committed.at(0).downloaded, 3);
     QCOMPARE(committed.at(0).stored, 0);
-    QCOMPARE(committed.at(0).outcome.failure, GraphFailure::WriteError);
+    QCOMPARE(committed.at(0).outcome.failure, GraphFailure::Own::WriteError);
 }
 
 // A file system that could not write its data back may have lost it: no graph takes its name, and
@@ -484,7 +484,7 @@ void TestHistoryCapture::graphsWhoseFlushFailedAreNotPutInPlace()
     QCOMPARE(committed.size(), 1);
     QCOMPARE(committed.at(0).downloaded, 4);
     QCOMPARE(committed.at(0).stored, 0);
-    QCOMPARE(committed.at(0).outcome.failure, GraphFailure::WriteError);
+    QCOMPARE(committed.at(0).outcome.failure, GraphFailure::Own::WriteError);
     const QString ioError = QString::fromLocal8Bit(std::strerror(EIO));
     QCOMPARE(committed.at(0).outcome.detail, ioError);
     const QList<QByteArray> fields = readFile(journalName).split('\n').at(1).split('\t');
@@ -688,9 +688,9 @@ void TestHistoryCapture::givesUpAfterThreeQueuesWithoutARouter()
         if (skipped || answers[i] != 'o')
             failures.append("failed " + queue.name);
         if (!skipped && answers[i] == 's')
-            QCOMPARE(queue.outcome.failure, GraphFailure::TimedOut);
+            QCOMPARE(queue.outcome.failure, HttpFailure::TimedOut);
         if (!skipped && answers[i] == 'r')
-            QCOMPARE(queue.outcome.failure, GraphFailure::Refused);
+            QCOMPARE(queue.outcome.failure, HttpFailure::Refused);
     }
     QCOMPARE(failuresIn(m_log), failures);
     qsizetype dailyRequests = 0;

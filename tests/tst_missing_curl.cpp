@@ -49,7 +49,7 @@ void TestMissingCurl::downloadFailsAndWritesNothing()
     QVERIFY(
         download.start("http://127.0.0.1:9/graphs/queue/x/daily.gif", QFile::encodeName(target)));
     QTRY_COMPARE(stored, QList<bool>{false});
-    QCOMPARE(download.outcome().failure, GraphFailure::Refused);
+    QCOMPARE(download.outcome().failure, HttpFailure::Refused);
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 

@@ -162,7 +162,7 @@ QList<CapturedQueue> CaptureBatches::commit(Batch& batch) const
                 ++result.stored;
             } else {
                 // The first graph missing is missing for this reason, not the download's.
-                result.outcome.failure = GraphFailure::WriteError;
+                result.outcome.failure = GraphFailure::Own::WriteError;
                 result.outcome.detail = error.isEmpty() ? file.errorString() : error;
                 file.discard();
             }

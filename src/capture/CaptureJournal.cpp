@@ -11,6 +11,48 @@ namespace {
 
 constexpr qsizetype RouterTextLength = 200;
 
+// A transfer that the download stopped carries the download's own cause instead, so Stopped
+// (like TooLarge: a graph has no size limit) only reads as a cut answer.
+QString reasonFor(HttpFailure failure, const GraphOutcome& outcome)
+{
+    switch (failure) {
+    case HttpFailure::None:
+        return {};
+    case HttpFailure::InvalidAddress:
+        return QStringLiteral("dirección no válida");
+    case HttpFailure::Refused:
+        return QStringLiteral("conexión rechazada");
+    case HttpFailure::TimedOut:
+        return QStringLiteral("sin respuesta en %1 s")
+            .arg(HttpTransfer::DefaultStallTimeoutMs / 1000);
+    case HttpFailure::HttpStatus:
+        return QStringLiteral("HTTP %1: %2")
+            .arg(outcome.status)
+            .arg(CaptureJournal::routerText(outcome.detail));
+    case HttpFailure::Incomplete:
+    case HttpFailure::TooLarge:
+    case HttpFailure::Stopped:
+        return QStringLiteral("respuesta incompleta");
+    case HttpFailure::KeyMismatch:
+        return CaptureJournal::KeyMismatch;
+    }
+    return {};
+}
+
+QString reasonFor(GraphFailure::Own failure, const GraphOutcome& outcome)
+{
+    switch (failure) {
+    case GraphFailure::Own::NotGif:
+        return QStringLiteral("no es una imagen GIF: ") +
+               CaptureJournal::routerText(outcome.detail);
+    case GraphFailure::Own::WriteError:
+        return QStringLiteral("no se pudo escribir: ") + outcome.detail;
+    case GraphFailure::Own::Interrupted:
+        return QStringLiteral("captura interrumpida al cerrar");
+    }
+    return {};
+}
+
 } // namespace
 
 const QString CaptureJournal::RouterSilent = QStringLiteral("router sin respuesta");
@@ -24,30 +66,7 @@ QString CaptureJournal::routerText(const QString& text)
 
 QString CaptureJournal::reason(const GraphOutcome& outcome)
 {
-    switch (outcome.failure) {
-    case GraphFailure::None:
-        return {};
-    case GraphFailure::InvalidAddress:
-        return QStringLiteral("dirección no válida");
-    case GraphFailure::Refused:
-        return QStringLiteral("conexión rechazada");
-    case GraphFailure::TimedOut:
-        return QStringLiteral("sin respuesta en %1 s")
-            .arg(HttpTransfer::DefaultStallTimeoutMs / 1000);
-    case GraphFailure::HttpStatus:
-        return QStringLiteral("HTTP %1: %2").arg(outcome.status).arg(routerText(outcome.detail));
-    case GraphFailure::NotGif:
-        return QStringLiteral("no es una imagen GIF: ") + routerText(outcome.detail);
-    case GraphFailure::Incomplete:
-        return QStringLiteral("respuesta incompleta");
-    case GraphFailure::WriteError:
-        return QStringLiteral("no se pudo escribir: ") + outcome.detail;
-    case GraphFailure::Interrupted:
-        return QStringLiteral("captura interrumpida al cerrar");
-    case GraphFailure::KeyMismatch:
-        return KeyMismatch;
-    }
-    return {};
+    return outcome.failure.visit([&outcome](auto cause) { return reasonFor(cause, outcome); });
 }
 
 QString CaptureJournal::reason(const CapturedQueue& queue)

@@ -30,7 +30,7 @@ struct CapturedQueue
     // Failed because the router did not hold the pinned key, tried or not.
     bool metUntrustedRouter() const
     {
-        return skipped == Skipped::UntrustedRouter || outcome.failure == GraphFailure::KeyMismatch;
+        return skipped == Skipped::UntrustedRouter || outcome.failure == HttpFailure::KeyMismatch;
     }
 };
 

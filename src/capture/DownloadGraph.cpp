@@ -53,7 +53,7 @@ bool DownloadGraph::receive(const char* data, qsizetype size)
     if (m_file.isOpen())
         return write(data, size);
     if (m_http.outcome().status != 200)
-        return keepText(data, size, GraphFailure::HttpStatus);
+        return keepText(data, size, HttpFailure::HttpStatus);
     if (m_head.size() < SignatureSize) {
         const qsizetype earlier = m_head.size();
         const qsizetype taken = std::min(size, SignatureSize - earlier);
@@ -66,7 +66,7 @@ bool DownloadGraph::receive(const char* data, qsizetype size)
         data += taken;
         size -= taken;
     }
-    return keepText(data, size, GraphFailure::NotGif);
+    return keepText(data, size, GraphFailure::Own::NotGif);
 }
 
 // False, with the failure set, once the text says enough: its first line for an HTTP status,
@@ -74,7 +74,7 @@ bool DownloadGraph::receive(const char* data, qsizetype size)
 bool DownloadGraph::keepText(const char* data, qsizetype size, GraphFailure failure)
 {
     m_head.append(data, std::min(size, MaxDetailSize + 1 - m_head.size()));
-    if ((failure == GraphFailure::HttpStatus && m_head.contains('\n')) ||
+    if ((failure == HttpFailure::HttpStatus && m_head.contains('\n')) ||
         m_head.size() > MaxDetailSize)
         return stop(failure, detailFor(failure));
     return true;
@@ -89,19 +89,19 @@ bool DownloadGraph::stop(GraphFailure failure, const QString& detail)
 
 QString DownloadGraph::detailFor(GraphFailure failure) const
 {
-    if (failure == GraphFailure::HttpStatus)
+    if (failure == HttpFailure::HttpStatus)
         return HttpTransfer::firstLine(m_head);
     return QString::fromUtf8(m_head.left(MaxDetailSize));
 }
 
 bool DownloadGraph::openFile()
 {
-    return m_file.open(m_fileName) || stop(GraphFailure::WriteError, m_file.errorString());
+    return m_file.open(m_fileName) || stop(GraphFailure::Own::WriteError, m_file.errorString());
 }
 
 bool DownloadGraph::write(const char* data, qsizetype size)
 {
-    return m_file.write(data, size) || stop(GraphFailure::WriteError, m_file.errorString());
+    return m_file.write(data, size) || stop(GraphFailure::Own::WriteError, m_file.errorString());
 }
 
 // A finished transfer is judged here: an HTTP status or a body without the signature fails even
@@ -111,15 +111,15 @@ void DownloadGraph::onEnded(const HttpOutcome& transfer)
     GraphOutcome outcome =
         transfer.failure == HttpFailure::Stopped ? m_stopped : GraphOutcome::fromTransfer(transfer);
     if (outcome.ok() && outcome.status != 200) {
-        outcome.failure = GraphFailure::HttpStatus;
+        outcome.failure = HttpFailure::HttpStatus;
         outcome.detail = detailFor(outcome.failure);
     } else if (outcome.ok() && !m_file.isOpen()) {
-        outcome.failure = GraphFailure::NotGif;
+        outcome.failure = GraphFailure::Own::NotGif;
         outcome.detail = detailFor(outcome.failure);
     } else if (outcome.ok() && m_commitDeferred) {
         m_completed = std::move(m_file);
     } else if (outcome.ok() && !(m_file.flushData() && m_file.commit())) {
-        outcome.failure = GraphFailure::WriteError;
+        outcome.failure = GraphFailure::Own::WriteError;
         outcome.detail = m_file.errorString();
     }
     end(std::move(outcome));

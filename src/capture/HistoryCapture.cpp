@@ -10,7 +10,7 @@ namespace {
 // The router itself did not answer, whatever the queue.
 bool foundNoRouter(const GraphOutcome& outcome)
 {
-    return outcome.failure == GraphFailure::Refused || outcome.failure == GraphFailure::TimedOut;
+    return outcome.failure == HttpFailure::Refused || outcome.failure == HttpFailure::TimedOut;
 }
 
 CaptureJournal::Line journalLine(const CapturedQueue& queue)
@@ -67,7 +67,7 @@ void HistoryCapture::abort()
     ++m_run;
     if (std::exchange(m_queueOpen, false)) {
         CapturedQueue interrupted{.name = m_queues.at(m_queue)};
-        interrupted.outcome.failure = GraphFailure::Interrupted;
+        interrupted.outcome.failure = GraphFailure::Own::Interrupted;
         interrupted.stamp = m_graphs.dailyStamp;
         interrupted.durationMs = m_queueTime.elapsed();
         m_batches.add(interrupted, std::move(m_files));
@@ -153,7 +153,7 @@ void HistoryCapture::endQueue(const GraphOutcome& outcome)
 {
     const bool dailyFailed = m_files.empty();
     m_silentInRow = dailyFailed && foundNoRouter(outcome) ? m_silentInRow + 1 : 0;
-    if (outcome.failure == GraphFailure::KeyMismatch)
+    if (outcome.failure == HttpFailure::KeyMismatch)
         m_untrusted = true;
     m_queueOpen = false;
     CapturedQueue queue{.name = m_queues.at(m_queue), .outcome = outcome};

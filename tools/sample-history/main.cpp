@@ -22,7 +22,7 @@ namespace {
 QString timedOutReason()
 {
     GraphOutcome outcome;
-    outcome.failure = GraphFailure::TimedOut;
+    outcome.failure = HttpFailure::TimedOut;
     return CaptureJournal::reason(outcome);
 }
 
