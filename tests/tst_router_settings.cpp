@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+#include "RouterSettings.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray Key = "sha256//" + QByteArray(43, 'A') + '=';
+
+} // namespace
+
+class TestRouterSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString fileName() const { return m_dir.filePath(QStringLiteral("configuracion.ini")); }
+
+    // HTTPS ticked and the router's key trusted for 10.0.0.1.
+    void trustKey(RouterSettings& settings)
+    {
+        settings.setNode(QStringLiteral("10.0.0.1"));
+        settings.setHttpsWanted(true);
+        QVERIFY(settings.trust("10.0.0.1", Key));
+        QCOMPARE(settings.connection().pinnedKey, Key);
+    }
+
+private Q_SLOTS:
+    void init() { QFile::remove(fileName()); }
+
+    // A key is trusted for one router while HTTPS is wanted: whatever ends either forgets it.
+    void keyForgotten_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("another node") << "node 10.0.0.2" << false;
+        QTest::newRow("the same node typed again") << "node 10.0.0.1" << true;
+        QTest::newRow("HTTPS unticked") << "https off" << false;
+        QTest::newRow("HTTPS ticked again") << "https on" << true;
+        QTest::newRow("another save time") << "time 06:00" << true;
+    }
+    void keyForgotten()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, kept);
+        RouterSettings settings(fileName());
+        trustKey(settings);
+        QSignalSpy withdrawn(&settings, &RouterSettings::trustWithdrawn);
+        const QString value = step.section(u' ', 1);
+        if (step.startsWith(QLatin1String("node")))
+            settings.setNode(value);
+        else if (step.startsWith(QLatin1String("https")))
+            settings.setHttpsWanted(value == QLatin1String("on"));
+        else
+            settings.setSaveTime(value);
+        QCOMPARE(settings.pinnedKey().isEmpty(), !kept);
+        QCOMPARE(withdrawn.isEmpty(), kept);
+    }
+
+    // The operator's answer counts only for the router it was asked about, and a key only while
+    // HTTPS is still wanted.
+    void answersForAnotherRouterAreIgnored()
+    {
+        RouterSettings settings(fileName());
+        settings.setNode(QStringLiteral("10.0.0.1"));
+        settings.setHttpsWanted(true);
+        QVERIFY(settings.awaitsTrust());
+        QVERIFY(!settings.trust("10.0.0.9", Key));
+        QVERIFY(!settings.decline("10.0.0.9"));
+        QVERIFY(settings.httpsWanted());
+        settings.setHttpsWanted(false);
+        QVERIFY(!settings.trust("10.0.0.1", Key));
+        QVERIFY(settings.pinnedKey().isEmpty());
+        QVERIFY(!settings.connection().usesHttps());
+
+        settings.setHttpsWanted(true);
+        QSignalSpy unticked(&settings, &RouterSettings::httpsWantedChanged);
+        QVERIFY(settings.decline("10.0.0.1"));
+        QVERIFY(!settings.httpsWanted());
+        QCOMPARE(unticked.size(), 1);
+        QCOMPARE(unticked.first().first().toBool(), false);
+    }
+
+    // As an edit control: a different text raises its change once, the same text nothing.
+    void changesAreRaisedOnce()
+    {
+        RouterSettings settings(fileName());
+        QSignalSpy node(&settings, &RouterSettings::nodeChanged);
+        QSignalSpy time(&settings, &RouterSettings::saveTimeChanged);
+        settings.setNode(QStringLiteral("192.168.88.1"));
+        settings.setSaveTime(QStringLiteral("23:50"));
+        QVERIFY(node.isEmpty() && time.isEmpty());
+        settings.setNode(QStringLiteral("10.0.0.1"));
+        settings.setNode(QStringLiteral("10.0.0.1"));
+        settings.setSaveTime(QStringLiteral("06:00"));
+        QCOMPARE(node.size(), 1);
+        QCOMPARE(time.size(), 1);
+    }
+
+    // What is saved reads back whole, HTTPS with its key; a save is needed only after a change.
+    void savedReadsBack()
+    {
+        {
+            RouterSettings settings(fileName());
+            settings.load();
+            QVERIFY(settings.isStored());
+            trustKey(settings);
+            settings.setSaveTime(QStringLiteral("06:00"));
+            QVERIFY(!settings.isStored());
+            QString error;
+            QVERIFY2(settings.save(&error), qPrintable(error));
+            QVERIFY(settings.isStored());
+        }
+        RouterSettings again(fileName());
+        again.load();
+        QCOMPARE(again.node(), QStringLiteral("10.0.0.1"));
+        QCOMPARE(again.saveTime(), QStringLiteral("06:00"));
+        QVERIFY(again.httpsWanted());
+        QCOMPARE(again.connection().pinnedKey, Key);
+        QVERIFY(again.isStored());
+    }
+
+    void saveFailureIsTold()
+    {
+        RouterSettings settings(m_dir.filePath(QStringLiteral("missing/configuracion.ini")));
+        settings.setNode(QStringLiteral("10.0.0.1"));
+        QString error;
+        QVERIFY(!settings.save(&error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!settings.isStored());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRouterSettings)
+#include "tst_router_settings.moc"
