@@ -4,7 +4,8 @@
 # and the windows reach libcurl (through net). The report's core (what a month's report says and
 # where it stands on the page) is Qt Core alone, and its painting Qt Gui without Widgets, so that
 # the command line writes reports without a display. Configuring fails when a target reaches,
-# directly or through another, what its folder must not use.
+# directly or through another, what its folder must not use; and the tests and benchmarks link Qt
+# Gui or Widgets only where they ask for them.
 
 # Everything a target links, directly or through the targets it links.
 function(vq_linked_closure target out)
@@ -66,3 +67,38 @@ vq_forbid_links(vq_report vq_net vq_capture vq_platform vq_dialogs vq_app Qt6::W
 vq_forbid_links(vq_service ${vq_reports} ${vq_windows})
 vq_forbid_links(velmora-quorvex-capture ${vq_reports} ${vq_windows})
 vq_forbid_links(vq_dialogs vq_app)
+
+# The programs of tests/ and bench/: one that links none of the windows' targets gets no Qt Gui,
+# and one that links no more than the reports' painting gets no Qt Widgets, not even through the
+# test support.
+set(vq_widget_links vq_platform vq_dialogs vq_app vq_test_desktop Qt6::Widgets)
+set(vq_gui_links ${vq_widget_links} vq_report vq_test_gui Qt6::Gui)
+
+# Whether the target itself links any of the items.
+function(vq_links_any target out)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    set(found FALSE)
+    foreach(item ${ARGN})
+        if(item IN_LIST links)
+            set(found TRUE)
+        endif()
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+foreach(folder tests bench)
+    get_property(programs DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(program ${programs})
+        get_target_property(type ${program} TYPE)
+        if(NOT type STREQUAL "EXECUTABLE")
+            continue()
+        endif()
+        vq_links_any(${program} gui ${vq_gui_links})
+        vq_links_any(${program} widgets ${vq_widget_links})
+        if(NOT gui)
+            vq_forbid_links(${program} Qt6::Gui Qt6::Widgets)
+        elseif(NOT widgets)
+            vq_forbid_links(${program} Qt6::Widgets)
+        endif()
+    endforeach()
+endforeach()
