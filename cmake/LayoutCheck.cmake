@@ -3,7 +3,8 @@
 # made under src/ and everything it may reach, directly or through another target: the targets
 # of ours, and the libraries below that the layout watches. Configuring fails when a target
 # reaches one of our targets or a watched library that its row does not name, and when a target
-# made under src/ has no row. Tests, benchmarks and tools are free to link anything.
+# made under src/ has no row. Tests and benchmarks link Qt Gui or Widgets only where they ask for
+# the windows (the end of this file); tools are free.
 
 # The outside libraries whose reach the table limits; any other (Qt Core, Threads, zlib...) is
 # free. Gui and Widgets need a display, D-Bus a desktop session; HTTP is libcurl, loaded at the
@@ -252,4 +253,50 @@ vq_may_reach(velmora-quorvex          vq_platform_core vq_platform vq_net vq_rou
 vq_check_rows_cover_src()
 foreach(target IN LISTS vq_layout_rows)
     vq_check_row(${target})
+endforeach()
+
+# The programs of tests/ and bench/: one that links none of the windows' targets gets no Qt Gui,
+# and one that links no more than the reports' painting gets no Qt Widgets, not even through the
+# test support.
+set(vq_widget_links vq_platform vq_dialogs vq_app vq_test_desktop Qt6::Widgets)
+set(vq_gui_links ${vq_widget_links} vq_report vq_test_gui Qt6::Gui)
+
+# Whether the target itself links any of the items.
+function(vq_links_any target out)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    set(found FALSE)
+    foreach(item IN LISTS ARGN)
+        if(item IN_LIST links)
+            set(found TRUE)
+        endif()
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(vq_forbid_links target)
+    vq_linked_closure(${target} closure)
+    foreach(forbidden IN LISTS ARGN)
+        if(forbidden IN_LIST closure)
+            list(JOIN closure_PATH_${forbidden} " -> " path)
+            message(FATAL_ERROR "${target} reaches ${forbidden} (${path}) without asking for the "
+                                "windows; see cmake/LayoutCheck.cmake")
+        endif()
+    endforeach()
+endfunction()
+
+foreach(folder tests bench)
+    get_property(programs DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(program IN LISTS programs)
+        get_target_property(type ${program} TYPE)
+        if(NOT type STREQUAL "EXECUTABLE")
+            continue()
+        endif()
+        vq_links_any(${program} gui ${vq_gui_links})
+        vq_links_any(${program} widgets ${vq_widget_links})
+        if(NOT gui)
+            vq_forbid_links(${program} Qt6::Gui Qt6::Widgets)
+        elseif(NOT widgets)
+            vq_forbid_links(${program} Qt6::Widgets)
+        endif()
+    endforeach()
 endforeach()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ArchiveOverviewReader.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,12 +9,6 @@
 #include <QTest>
 
 namespace {
-
-void touch(const QString& path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
 
 // "CM?": the first letters of the states.
 QString letters(const QByteArray& states)
@@ -58,8 +53,9 @@ void TestArchiveOverviewReader::readsEveryQueueInOrder()
     for (const char* name : {"10-12-2026_23-50-00_daily.gif", "10-12-2026_23-50-01_weekly.gif",
                              "10-12-2026_23-50-01_monthly.gif", "10-12-2026_23-50-02_yearly.gif",
                              "12-12-2026_23-50-00_daily.gif"})
-        touch(root.filePath(QStringLiteral("history/oficina/") + QString::fromLatin1(name)));
-    touch(root.filePath(QStringLiteral("history/parcial/13-12-2026_23-50-00_weekly.gif")));
+        writeFile(root.filePath(QStringLiteral("history/oficina/") + QString::fromLatin1(name)),
+                  {});
+    writeFile(root.filePath(QStringLiteral("history/parcial/13-12-2026_23-50-00_weekly.gif")), {});
     QFile journal(root.filePath(QStringLiteral("capturas-2026-12.log")));
     QVERIFY(journal.open(QIODevice::WriteOnly));
     journal.write("fecha\tqueue\tresultado\tmotivo\tduracion_ms\n"
@@ -110,7 +106,7 @@ void TestArchiveOverviewReader::readsTheSummaryWhileTheDirectoryKeepsItsStamp()
         const QDateTime at(QDate(2026, 12, 12), QTime(23, 50, int(period)));
         graphs.push_back({ArchivedGraph::stampOf(at), period});
     }
-    touch(queue + u'/' + QString::fromLatin1(graphs[0].fileName()));
+    writeFile(queue + u'/' + QString::fromLatin1(graphs[0].fileName()), {});
     const std::optional<DirectoryStamp> stamp = DirectoryStamp::of(queue);
     QVERIFY(stamp);
     const QString summaries = root.filePath(QStringLiteral("resumenes"));
@@ -133,7 +129,7 @@ void TestArchiveOverviewReader::readsTheSummaryWhileTheDirectoryKeepsItsStamp()
     QList<QByteArray> states = readAll(request);
     QCOMPARE(states.size(), 1);
     QCOMPARE(letters(states[0]), QStringLiteral("MCM"));
-    touch(queue + u'/' + QString::fromLatin1(graphs[1].fileName()));
+    writeFile(queue + u'/' + QString::fromLatin1(graphs[1].fileName()), {});
     states = readAll(request);
     QCOMPARE(states.size(), 1);
     QCOMPARE(letters(states[0]), QStringLiteral("MPM"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ArchiveSummaries.h"
 #include "DescribeArchive.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,25 +17,6 @@ constexpr qint64 LaterNs = 10'000'000'000;
 
 const QDate FirstDay(2025, 12, 12);
 constexpr int Days = 3;
-
-void touch(const QString& path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QString graphName(QDate day, GraphPeriod period, int secondsLater = 0)
 {
@@ -62,10 +44,10 @@ public:
         for (int i = 0; i < Days; ++i) {
             for (const GraphPeriod period : AllGraphPeriods) {
                 if (i + 1 < Days || period != GraphPeriod::Yearly)
-                    touch(queue + u'/' + graphName(FirstDay.addDays(i), period));
+                    writeFile(queue + u'/' + graphName(FirstDay.addDays(i), period), {});
             }
         }
-        touch(queue + QStringLiteral("/notas.txt"));
+        writeFile(queue + QStringLiteral("/notas.txt"), {});
     }
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -184,7 +166,7 @@ void TestArchiveSummaries::handChangesAreSeenAtTheNextRead()
     const QString lastYearly = dir + graphName(FirstDay.addDays(1), GraphPeriod::Yearly);
     switch (change) {
     case HandChange::AddGraph:
-        touch(dir + graphName(FirstDay.addDays(Days - 1), GraphPeriod::Yearly));
+        writeFile(dir + graphName(FirstDay.addDays(Days - 1), GraphPeriod::Yearly), {});
         break;
     case HandChange::RemoveGraph:
         QVERIFY(QFile::remove(lastYearly));
@@ -197,7 +179,7 @@ void TestArchiveSummaries::handChangesAreSeenAtTheNextRead()
         QVERIFY(QFile::rename(lastYearly, lastYearly + QStringLiteral(".bak")));
         break;
     case HandChange::AddNote:
-        touch(dir + QStringLiteral("otra-nota.txt"));
+        writeFile(dir + QStringLiteral("otra-nota.txt"), {});
         break;
     case HandChange::CopyDirectory: {
         const QString aside = w.path(QStringLiteral("oficina-antes"));
@@ -357,7 +339,8 @@ void TestArchiveSummaries::killedWhileWritingLeavesAWholeSummary()
     if (hadOne)
         QVERIFY(w.read().listed);
     const QByteArray before = readFile(summary);
-    touch(w.directory() + u'/' + graphName(FirstDay.addDays(Days - 1), GraphPeriod::Yearly));
+    writeFile(w.directory() + u'/' + graphName(FirstDay.addDays(Days - 1), GraphPeriod::Yearly),
+              {});
 
     QProcess child;
     child.start(QStringLiteral(VQ_SUMMARY_CHILD),

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureBatches.h"
-#include "FilesHere.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -28,7 +28,7 @@ private Q_SLOTS:
 private:
     // A queue's four graphs, written to their part files.
     std::vector<PartFile> writeQueue(const QByteArray& name);
-    // The names of a queue's four graphs as filesHere() gives them, as part files or in place.
+    // The names of a queue's four graphs as filesUnder(".") gives them, as part files or in place.
     static QStringList namesOf(const QByteArray& queue, bool parts);
     // From now on each flush of the file system notes the files present, then flushes.
     void watchFlushes();
@@ -86,7 +86,7 @@ void TestCaptureBatches::watchFlushes()
 {
     m_batches->setSyncFileSystem([this](int descriptor) {
         const std::lock_guard lock(m_flushMutex);
-        m_flushes.append(filesHere());
+        m_flushes.append(filesUnder(QStringLiteral(".")));
         m_flushed.notify_all();
         return ::syncfs(descriptor);
     });
@@ -122,8 +122,8 @@ void TestCaptureBatches::batchesHoldWholeQueuesUpToMaxFiles()
         }
     }
     QCOMPARE(m_committed.at(0).first().name, QByteArray("q0"));
-    QCOMPARE(filesHere().size(), (fullBatch + 1) * 4);
-    for (const QString& file : filesHere())
+    QCOMPARE(filesUnder(QStringLiteral(".")).size(), (fullBatch + 1) * 4);
+    for (const QString& file : filesUnder(QStringLiteral(".")))
         QVERIFY(!file.endsWith(u".part"));
 }
 
@@ -143,7 +143,7 @@ void TestCaptureBatches::aQueueStopsAtItsFirstFileThatCannotBePutInPlace()
     QCOMPARE(queues.at(0).outcome.failure, GraphFailure::Own::WriteError);
     QVERIFY(!queues.at(0).outcome.detail.isEmpty());
     QCOMPARE(queues.at(1).stored, 4);
-    QCOMPARE(filesHere(),
+    QCOMPARE(filesUnder(QStringLiteral(".")),
              (QStringList{"./a/0.gif", "./b/0.gif", "./b/1.gif", "./b/2.gif", "./b/3.gif"}));
 }
 
@@ -184,7 +184,7 @@ void TestCaptureBatches::graphsGatheredAtTheEndArePutInPlace()
     m_batches->add({.name = "a"}, writeQueue("a"));
     m_batches.reset();
 
-    QCOMPARE(filesHere(), namesOf("a", false));
+    QCOMPARE(filesUnder(QStringLiteral(".")), namesOf("a", false));
 }
 
 // One batch waits for the disk and one for the worker: the next one grows past MaxFiles instead
@@ -229,7 +229,7 @@ void TestCaptureBatches::whileTheDiskIsSlowTheNextBatchGrows()
     release();
     QTRY_VERIFY(m_batches->isIdle());
     QVERIFY(!m_batches->isFull());
-    QCOMPARE(filesHere().size(), heldQueues * 4);
+    QCOMPARE(filesUnder(QStringLiteral(".")).size(), heldQueues * 4);
     const std::lock_guard lock(m_flushMutex);
     QCOMPARE(flushes, 3 * 2);
 }

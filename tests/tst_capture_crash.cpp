@@ -3,10 +3,10 @@
 #include "CaptureController.h"
 #include "CaptureLock.h"
 #include "FakeRouter.h"
-#include "FilesHere.h"
 #include "HistoryNames.h"
 #include "ManualClock.h"
 #include "TemporaryWorkDir.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -45,7 +45,7 @@ void TestCaptureCrash::nextStartLeavesOnlyWholeGraphs()
     QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
 
     const auto history = [] {
-        QStringList files = filesHere();
+        QStringList files = filesUnder(QStringLiteral("."));
         files.removeIf([](const QString& file) { return !file.startsWith(u"./history/"); });
         return files;
     };

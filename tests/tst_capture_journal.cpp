@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureJournal.h"
 #include "JournalFormat.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,12 +11,6 @@
 namespace {
 
 const QDateTime Stamp(QDate(2014, 12, 15), QTime(23, 50, 5));
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

@@ -2,22 +2,15 @@
 #include "CaptureJournal.h"
 #include "CaptureJournalReader.h"
 #include "JournalFormat.h"
+#include "TestFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 const QByteArray Header = "fecha\tqueue\tresultado\tmotivo\tduracion_ms\n";
-
-void write(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
 
 } // namespace
 
@@ -102,17 +95,17 @@ void TestCaptureJournalReader::readsTheMonthsOfTheRange()
 {
     QTemporaryDir dir;
     const QDir d(dir.path());
-    write(d.filePath(QStringLiteral("capturas-2026-11.log")),
-          Header + "2026-11-20 23:50:04\toficina\tfalló semanal\tsin espacio\t10\n"
-                   "2026-11-30 23:50:04\toficina\tfalló anual\t404\t10\n");
-    write(d.filePath(QStringLiteral("capturas-2026-12.log")),
-          Header + "2026-12-01 23:50:04\toficina\tfalló mensual\tx\t10\n"
-                   "2026-12-01 23:59:00\toficina\tcompleto\t\t10\n"
-                   "basura\n"
-                   "2026-12-02 23:50:04\tbodega\tfalló diario\tcorte\t10\n"
-                   "2026-12-03 23:50:04\tbodega\tfalló diario\tcorte\t10\n"
-                   "2026-12-03 23:55:00\tbodega\tfalló anual\t404\t10\n"
-                   "2026-12-04 23:50:04\tbodega\tcompleto\t\t10\n");
+    writeFile(d.filePath(QStringLiteral("capturas-2026-11.log")),
+              Header + "2026-11-20 23:50:04\toficina\tfalló semanal\tsin espacio\t10\n"
+                       "2026-11-30 23:50:04\toficina\tfalló anual\t404\t10\n");
+    writeFile(d.filePath(QStringLiteral("capturas-2026-12.log")),
+              Header + "2026-12-01 23:50:04\toficina\tfalló mensual\tx\t10\n"
+                       "2026-12-01 23:59:00\toficina\tcompleto\t\t10\n"
+                       "basura\n"
+                       "2026-12-02 23:50:04\tbodega\tfalló diario\tcorte\t10\n"
+                       "2026-12-03 23:50:04\tbodega\tfalló diario\tcorte\t10\n"
+                       "2026-12-03 23:55:00\tbodega\tfalló anual\t404\t10\n"
+                       "2026-12-04 23:50:04\tbodega\tcompleto\t\t10\n");
 
     const CaptureJournalReader journal =
         CaptureJournalReader::read(dir.path(), QDate(2026, 11, 21), QDate(2026, 12, 15));
@@ -140,10 +133,10 @@ void TestCaptureJournalReader::fileName()
 void TestCaptureJournalReader::oneQueueOnly()
 {
     QTemporaryDir dir;
-    write(QDir(dir.path()).filePath(QStringLiteral("capturas-2026-12.log")),
-          Header + "2026-12-01 23:50:04\tcaf\\xe9\tfalló diario\ta\t10\n"
-                   "2026-12-01 23:50:05\tcafe\tfalló diario\tb\t10\n"
-                   "2026-12-01 23:50:06\tcaf\tfalló diario\tc\t10\n");
+    writeFile(QDir(dir.path()).filePath(QStringLiteral("capturas-2026-12.log")),
+              Header + "2026-12-01 23:50:04\tcaf\\xe9\tfalló diario\ta\t10\n"
+                       "2026-12-01 23:50:05\tcafe\tfalló diario\tb\t10\n"
+                       "2026-12-01 23:50:06\tcaf\tfalló diario\tc\t10\n");
     const CaptureJournalReader journal = CaptureJournalReader::read(
         dir.path(), QDate(2026, 12, 1), QDate(2026, 12, 31), QByteArray("caf\xe9"));
     QCOMPARE(journal.find("caf\xe9", QDate(2026, 12, 1))->reason, QStringLiteral("a"));

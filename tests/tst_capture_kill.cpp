@@ -2,6 +2,7 @@
 #include "CaptureJournal.h"
 #include "HistoryNames.h"
 #include "JournalFormat.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,10 +33,7 @@ private Q_SLOTS:
         child.setWorkingDirectory(dir.path());
         child.start(QStringLiteral(VQ_CAPTURE_CHILD), {QString::number(Queues)});
         QVERIFY(child.waitForStarted());
-        const auto lines = [&journalPath] {
-            QFile file(journalPath);
-            return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
-        };
+        const auto lines = [&journalPath] { return readFile(journalPath).count('\n'); };
         QTRY_VERIFY_WITH_TIMEOUT(lines() > linesBeforeKill || child.state() == QProcess::NotRunning,
                                  60000);
         child.kill();

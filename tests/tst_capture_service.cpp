@@ -16,11 +16,11 @@
 #include "ScriptedNotices.h"
 #include "SettingsFile.h"
 #include "StatusBar.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -32,19 +32,6 @@ namespace {
 
 const QDateTime Start(QDate(2014, 12, 15), QTime(23, 49, 30));
 const QString JournalName = QStringLiteral("capturas-2014-12.log");
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // The service, with the clock of a file that the test writes, and its standard error in lines.
 class Service
@@ -142,11 +129,8 @@ class TestCaptureService : public QObject
     }
     QStringList partFiles() const
     {
-        QStringList found;
-        QDirIterator it(path(QStringLiteral("history")), {QStringLiteral("*.part")},
-                        QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found.append(it.next());
+        QStringList found = filesUnder(path(QStringLiteral("history")));
+        found.removeIf([](const QString& file) { return !file.endsWith(u".part"); });
         return found;
     }
     QList<QByteArray> journalRecords() const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogueFile.h"
 #include "QueueListModel.h"
+#include "TestFiles.h"
 #include "WithoutAccessOverride.h"
 
 #include <QDir>
@@ -75,26 +76,6 @@ QByteArray fileOf(const QList<QueueEntry>& entries)
     for (const QueueEntry& e : entries)
         out += record(e);
     return out;
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-// Everything in the working directory, hidden names included, so left-over temporaries show.
-QStringList listing()
-{
-    return QDir::current().entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QString nativeAbsolute(const QString& path)
@@ -224,7 +205,7 @@ void TestCatalogueFile::writesExactBytes()
 
     QString error;
     QVERIFY2(write(Path, entries, &error), qPrintable(error));
-    QCOMPARE(contents(Path), bytes);
+    QCOMPARE(readFile(Path), bytes);
 
     const ReadResult result = read(Path);
     QCOMPARE(result.status, ReadStatus::Loaded);
@@ -266,7 +247,7 @@ void TestCatalogueFile::roundTrip()
 
     QString error;
     QVERIFY2(write(Path, entries, &error), qPrintable(error));
-    QCOMPARE(contents(Path), fileOf(entries));
+    QCOMPARE(readFile(Path), fileOf(entries));
     const ReadResult result = read(Path);
     QCOMPARE(result.status, ReadStatus::Loaded);
     QCOMPARE(result.entries.toList(), entries);
@@ -277,8 +258,8 @@ void TestCatalogueFile::roundTrip()
 void TestCatalogueFile::subItemsStayWithTheirEntryAfterSorting()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    put(Path, fileOf({entry("zeta", 1, {"z1", "z2"}), entry("alpha", 2, {"a1"}),
-                      entry("mid", 3, {}), entry("", 4, {"e"})}));
+    writeFile(Path, fileOf({entry("zeta", 1, {"z1", "z2"}), entry("alpha", 2, {"a1"}),
+                            entry("mid", 3, {}), entry("", 4, {"e"})}));
 
     QueueListModel model;
     ReadResult result = read(Path);
@@ -289,7 +270,7 @@ void TestCatalogueFile::subItemsStayWithTheirEntryAfterSorting()
     QCOMPARE(model.entries().toList(), sorted);
 
     QVERIFY(write(Path, model.entries(), nullptr));
-    QCOMPARE(contents(Path), fileOf(sorted));
+    QCOMPARE(readFile(Path), fileOf(sorted));
     QCOMPARE(read(Path).entries.toList(), sorted);
     QLocale::setDefault(QLocale::c());
 }
@@ -317,13 +298,13 @@ void TestCatalogueFile::rejects()
     QFETCH(ReadStatus, status);
 
     if (bytes)
-        put(Path, *bytes);
+        writeFile(Path, *bytes);
     const ReadResult result = read(Path);
     QCOMPARE(result.status, status);
     QVERIFY(result.entries.isEmpty());
     QVERIFY(result.error.isEmpty());
     if (bytes)
-        QCOMPARE(contents(Path), *bytes);
+        QCOMPARE(readFile(Path), *bytes);
 }
 
 void TestCatalogueFile::cutAtEveryByteKeepsWholeEntriesOnly()
@@ -338,7 +319,7 @@ void TestCatalogueFile::cutAtEveryByteKeepsWholeEntriesOnly()
     QCOMPARE(end, whole.size());
 
     for (qsizetype size = 0; size < whole.size(); ++size) {
-        put(Path, whole.left(size));
+        writeFile(Path, whole.left(size));
         const ReadResult result = read(Path);
         const QByteArray where = "cut at " + QByteArray::number(size);
         const char* at = where.constData();
@@ -382,7 +363,7 @@ void TestCatalogueFile::runsPastTheEnd()
     QFETCH(QByteArray, bytes);
     QFETCH(QList<QueueEntry>, kept);
 
-    put(Path, bytes);
+    writeFile(Path, bytes);
     const ReadResult result = read(Path);
     QCOMPARE(result.status, ReadStatus::Damaged);
     QCOMPARE(result.entries.toList(), kept);
@@ -393,7 +374,7 @@ void TestCatalogueFile::runsPastTheEnd()
 void TestCatalogueFile::bytesAfterTheLastRecord()
 {
     const QList<QueueEntry> entries{entry("lan1"), entry("wifi")};
-    put(Path, fileOf(entries) + record(entry("beyond the count")));
+    writeFile(Path, fileOf(entries) + record(entry("beyond the count")));
     const ReadResult result = read(Path);
     QCOMPARE(result.status, ReadStatus::ExtraBytes);
     QCOMPARE(result.entries.toList(), entries);
@@ -404,7 +385,7 @@ void TestCatalogueFile::bytesAfterTheLastRecord()
 void TestCatalogueFile::vastFileIsReadWithoutReservingItsSize()
 {
     const QList<QueueEntry> entries{entry("lan1")};
-    put(Path, fileOf(entries));
+    writeFile(Path, fileOf(entries));
     QFile file(Path);
     if (!file.resize(qint64(1) << 40))
         QSKIP("this file system cannot hold a sparse file of a terabyte");
@@ -439,15 +420,15 @@ void TestCatalogueFile::unreadableFileGivesOpenError()
 void TestCatalogueFile::writeOverDirectoryFailsAndLeavesIt()
 {
     QVERIFY(QDir::current().mkdir(Path));
-    put(Path + QStringLiteral("/inside"), "kept");
-    const QStringList before = listing();
+    writeFile(Path + QStringLiteral("/inside"), "kept");
+    const QStringList before = namesIn(QStringLiteral("."));
 
     QString error;
     QVERIFY(!write(Path, QList<QueueEntry>{entry("lan1")}, &error));
     verifyFileError(error, QStringLiteral("Cannot create file"), Path);
-    QCOMPARE(listing(), before);
+    QCOMPARE(namesIn(QStringLiteral(".")), before);
     QVERIFY(QFileInfo(Path).isDir());
-    QCOMPARE(contents(Path + QStringLiteral("/inside")), QByteArray("kept"));
+    QCOMPARE(readFile(Path + QStringLiteral("/inside")), QByteArray("kept"));
 }
 
 void TestCatalogueFile::writerRefusesWhatDoesNotFit_data()
@@ -473,7 +454,7 @@ void TestCatalogueFile::writerRefusesWhatDoesNotFit()
     QFETCH(QString, what);
 
     const QByteArray old = fileOf({entry("old")});
-    put(Path, old);
+    writeFile(Path, old);
     QString error;
     QVERIFY(!encode(entries, &error));
     QVERIFY2(error.contains(what), qPrintable(error));
@@ -482,23 +463,23 @@ void TestCatalogueFile::writerRefusesWhatDoesNotFit()
     error.clear();
     QVERIFY(!write(Path, entries, &error));
     QVERIFY2(error.contains(what), qPrintable(error));
-    QCOMPARE(contents(Path), old);
-    QCOMPARE(listing(), QStringList{Path});
+    QCOMPARE(readFile(Path), old);
+    QCOMPARE(namesIn(QStringLiteral(".")), QStringList{Path});
 }
 
 void TestCatalogueFile::writeLeavesNoTemporaries()
 {
-    put(Path, fileOf({entry("old")}));
+    writeFile(Path, fileOf({entry("old")}));
     QVERIFY(write(Path, mixedEntries(), nullptr));
-    QCOMPARE(listing(), QStringList{Path});
-    QCOMPARE(contents(Path), fileOf(mixedEntries()));
+    QCOMPARE(namesIn(QStringLiteral(".")), QStringList{Path});
+    QCOMPARE(readFile(Path), fileOf(mixedEntries()));
 }
 
 void TestCatalogueFile::failedWriteKeepsOldFile()
 {
 #ifdef Q_OS_UNIX
     const QByteArray old = fileOf(mixedEntries());
-    put(Path, old);
+    writeFile(Path, old);
     const QList<QueueEntry> large(4000, entry("a-long-queue-name", 0, {QByteArray(100, 's')}));
 
     QString error;
@@ -510,8 +491,8 @@ void TestCatalogueFile::failedWriteKeepsOldFile()
     }
     QVERIFY(!written);
     verifyFileError(error, QStringLiteral("Cannot create file"), Path);
-    QCOMPARE(contents(Path), old);
-    QCOMPARE(listing(), QStringList{Path});
+    QCOMPARE(readFile(Path), old);
+    QCOMPARE(namesIn(QStringLiteral(".")), QStringList{Path});
 #else
     QSKIP("needs a file size limit");
 #endif
@@ -521,7 +502,7 @@ void TestCatalogueFile::backupOfMissingFileIsNothingToDo()
 {
     QString error;
     QVERIFY(keepBackup(Path, QDateTime::currentDateTime(), &error));
-    QVERIFY(listing().isEmpty());
+    QVERIFY(namesIn(QStringLiteral(".")).isEmpty());
 }
 
 void TestCatalogueFile::backupNeverOverwrites()
@@ -533,13 +514,13 @@ void TestCatalogueFile::backupNeverOverwrites()
                             stamped + QStringLiteral("-3")};
 
     for (int i = 0; i < versions.size(); ++i) {
-        put(Path, versions[i]);
+        writeFile(Path, versions[i]);
         QString error;
         QVERIFY2(keepBackup(Path, now, &error), qPrintable(error));
-        QCOMPARE(contents(Path), versions[i]);
-        QCOMPARE(listing().size(), i + 2);
+        QCOMPARE(readFile(Path), versions[i]);
+        QCOMPARE(namesIn(QStringLiteral(".")).size(), i + 2);
         for (int j = 0; j <= i; ++j)
-            QCOMPARE(contents(names[j]), versions[j]);
+            QCOMPARE(readFile(names[j]), versions[j]);
     }
 }
 
@@ -548,7 +529,7 @@ void TestCatalogueFile::uncopyableFileMovesAside()
 {
 #ifdef Q_OS_UNIX
     const QByteArray old(64 * 1024, 'q');
-    put(Path, old);
+    writeFile(Path, old);
     QString error;
     bool kept = false;
     {
@@ -557,8 +538,8 @@ void TestCatalogueFile::uncopyableFileMovesAside()
         kept = keepBackup(Path, QDateTime::currentDateTime(), &error);
     }
     QVERIFY2(kept, qPrintable(error));
-    QCOMPARE(listing(), QStringList{Path + QStringLiteral(".bak")});
-    QCOMPARE(contents(Path + QStringLiteral(".bak")), old);
+    QCOMPARE(namesIn(QStringLiteral(".")), QStringList{Path + QStringLiteral(".bak")});
+    QCOMPARE(readFile(Path + QStringLiteral(".bak")), old);
 #else
     QSKIP("needs a file size limit");
 #endif
@@ -570,12 +551,12 @@ void TestCatalogueFile::backupNameTakenMeanwhileTriesTheNext()
 {
 #ifdef Q_OS_UNIX
     const QByteArray old(64 * 1024, 'q');
-    put(Path, old);
+    writeFile(Path, old);
     bool raced = false;
     const RenameNoReplace takenOnce = [&raced](const QString& from, const QString& to,
                                                QString* reason) {
         if (!std::exchange(raced, true))
-            put(to, "another program's file");
+            writeFile(to, "another program's file");
         return NoReplaceRename::rename(from, to, reason);
     };
     QString error;
@@ -587,9 +568,9 @@ void TestCatalogueFile::backupNameTakenMeanwhileTriesTheNext()
     }
     QVERIFY2(kept, qPrintable(error));
     const QString next = Path + QStringLiteral(".bak-20240309-070504");
-    QCOMPARE(listing(), (QStringList{Path + QStringLiteral(".bak"), next}));
-    QCOMPARE(contents(Path + QStringLiteral(".bak")), QByteArray("another program's file"));
-    QCOMPARE(contents(next), old);
+    QCOMPARE(namesIn(QStringLiteral(".")), (QStringList{Path + QStringLiteral(".bak"), next}));
+    QCOMPARE(readFile(Path + QStringLiteral(".bak")), QByteArray("another program's file"));
+    QCOMPARE(readFile(next), old);
 #else
     QSKIP("needs a file size limit");
 #endif
@@ -600,17 +581,17 @@ void TestCatalogueFile::unreadableFileMovesAsideNeverOverAnother()
     WithoutAccessOverride asUser;
     if (!asUser.active())
         QSKIP("file permissions cannot be made to hold here");
-    put(Path, "unreadable catalogue");
-    put(Path + QStringLiteral(".bak"), "older backup");
+    writeFile(Path, "unreadable catalogue");
+    writeFile(Path + QStringLiteral(".bak"), "older backup");
     QVERIFY(QFile::setPermissions(Path, QFileDevice::WriteOwner));
     QString error;
     QVERIFY2(keepBackup(Path, QDateTime(QDate(2024, 3, 9), QTime(7, 5, 4)), &error),
              qPrintable(error));
     const QString moved = Path + QStringLiteral(".bak-20240309-070504");
-    QCOMPARE(listing(), (QStringList{Path + QStringLiteral(".bak"), moved}));
-    QCOMPARE(contents(Path + QStringLiteral(".bak")), QByteArray("older backup"));
+    QCOMPARE(namesIn(QStringLiteral(".")), (QStringList{Path + QStringLiteral(".bak"), moved}));
+    QCOMPARE(readFile(Path + QStringLiteral(".bak")), QByteArray("older backup"));
     QVERIFY(QFile::setPermissions(moved, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    QCOMPARE(contents(moved), QByteArray("unreadable catalogue"));
+    QCOMPARE(readFile(moved), QByteArray("unreadable catalogue"));
 }
 
 void TestCatalogueFile::unreadableFileThatCannotMoveNamesTheCause()
@@ -618,7 +599,7 @@ void TestCatalogueFile::unreadableFileThatCannotMoveNamesTheCause()
     WithoutAccessOverride asUser;
     if (!asUser.active())
         QSKIP("file permissions cannot be made to hold here");
-    put(Path, "unreadable catalogue");
+    writeFile(Path, "unreadable catalogue");
     QVERIFY(QFile::setPermissions(Path, QFileDevice::WriteOwner));
     const QFileDevice::Permissions dirPermissions = QFile::permissions(QDir::currentPath());
     QVERIFY(
@@ -628,7 +609,7 @@ void TestCatalogueFile::unreadableFileThatCannotMoveNamesTheCause()
     QVERIFY(QFile::setPermissions(QDir::currentPath(), dirPermissions));
     QVERIFY(!kept);
     verifyFileError(error, QStringLiteral("Cannot open file"), Path);
-    QCOMPARE(listing(), QStringList{Path});
+    QCOMPARE(namesIn(QStringLiteral(".")), QStringList{Path});
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueFile)

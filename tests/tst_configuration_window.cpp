@@ -3,6 +3,7 @@
 #include "GroupBox.h"
 #include "LabeledEdit.h"
 #include "MainWindowFixture.h"
+#include "TestFiles.h"
 #include "TextInput.h"
 
 #include <QApplication>
@@ -32,12 +33,6 @@ private:
 public:
     QStringList texts;
 };
-
-QByteArray readFile(const char* name)
-{
-    QFile file(QString::fromLatin1(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "DirectoryRemoval.h"
 #include "IoError.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,16 +12,6 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
-
-namespace {
-
-void makeFile(const QString& path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
-} // namespace
 
 class TestDirectoryRemoval : public QObject
 {
@@ -88,7 +79,7 @@ private Q_SLOTS:
         for (const QString& dir : dirs)
             QVERIFY(QDir().mkpath(dir));
         for (const QString& file : files)
-            makeFile(file);
+            writeFile(file, {});
         QCOMPARE(removeEmptyDirectory(path), code);
         for (const QString& dir : dirs)
             QVERIFY(QFileInfo(dir).isDir());

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "DownloadGraph.h"
 #include "FakeRouter.h"
-#include "FilesHere.h"
 #include "GraphAddress.h"
 #include "GraphOutcome.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,18 +39,6 @@ enum class Setup
 };
 
 const QByteArray Office = QByteArrayLiteral("office");
-
-QByteArray readFile(const QByteArray& name)
-{
-    QFile file(QString::fromLocal8Bit(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QByteArray& name, const QByteArray& content)
-{
-    QFile file(QString::fromLocal8Bit(name));
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 } // namespace
 
@@ -141,8 +129,9 @@ void TestDownloadGraph::storesAWholeGif()
     m_router->setGraph(Office, GraphPeriod::Daily, gif);
 
     QCOMPARE(run(address(), m_file), std::optional<bool>(true));
-    QCOMPARE(readFile(m_file), gif);
-    QCOMPARE(filesHere(), QStringList{QStringLiteral("./") + QString::fromLatin1(m_file)});
+    QCOMPARE(readFile(QFile::decodeName(m_file)), gif);
+    QCOMPARE(filesUnder(QStringLiteral(".")),
+             QStringList{QStringLiteral("./") + QString::fromLatin1(m_file)});
     QVERIFY(m_download->outcome().ok());
     QCOMPARE(m_download->outcome().status, 200);
     QCOMPARE(m_download->outcome().contentType, QByteArray("image/gif"));
@@ -187,8 +176,8 @@ void TestDownloadGraph::storesAWholeGifHoweverFramed()
     m_router->setRawAnswer(FakeRouter::graphPath(Office, GraphPeriod::Daily), answer);
 
     QCOMPARE(run(address(), m_file), std::optional<bool>(true));
-    QCOMPARE(readFile(m_file), gif);
-    QCOMPARE(filesHere().size(), 1);
+    QCOMPARE(readFile(QFile::decodeName(m_file)), gif);
+    QCOMPARE(filesUnder(QStringLiteral(".")).size(), 1);
 }
 
 void TestDownloadGraph::storesNothingOnFailure_data()
@@ -316,7 +305,7 @@ void TestDownloadGraph::storesNothingOnFailure()
     }
 
     QCOMPARE(run(url, file), std::optional<bool>(false));
-    QCOMPARE(filesHere(), QStringList());
+    QCOMPARE(filesUnder(QStringLiteral(".")), QStringList());
     QVERIFY(!QDir(QStringLiteral("history/elsewhere")).exists());
     const GraphOutcome& outcome = m_download->outcome();
     QCOMPARE(outcome.failure, cause);
@@ -330,18 +319,18 @@ void TestDownloadGraph::storesNothingOnFailure()
 void TestDownloadGraph::failureKeepsAnEarlierFileWhole()
 {
     // Two captures within one second write the same name: a failed one must not spoil the first.
-    QVERIFY(writeFile(m_file, "earlier"));
+    writeFile(QFile::decodeName(m_file), "earlier");
     m_router->failPath(FakeRouter::graphPath(Office, GraphPeriod::Daily),
                        FakeRouter::Failure::CloseMidBody);
     QCOMPARE(run(address(), m_file), std::optional<bool>(false));
-    QCOMPARE(readFile(m_file), QByteArray("earlier"));
-    QCOMPARE(filesHere().size(), 1);
+    QCOMPARE(readFile(QFile::decodeName(m_file)), QByteArray("earlier"));
+    QCOMPARE(filesUnder(QStringLiteral(".")).size(), 1);
 
     // A whole download replaces it.
     m_router->addQueue("other");
     QCOMPARE(run(address("other"), m_file), std::optional<bool>(true));
-    QCOMPARE(readFile(m_file), m_router->graph("other", GraphPeriod::Daily));
-    QCOMPARE(filesHere().size(), 1);
+    QCOMPARE(readFile(QFile::decodeName(m_file)), m_router->graph("other", GraphPeriod::Daily));
+    QCOMPARE(filesUnder(QStringLiteral(".")).size(), 1);
 }
 
 void TestDownloadGraph::abortLeavesNoFile()
@@ -356,7 +345,7 @@ void TestDownloadGraph::abortLeavesNoFile()
 
     m_download->abort();
     QVERIFY(!m_download->isRunning());
-    QCOMPARE(filesHere(), QStringList());
+    QCOMPARE(filesUnder(QStringLiteral(".")), QStringList());
     QTest::qWait(50);
     QCOMPARE(finished.size(), 0);
 }
@@ -380,7 +369,7 @@ void TestDownloadGraph::consecutiveDownloadsShareAConnection()
         const QByteArray file = "history/office/" + graphUrlFileName(period).mid(1);
         QCOMPARE(run(GraphUrl({m_router->node()}, Office, period), file),
                  std::optional<bool>(true));
-        QCOMPARE(readFile(file), m_router->graph(Office, period));
+        QCOMPARE(readFile(QFile::decodeName(file)), m_router->graph(Office, period));
     }
     QCOMPARE(m_router->connectionCount(), 1);
 }
@@ -390,20 +379,22 @@ void TestDownloadGraph::deferredCommitHandsOverTheWrittenFile()
     m_download->setCommitDeferred(true);
     QCOMPARE(run(address(), m_file), std::optional<bool>(true));
     // Only the part file, which no history file name can match.
-    QCOMPARE(filesHere(), QStringList{"./" + QString::fromLocal8Bit(PartFile::partName(m_file))});
+    QCOMPARE(filesUnder(QStringLiteral(".")),
+             QStringList{"./" + QString::fromLocal8Bit(PartFile::partName(m_file))});
     PartFile file = m_download->takeCompletedFile();
     QVERIFY(file.isOpen());
     QVERIFY(!m_download->takeCompletedFile().isOpen());
     QVERIFY(file.flushData());
     QVERIFY(file.commit());
-    QCOMPARE(readFile(m_file), m_router->graph(Office, GraphPeriod::Daily));
+    QCOMPARE(readFile(QFile::decodeName(m_file)), m_router->graph(Office, GraphPeriod::Daily));
 
     // A failure hands over nothing, and a file that is not taken never appears.
     const QByteArray untaken = "history/office/untaken.gif";
     QCOMPARE(run(address(), untaken), std::optional<bool>(true));
     QCOMPARE(run(address("unknown"), "history/office/unknown.gif"), std::optional<bool>(false));
     QVERIFY(!m_download->takeCompletedFile().isOpen());
-    QCOMPARE(filesHere(), QStringList{QStringLiteral("./") + QString::fromLocal8Bit(m_file)});
+    QCOMPARE(filesUnder(QStringLiteral(".")),
+             QStringList{QStringLiteral("./") + QString::fromLocal8Bit(m_file)});
 }
 
 void TestDownloadGraph::keptConnectionClosedByTheRouter_data()

@@ -2,12 +2,12 @@
 #include "ArchiveSummaries.h"
 #include "CaptureJournal.h"
 #include "FakeRouter.h"
-#include "FilesHere.h"
 #include "HistoryCapture.h"
 #include "HistoryNames.h"
 #include "HttpsRouter.h"
 #include "JournalFormat.h"
 #include "ManualClock.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,12 +39,6 @@ private:
 QString historyFile(const QByteArray& queue, const QDateTime& at, GraphPeriod period)
 {
     return QString::fromLocal8Bit(HistoryFileName(queue, at, period));
-}
-
-QByteArray readFile(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray get(const QByteArray& queue, GraphPeriod period)
@@ -214,7 +208,7 @@ void TestHistoryCapture::storesFourGraphsPerQueue()
         }
     }
     expected.sort();
-    QCOMPARE(filesHere(), expected);
+    QCOMPARE(filesUnder(QStringLiteral(".")), expected);
     QCOMPARE(m_log, requests);
 }
 
@@ -233,7 +227,7 @@ void TestHistoryCapture::readsTheClockForEachFileName()
             expected.append(historyFile(queue, Start.addSecs(second++), period));
     }
     expected.sort();
-    QCOMPARE(filesHere(), expected);
+    QCOMPARE(filesUnder(QStringLiteral(".")), expected);
 }
 
 void TestHistoryCapture::dailyFailuresAreReportedInListOrder_data()
@@ -284,7 +278,7 @@ void TestHistoryCapture::dailyFailuresAreReportedInListOrder()
     }
     QCOMPARE(requestsIn(m_log), requests);
     QCOMPARE(failuresIn(m_log), failures);
-    QCOMPARE(filesHere(), QStringList());
+    QCOMPARE(filesUnder(QStringLiteral(".")), QStringList());
     QVERIFY(failure != DailyFailure::NoDirectory || !QDir(QStringLiteral("history")).exists());
 }
 
@@ -319,7 +313,7 @@ void TestHistoryCapture::laterFailureEndsTheQueueSilently()
     }
     files.sort();
     QCOMPARE(m_log, requests);
-    QCOMPARE(filesHere(), files);
+    QCOMPARE(filesUnder(QStringLiteral(".")), files);
 }
 
 void TestHistoryCapture::unsafeNameFailsLikeADailyFailure_data()
@@ -353,7 +347,7 @@ void TestHistoryCapture::unsafeNameFailsLikeADailyFailure()
     files.sort();
     QCOMPARE(requestsIn(m_log), expected);
     QCOMPARE(failuresIn(m_log), QList<QByteArray>{"failed " + name});
-    QCOMPARE(filesHere(), files);
+    QCOMPARE(filesUnder(QStringLiteral(".")), files);
 }
 
 // A queue's graphs appear together, each whole, when its batch is committed: never while its
@@ -394,7 +388,7 @@ void TestHistoryCapture::graphsAppearWholeWithTheirQueueOnceCommitted()
 
     QCOMPARE(problems, QStringList());
     QCOMPARE(committed.size(), 3);
-    QCOMPARE(filesHere(), all);
+    QCOMPARE(filesUnder(QStringLiteral(".")), all);
     for (const QString& file : all)
         QVERIFY(readFile(file).startsWith("GIF89a"));
 }
@@ -454,7 +448,7 @@ void TestHistoryCapture::dailyGraphThatCannotBeCommittedShowsTheMessage()
     files.sort();
     QCOMPARE(requestsIn(m_log), expected);
     QCOMPARE(failuresIn(m_log), QList<QByteArray>{"failed a"});
-    QCOMPARE(filesHere(), files);
+    QCOMPARE(filesUnder(QStringLiteral(".")), files);
     QCOMPARE(committed.size(), 2);
     QCOMPARE(committed.at(0).downloaded, 3);
     QCOMPARE(committed.at(0).stored, 0);
@@ -479,7 +473,7 @@ void TestHistoryCapture::graphsWhoseFlushFailedAreNotPutInPlace()
     QVERIFY(capture(*m_capture, {"a"}));
 
     const QString journalName = JournalFormat::fileName(Start.date());
-    QCOMPARE(filesHere(), QStringList{QStringLiteral("./") + journalName});
+    QCOMPARE(filesUnder(QStringLiteral(".")), QStringList{QStringLiteral("./") + journalName});
     QCOMPARE(failuresIn(m_log), QList<QByteArray>{"failed a"});
     QCOMPARE(committed.size(), 1);
     QCOMPARE(committed.at(0).downloaded, 4);
@@ -526,7 +520,7 @@ void TestHistoryCapture::waitsWhileTheHeldFilesWaitForTheDisk()
     release();
     QVERIFY(finished.wait(10000));
     QCOMPARE(started, queues.size());
-    QCOMPARE(filesHere().size(), queues.size() * 4);
+    QCOMPARE(filesUnder(QStringLiteral(".")).size(), queues.size() * 4);
 }
 
 void TestHistoryCapture::abortDropsTheCurrentDownload_data()
@@ -563,7 +557,7 @@ void TestHistoryCapture::abortDropsTheCurrentDownload()
     QVERIFY(!m_capture->isRunning());
     QTest::qWait(100);
     QCOMPARE(m_log, requests);
-    QCOMPARE(filesHere(), files);
+    QCOMPARE(filesUnder(QStringLiteral(".")), files);
     QCOMPARE(finished.size(), 1);
 }
 
@@ -743,7 +737,7 @@ void TestHistoryCapture::storesOverHttpsOnlyFromThePinnedKey()
     }
     files.append(QStringLiteral("./") + JournalFormat::fileName(Start.date()));
     files.sort();
-    QCOMPARE(filesHere(), files);
+    QCOMPARE(filesUnder(QStringLiteral(".")), files);
     if (!impostor) {
         for (const QByteArray& name : queues)
             QCOMPARE(readFile(historyFile(name, Start, GraphPeriod::Weekly)),
@@ -789,7 +783,7 @@ void TestHistoryCapture::emptyListFinishesWithNothing()
 {
     QVERIFY(capture(*m_capture, {}));
     QCOMPARE(m_log, QList<QByteArray>());
-    QCOMPARE(filesHere(), QStringList());
+    QCOMPARE(filesUnder(QStringLiteral(".")), QStringList());
 }
 
 void TestHistoryCapture::keepsTheSummariesTrue_data()

@@ -7,6 +7,7 @@
 #include "HistoryWindow.h"
 #include "MainWindowFixture.h"
 #include "QueueListModel.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -16,13 +17,6 @@
 #include <QTest>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
 
 void addCapture(const QByteArray& queue, QDate day, const QString& periods)
 {

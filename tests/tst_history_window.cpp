@@ -2,7 +2,6 @@
 #include "AddQueueWindow.h"
 #include "DayColours.h"
 #include "FakeRouter.h"
-#include "FilesHere.h"
 #include "HistoryBrowser.h"
 #include "HistoryNames.h"
 #include "HistoryOverview.h"
@@ -14,6 +13,7 @@
 #include "QueueListModel.h"
 #include "QueueListView.h"
 #include "ReportMaker.h"
+#include "TestFiles.h"
 #include "WithoutAccessOverride.h"
 #include "WorkerGate.h"
 
@@ -34,13 +34,6 @@ namespace {
 QSize graphSize(GraphPeriod period, int capture)
 {
     return QSize(10 * (int(period) + 1), capture);
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
 }
 
 // The queue's files of one capture, a second apart; `periods` says which graphs, "DWMY".
@@ -413,7 +406,7 @@ void TestHistoryWindow::neverChangesTheArchive()
 {
     Archive a;
     const auto archiveFiles = [] {
-        QStringList files = filesHere();
+        QStringList files = filesUnder(QStringLiteral("."));
         const QString summaries = QFile::decodeName(SummaryDirectory()) + u'/';
         files.removeIf([&summaries](const QString& file) { return file.startsWith(summaries); });
         return files;
@@ -450,7 +443,7 @@ void TestHistoryWindow::reportProposesTheMonthShown()
 {
     Archive a;
     HistoryWindow* w = a.open();
-    const QStringList before = filesHere();
+    const QStringList before = filesUnder(QStringLiteral("."));
     w->ReportButton->click();
     QTest::keyClick(w, Qt::Key_PageUp);
     w->ReportButton->click();
@@ -466,7 +459,7 @@ void TestHistoryWindow::reportProposesTheMonthShown()
              QDir::current().absoluteFilePath(QStringLiteral("lan1 - 2014-02.pdf")));
     QVERIFY(!w->Reports->isRunning());
     QVERIFY(w->ReportButton->isEnabled());
-    QCOMPARE(filesHere(), before);
+    QCOMPARE(filesUnder(QStringLiteral(".")), before);
 }
 
 void TestHistoryWindow::reportIsMadeWhileTheWindowGoesOn()

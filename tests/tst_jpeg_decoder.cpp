@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "JpegDecoder.h"
+#include "TestFiles.h"
 
-#include <QFile>
 #include <QTest>
 
 namespace {
 
 QByteArray storedPicture()
 {
-    QFile file(QStringLiteral(VQ_DATA_DIR "/about.jpg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return readFile(QStringLiteral(VQ_DATA_DIR "/about.jpg"));
 }
 
 struct Segment

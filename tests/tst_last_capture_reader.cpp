@@ -2,6 +2,7 @@
 #include "CaptureJournal.h"
 #include "JournalFormat.h"
 #include "LastCaptureReader.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,13 +34,6 @@ void write(const QString& directory, const QList<Line>& lines)
     for (const Line& each : lines)
         journal.add(each);
     QVERIFY(journal.flush());
-}
-
-void append(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::Append));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 } // namespace
@@ -163,10 +157,10 @@ private Q_SLOTS:
         QCOMPARE(reader.followedFile(), path);
 
         const QByteArray next = CaptureJournal::format(line(at(15, 23, 50, 1), "wifi", false));
-        append(path, next.left(10));
+        appendToFile(path, next.left(10));
         QVERIFY(!reader.update());
         QCOMPARE(reader.last().count, 1);
-        append(path, next.mid(10));
+        appendToFile(path, next.mid(10));
         QVERIFY(reader.update());
         QCOMPARE(reader.last(), (LastCaptureReader::Capture{at(15, 23, 50), 2, 1,
                                                             at(15, 23, 50, 1).addMSecs(800)}));

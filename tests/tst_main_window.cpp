@@ -16,6 +16,7 @@
 #include "QueueListView.h"
 #include "ScriptedNotices.h"
 #include "StatusBar.h"
+#include "TestFiles.h"
 #include "WithoutAccessOverride.h"
 
 #include <QDir>
@@ -39,19 +40,6 @@ const QByteArray TwoQueues = QByteArray::fromHex("515658"
                                                  "00000000"
                                                  "0400"
                                                  "77696669");
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 } // namespace
 
@@ -263,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(question.icon, NoticeIcon::None);
         QCOMPARE(question.buttons, NoticeButtons::YesNo);
         QVERIFY(!form->isVisible());
-        QCOMPARE(fileBytes(QStringLiteral("queues.qvx")), TwoQueues);
+        QCOMPARE(readFile(QStringLiteral("queues.qvx")), TwoQueues);
         QCOMPARE(form->queues->count(), 0);
     }
 
@@ -283,7 +271,7 @@ private Q_SLOTS:
         closeWith(*form, answer);
         QVERIFY(form->isVisible());
         QCOMPARE(form->queues->count(), 1);
-        QCOMPARE(fileBytes(QStringLiteral("queues.qvx")), TwoQueues);
+        QCOMPARE(readFile(QStringLiteral("queues.qvx")), TwoQueues);
     }
 
     void failedSaveAsksWhetherToCloseAnyway()
@@ -345,7 +333,7 @@ private Q_SLOTS:
         QCOMPARE(m_notices.shown().size(), 3);
         QVERIFY(!form->isVisible());
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"queues.qvx"});
-        QCOMPARE(fileBytes(QStringLiteral("queues.qvx")), TwoQueues);
+        QCOMPARE(readFile(QStringLiteral("queues.qvx")), TwoQueues);
     }
 
     // As a user meets it: a catalogue without read permission. Its bytes are kept by moving the
@@ -366,11 +354,11 @@ private Q_SLOTS:
         closeWith(*form, NoticeAnswer::Yes);
         QCOMPARE(m_notices.shown().size(), 2);
         QVERIFY(!form->isVisible());
-        QCOMPARE(fileBytes(QStringLiteral("queues.qvx.bak")), QByteArray("older backup"));
+        QCOMPARE(readFile(QStringLiteral("queues.qvx.bak")), QByteArray("older backup"));
         const QStringList moved = QDir().entryList({QStringLiteral("queues.qvx.bak-*")});
         QCOMPARE(moved.size(), 1);
         QVERIFY(QFile::setPermissions(moved.first(), QFileDevice::ReadOwner));
-        QCOMPARE(fileBytes(moved.first()), TwoQueues);
+        QCOMPARE(readFile(moved.first()), TwoQueues);
         QCOMPARE(CatalogueFile::read(QStringLiteral("queues.qvx")).entries.size(), 1);
     }
 
@@ -385,8 +373,8 @@ private Q_SLOTS:
         form->show();
         closeWith(*form, NoticeAnswer::Yes);
         QCOMPARE(m_notices.shown().size(), 1);
-        QCOMPARE(fileBytes(QStringLiteral("queues.qvx.bak")), withExtra);
-        QCOMPARE(fileBytes(QStringLiteral("queues.qvx")), TwoQueues);
+        QCOMPARE(readFile(QStringLiteral("queues.qvx.bak")), withExtra);
+        QCOMPARE(readFile(QStringLiteral("queues.qvx")), TwoQueues);
     }
 
     void closingSecondaryWindowsKeepsTheProgram()
@@ -431,10 +419,10 @@ private Q_SLOTS:
         form->show();
         closeWith(*form, NoticeAnswer::Yes);
         QVERIFY(!form->isVisible());
-        QCOMPARE(fileBytes(QStringLiteral("queues.qvx.bak")), QByteArray("older backup"));
+        QCOMPARE(readFile(QStringLiteral("queues.qvx.bak")), QByteArray("older backup"));
         const QStringList stamped = QDir().entryList({QStringLiteral("queues.qvx.bak-*")});
         QCOMPARE(stamped.size(), 1);
-        QCOMPARE(fileBytes(stamped.first()), foreign);
+        QCOMPARE(readFile(stamped.first()), foreign);
         QCOMPARE(CatalogueFile::read(QStringLiteral("queues.qvx")).entries.size(), 1);
     }
 

@@ -9,6 +9,7 @@
 #include "QueueListModel.h"
 #include "RouterQueuesModel.h"
 #include "RouterQueuesWindow.h"
+#include "TestFiles.h"
 #include "TextInput.h"
 
 #include <QCheckBox>
@@ -18,12 +19,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readFile(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // "AB:CD:…", as people compare a fingerprint with what the router shows.
 QString hexPairs(const QByteArray& bytes)

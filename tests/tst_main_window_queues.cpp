@@ -5,23 +5,12 @@
 #include "QueueListModel.h"
 #include "QueueListView.h"
 #include "StatusBar.h"
+#include "TestFiles.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
-
-namespace {
-
-void makeFile(const QString& path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("GIF89a");
-}
-
-} // namespace
 
 // The main window's "Eliminar" and the count it keeps.
 class TestMainWindowQueues : public QObject
@@ -84,7 +73,7 @@ private Q_SLOTS:
         QFETCH(QString, kept);
         MainWindowFixture f;
         addQueue(*f.form, QStringLiteral("lan1"));
-        makeFile(QStringLiteral("history/lan1/07-03-2014_23-50-05_daily.gif"));
+        writeFile(QStringLiteral("history/lan1/07-03-2014_23-50-05_daily.gif"), "GIF89a");
         QVERIFY(QDir().mkpath(QStringLiteral("x")));
         if (caption != "lan1") // names the filter keeps out, as from a catalogue made by hand
             f.form->queues->setCaption(f.form->queues->appendEntry(), caption);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "JournalFormat.h"
 #include "MonthReport.h"
+#include "TestFiles.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,8 +27,7 @@ public:
             if (!periods.contains(QStringLiteral("DWMY")[int(period)]))
                 continue;
             const ArchivedGraph graph{ArchivedGraph::stampOf(at) + int(period), period};
-            QFile file(history() + u'/' + QString::fromLatin1(graph.fileName()));
-            QVERIFY(file.open(QIODevice::WriteOnly));
+            writeFile(history() + u'/' + QString::fromLatin1(graph.fileName()), {});
         }
     }
     // One letter a day from the first of December on: C complete, P daily and weekly only,
@@ -44,9 +44,7 @@ public:
     }
     void journal(const QByteArray& lines)
     {
-        QFile file(m_dir.filePath(JournalFormat::fileName(December)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(JournalFormat::Header + lines);
+        writeFile(m_dir.filePath(JournalFormat::fileName(December)), JournalFormat::Header + lines);
     }
 
     QString history() const { return m_dir.filePath(QStringLiteral("q")); }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "QueueArchive.h"
 #include "DescribeArchive.h"
+#include "QueueArchive.h"
+#include "TestFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,12 +21,6 @@ std::vector<ArchivedGraph> graphs(const QStringList& files)
         out.push_back(*ArchivedGraph::fromFileName(std::string_view(name.constData())));
     }
     return out;
-}
-
-void touch(const QString& path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
 } // namespace
@@ -115,7 +109,7 @@ void TestQueueArchive::scanReadsOnlyHistoryFiles()
                              "15-12-2025_23-50-02_monthly.gif", "15-12-2025_23-50-03_yearly.gif",
                              "31-02-2025_23-50-00_daily.gif", "16-12-2025_23-50-00_daily.GIF",
                              "16-12-2025_23-50-00_daily.gif.tmp", "notes.txt", ".hidden"})
-        touch(d.filePath(QString::fromLatin1(name)));
+        writeFile(d.filePath(QString::fromLatin1(name)), {});
     // A directory where a file should be.
     QVERIFY(d.mkdir(QStringLiteral("17-12-2025_23-50-00_daily.gif")));
 
@@ -145,7 +139,7 @@ void TestQueueArchive::scanFromADay()
     for (const char* name : {"10-12-2025_23-50-00_daily.gif", "13-12-2025_23-59-59_yearly.gif",
                              "14-12-2025_23-59-50_daily.gif", "15-12-2025_00-00-05_weekly.gif",
                              "16-12-2025_23-50-00_daily.gif"})
-        touch(d.filePath(QString::fromLatin1(name)));
+        writeFile(d.filePath(QString::fromLatin1(name)), {});
     QueueArchive archive;
     QVERIFY(QueueArchive::scan(dir.path(), &archive, QDate(2025, 12, 15)).ok);
     QCOMPARE(describe(archive), (QStringList{QStringLiteral("14-12 23:59:50 DW--"),
@@ -161,7 +155,7 @@ void TestQueueArchive::sinceKeepsWhatScanFromADayKeeps()
                                "14-12-2025_23-59-50 D", "15-12-2025_00-00-05 W",
                                "16-12-2025_23-50-00 D"};
     for (const ArchivedGraph& graph : graphs(files))
-        touch(d.filePath(QString::fromLatin1(graph.fileName())));
+        writeFile(d.filePath(QString::fromLatin1(graph.fileName())), {});
     QueueArchive scanned;
     QVERIFY(QueueArchive::scan(dir.path(), &scanned, QDate(2025, 12, 15)).ok);
     const QueueArchive whole = QueueArchive::fromGraphs(graphs(files));

@@ -2,36 +2,13 @@
 #include "CatalogueFile.h"
 #include "QueueCommands.h"
 #include "QueueListModel.h"
+#include "TestFiles.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-void makeFile(const QString& path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
-// Every path under the current directory, sorted.
-QStringList everything()
-{
-    QStringList found;
-    QDirIterator it(QStringLiteral("."), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found.append(it.next().mid(2));
-    found.sort();
-    return found;
-}
-
-} // namespace
 
 class TestQueueCommands : public QObject
 {
@@ -56,7 +33,8 @@ private Q_SLOTS:
         QCOMPARE(m_list.captions(), (QList<QByteArray>{"lan1", "wifi"}));
         QCOMPARE(m_list.entry(0).imageIndex, 0);
         QVERIFY(m_list.entry(0).subItems.isEmpty());
-        QCOMPARE(everything(), (QStringList{"history", "history/lan1", "history/wifi"}));
+        QCOMPARE(entriesUnder(QStringLiteral(".")),
+                 (QStringList{"history", "history/lan1", "history/wifi"}));
     }
 
     void addEmptyNameStaysLastAndMakesTheRoot()
@@ -72,22 +50,23 @@ private Q_SLOTS:
         QueueCommands::addQueue(m_list, "lan1");
         QueueCommands::addQueue(m_list, "lan1");
         QCOMPARE(m_list.captions(), (QList<QByteArray>{"lan1", "lan1"}));
-        QCOMPARE(everything(), (QStringList{"history", "history/lan1"}));
+        QCOMPARE(entriesUnder(QStringLiteral(".")), (QStringList{"history", "history/lan1"}));
     }
 
     void addLeavesAnExistingDirectoryAlone()
     {
         QVERIFY(QDir().mkpath(QStringLiteral("history/lan1")));
-        makeFile(QStringLiteral("history/lan1/07-03-2014_23-50-05_daily.gif"));
+        writeFile(QStringLiteral("history/lan1/07-03-2014_23-50-05_daily.gif"), {});
         QueueCommands::addQueue(m_list, "lan1");
         QCOMPARE(m_list.count(), 1);
-        QCOMPARE(everything(), (QStringList{"history", "history/lan1",
-                                            "history/lan1/07-03-2014_23-50-05_daily.gif"}));
+        QCOMPARE(
+            entriesUnder(QStringLiteral(".")),
+            (QStringList{"history", "history/lan1", "history/lan1/07-03-2014_23-50-05_daily.gif"}));
     }
 
     void addIgnoresADirectoryThatCannotBeMade()
     {
-        makeFile(QStringLiteral("history"));
+        writeFile(QStringLiteral("history"), {});
         QueueCommands::addQueue(m_list, "lan1");
         QCOMPARE(m_list.captions(), QList<QByteArray>{"lan1"});
         QVERIFY(QFileInfo(QStringLiteral("history")).isFile());
@@ -108,7 +87,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, name);
         QueueCommands::addQueue(m_list, name);
         QCOMPARE(m_list.captions(), QList<QByteArray>{name});
-        QCOMPARE(everything(), QStringList());
+        QCOMPARE(entriesUnder(QStringLiteral(".")), QStringList());
     }
 
     // The batch ends where one add after another would, with one sort instead of one per name.
@@ -123,7 +102,7 @@ private Q_SLOTS:
         for (const char* name : {"wifi", "<pppoe-juan>", "Cliente Juan", "lan1"})
             QueueCommands::addQueue(oneByOne, name);
         QCOMPARE(m_list.entries().toList(), oneByOne.entries().toList());
-        QCOMPARE(everything(),
+        QCOMPARE(entriesUnder(QStringLiteral(".")),
                  (QStringList{"history", "history/<pppoe-juan>", "history/Cliente Juan",
                               "history/lan1", "history/wifi"}));
     }
@@ -134,7 +113,8 @@ private Q_SLOTS:
         m_list.replaceAll(full);
         QCOMPARE(QueueCommands::addQueues(m_list, {"a", "b", "c"}), 2);
         QCOMPARE(m_list.count(), CatalogueFile::MaxEntries);
-        QCOMPARE(everything(), (QStringList{"history", "history/a", "history/b"}));
+        QCOMPARE(entriesUnder(QStringLiteral(".")),
+                 (QStringList{"history", "history/a", "history/b"}));
         QCOMPARE(QueueCommands::addQueues(m_list, {"c"}), 0);
         QCOMPARE(m_list.count(), CatalogueFile::MaxEntries);
     }
@@ -192,7 +172,7 @@ private Q_SLOTS:
         for (const QString& dir : dirs)
             QVERIFY(QDir().mkpath(dir));
         for (const QString& file : files)
-            makeFile(file);
+            writeFile(file, {});
         m_list.setCaption(m_list.appendEntry(), "aaa");
         const int row = m_list.setCaption(m_list.appendEntry(), caption);
         const QList<QueueEntry> before = m_list.entries().toList();
@@ -205,7 +185,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(m_list.entries().toList(), before);
         }
-        QCOMPARE(everything(), left);
+        QCOMPARE(entriesUnder(QStringLiteral(".")), left);
     }
 };
 

@@ -2,9 +2,9 @@
 #include "MonthReport.h"
 #include "PdfTools.h"
 #include "SampleArchive.h"
+#include "TestFiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,23 +35,6 @@ struct Run
     QString output;
     QString errors;
 };
-
-// Every file and directory under the working directory with its size and time of change.
-QStringList everything()
-{
-    QStringList entries;
-    QDirIterator it(QStringLiteral("."), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        entries << QStringLiteral("%1 %2 %3")
-                       .arg(info.filePath())
-                       .arg(info.size())
-                       .arg(info.lastModified().toMSecsSinceEpoch());
-    }
-    entries.sort();
-    return entries;
-}
 
 // The program reads the system's clock: the months reported on are the last two.
 QDate monthsAgo(int months)
@@ -112,7 +95,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<WorkDir> m_dir;
-    QStringList m_archive; // everything() of the archive as made
+    QStringList m_archive; // the archive as made, with sizes and times
 };
 
 void TestReportCommand::initTestCase()
@@ -120,7 +103,7 @@ void TestReportCommand::initTestCase()
     QVERIFY2(PdfTools::available(), "poppler-utils is missing: run tools/install-deps");
     m_dir = std::make_unique<WorkDir>();
     QCOMPARE(m_dir->error, QString());
-    m_archive = everything();
+    m_archive = entriesWithSizeAndTimeUnder(QStringLiteral("."));
 }
 
 void TestReportCommand::cleanupTestCase()
@@ -131,7 +114,7 @@ void TestReportCommand::cleanupTestCase()
 // Each test leaves the archive as it was made.
 void TestReportCommand::cleanup()
 {
-    for (const QString& entry : everything()) {
+    for (const QString& entry : entriesWithSizeAndTimeUnder(QStringLiteral("."))) {
         const QString path = entry.section(u' ', 0, -3);
         if (!m_archive.contains(entry) && QFileInfo(path).isFile())
             QFile::remove(path);
@@ -181,13 +164,13 @@ void TestReportCommand::touchesNothingElse()
     QVERIFY(settings.open(QIODevice::WriteOnly));
     settings.write("nodo=10.9.8.7\nhorario=23:50\n");
     settings.close();
-    QStringList before = everything();
+    QStringList before = entriesWithSizeAndTimeUnder(QStringLiteral("."));
     QTest::qWait(20); // a change would show in the times
 
     const Run run(
         {QStringLiteral("--informe"), QStringLiteral("oficina"), monthArgument(monthsAgo(1))});
     QCOMPARE(run.status, 0);
-    QStringList after = everything();
+    QStringList after = entriesWithSizeAndTimeUnder(QStringLiteral("."));
     const QString report =
         QStringLiteral("./") + MonthReport::proposedFileName("oficina", monthsAgo(1));
     QCOMPARE(after.filter(report).size(), 1);
@@ -227,7 +210,7 @@ void TestReportCommand::failures()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, reason);
-    const QStringList before = everything();
+    const QStringList before = entriesWithSizeAndTimeUnder(QStringLiteral("."));
     const Run run(arguments);
     QVERIFY(run.finished);
     QCOMPARE(run.status, 1);
@@ -236,7 +219,7 @@ void TestReportCommand::failures()
         QStringLiteral("velmora-quorvex: ") +
             (reason.contains(QStringLiteral("%1")) ? reason.arg(QDir::currentPath()) : reason) +
             u'\n');
-    QCOMPARE(everything(), before);
+    QCOMPARE(entriesWithSizeAndTimeUnder(QStringLiteral(".")), before);
 }
 
 QTEST_GUILESS_MAIN(TestReportCommand)

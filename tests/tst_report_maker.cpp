@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "FilesHere.h"
 #include "ReportMaker.h"
 #include "SampleArchive.h"
+#include "TestFiles.h"
 #include "WorkerGate.h"
 
 #include <QDir>
@@ -120,7 +120,7 @@ void TestReportMaker::oneAtATime()
 void TestReportMaker::destroyedUnderWayLeavesNothing()
 {
     WorkDir dir;
-    const QStringList before = filesHere();
+    const QStringList before = filesUnder(QStringLiteral("."));
     auto maker = std::make_unique<ReportMaker>();
     WorkerGate gate;
     maker->setBeforeReading([&gate](std::stop_token stop) { gate.hold(stop); });
@@ -130,7 +130,7 @@ void TestReportMaker::destroyedUnderWayLeavesNothing()
     maker.reset(); // stops the worker, which goes on past the gate to a stopped write
     QCoreApplication::processEvents();
     QCOMPARE(finished.count(), 0);
-    QCOMPARE(filesHere(), before);
+    QCOMPARE(filesUnder(QStringLiteral(".")), before);
 }
 
 QTEST_MAIN(TestReportMaker)

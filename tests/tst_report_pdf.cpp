@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "DayColours.h"
-#include "FilesHere.h"
 #include "HistoryNames.h"
 #include "MonthReport.h"
-#include "PdfTools.h"
+#include "PdfRendering.h"
 #include "ReportLayout.h"
 #include "ReportPdf.h"
 #include "SampleArchive.h"
+#include "TestFiles.h"
 #include "WithoutAccessOverride.h"
 
 #include <QDir>
@@ -282,7 +282,7 @@ void TestReportPdf::unwritableDestination()
     QVERIFY(QFile::setPermissions(QStringLiteral("locked"),
                                   QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
                                       QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
-    const QStringList before = filesHere();
+    const QStringList before = filesUnder(QStringLiteral("."));
 
     QString error;
     {
@@ -293,7 +293,7 @@ void TestReportPdf::unwritableDestination()
     }
     QCOMPARE(error, QStringLiteral("No se pudo escribir el informe \"%1\": %2")
                         .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason));
-    QCOMPARE(filesHere(), before);
+    QCOMPARE(filesUnder(QStringLiteral(".")), before);
 }
 
 // The disk fills up half-way: the report that was there stays whole, and nothing else is left.
@@ -306,7 +306,7 @@ void TestReportPdf::failedWriteLeavesTheOldFile()
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("last month's report");
     old.close();
-    const QStringList before = filesHere();
+    const QStringList before = filesUnder(QStringLiteral("."));
 
     QString error;
     {
@@ -318,7 +318,7 @@ void TestReportPdf::failedWriteLeavesTheOldFile()
                         .arg(QDir::toNativeSeparators(QFileInfo(Report).absoluteFilePath())));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("last month's report"));
-    QCOMPARE(filesHere(), before);
+    QCOMPARE(filesUnder(QStringLiteral(".")), before);
 }
 
 void TestReportPdf::stoppedLeavesNothing()
@@ -326,13 +326,13 @@ void TestReportPdf::stoppedLeavesNothing()
     Sample sample(WholeDecember);
     const std::optional<MonthReport> report = Sample::report();
     QVERIFY(report);
-    const QStringList before = filesHere();
+    const QStringList before = filesUnder(QStringLiteral("."));
     std::stop_source stop;
     stop.request_stop();
     QString error;
     QVERIFY(!ReportPdf::write(*report, Report, stop.get_token(), &error));
     QCOMPARE(error, QString());
-    QCOMPARE(filesHere(), before);
+    QCOMPARE(filesUnder(QStringLiteral(".")), before);
 }
 
 QTEST_MAIN(TestReportPdf)

@@ -10,11 +10,11 @@
 #include "RouterQueuesModel.h"
 #include "RouterQueuesWindow.h"
 #include "StatusBar.h"
+#include "TestFiles.h"
 #include "TextInput.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,13 +99,6 @@ struct Fixture
 
     QString count() const { return main.form->statusBar->panelText(1); }
 };
-
-void makeFile(const QString& path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("GIF89a");
-}
 
 } // namespace
 
@@ -215,7 +208,7 @@ void TestRouterQueuesWindow::removesAVanishedEntryAndKeepsItsArchive()
 {
     Fixture f({"office"}, {"office", "gone", "old"});
     QVERIFY(QDir().mkpath(QStringLiteral("history/gone")));
-    makeFile(QStringLiteral("history/gone/07-03-2014_23-50-05_daily.gif"));
+    writeFile(QStringLiteral("history/gone/07-03-2014_23-50-05_daily.gif"), "GIF89a");
     f.search();
     f.check("gone");
     QVERIFY(f.window.removeButton->isEnabled());

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "SettingsFile.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,12 +13,6 @@ const QByteArray Pin = "sha256//" + QByteArray(32, '\x3c').toBase64();
 QString settingsPath(const QTemporaryDir& dir)
 {
     return dir.filePath(QString::fromLatin1(SettingsFile::FileName));
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

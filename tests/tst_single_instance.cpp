@@ -4,6 +4,7 @@
 // has a program of its own; the directory may be given as the only argument.
 #include "CaptureLock.h"
 #include "SingleInstance.h"
+#include "TestFiles.h"
 #include "XvfbServer.h"
 
 #include <QDir>
@@ -104,12 +105,6 @@ private:
     xcb_connection_t* m_connection;
     xcb_window_t m_root = 0;
 };
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

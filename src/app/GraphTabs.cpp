@@ -5,6 +5,7 @@
 #include "GraphDisplay.h"
 #include "RouterConnection.h"
 
+#include <QAction>
 #include <QVBoxLayout>
 
 GraphTabs::GraphTabs(QWidget* parent) : QTabWidget(parent)
@@ -25,6 +26,11 @@ GraphTabs::GraphTabs(QWidget* parent) : QTabWidget(parent)
         connect(&m_addresses[i], &StateField::changed, this, [this, period] { navigate(period); });
     }
     setCurrentIndex(int(index(GraphPeriod::Yearly)));
+    auto* reload = new QAction(this);
+    reload->setShortcut(Qt::Key_F5);
+    reload->setShortcutContext(Qt::WindowShortcut);
+    addAction(reload);
+    connect(reload, &QAction::triggered, this, &GraphTabs::reloadShown);
 }
 
 void GraphTabs::showQueue(const RouterConnection& router, const QByteArray& name)
@@ -39,11 +45,21 @@ void GraphTabs::showQueue(const RouterConnection& router, const QByteArray& name
 
 // The bytes the address rule gave for the field's text: a name that is not text in the local
 // encoding would not come back whole from it, and the view must ask what the capture asks.
-void GraphTabs::navigate(GraphPeriod period)
+QByteArray GraphTabs::addressBytes(GraphPeriod period) const
 {
     const std::size_t i = index(period);
     const QString& text = m_addresses[i].text();
-    const QByteArray address =
-        QString::fromLocal8Bit(m_given[i]) == text ? m_given[i] : text.toLocal8Bit();
-    m_displays[i]->navigate(address, m_pinnedKey);
+    return QString::fromLocal8Bit(m_given[i]) == text ? m_given[i] : text.toLocal8Bit();
+}
+
+void GraphTabs::navigate(GraphPeriod period)
+{
+    m_displays[index(period)]->navigate(addressBytes(period), m_pinnedKey);
+}
+
+void GraphTabs::reloadShown()
+{
+    const auto period = GraphPeriod(currentIndex());
+    if (!m_addresses[index(period)].text().isEmpty())
+        navigate(period);
 }

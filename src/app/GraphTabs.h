@@ -22,12 +22,15 @@ public:
 
     // The four addresses of the queue, each display sent to its own where it changed.
     void showQueue(const RouterConnection& router, const QByteArray& name);
+    // F5: the shown tab's graph fetched again, as a browser reloads its page.
+    void reloadShown();
     const StateField& address(GraphPeriod period) const { return m_addresses[index(period)]; }
     GraphDisplay* display(GraphPeriod period) const { return m_displays[index(period)]; }
 
 private:
     static std::size_t index(GraphPeriod period) { return std::size_t(period); }
     void navigate(GraphPeriod period);
+    QByteArray addressBytes(GraphPeriod period) const;
 
     std::array<GraphDisplay*, 4> m_displays{};
     std::array<StateField, 4> m_addresses;

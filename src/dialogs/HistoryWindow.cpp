@@ -29,8 +29,6 @@
 
 namespace {
 
-// The shown capture and its neighbours, so that stepping back and forth decodes nothing again.
-constexpr std::size_t DecodedLimit = 3;
 // Files of a capture arrive one after the other: read the directory once they settle.
 constexpr int RescanDelayMs = 300;
 
@@ -60,7 +58,7 @@ HistoryWindow::HistoryWindow(const QByteArray& queue, const HistorySources& sour
     m_rescan.setInterval(RescanDelayMs);
     connect(&m_rescan, &QTimer::timeout, this, &HistoryWindow::refresh);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_rescan.start(); });
-    m_date = m_sources.clock.now().date();
+    m_navigation.showDay(m_sources.clock.now().date());
     refresh();
 }
 
@@ -129,14 +127,14 @@ void HistoryWindow::createControls()
     layout->addWidget(Graphs, 1);
 
     connect(Calendar, &MonthCalendar::dateClicked, this, &HistoryWindow::showDay);
-    connect(Calendar, &MonthCalendar::monthStepped, this,
-            [this](int months) { showDay(m_date.addMonths(months)); });
+    connect(Calendar, &MonthCalendar::monthStepped, this, [this](int months) {
+        if (m_navigation.stepMonths(months))
+            showSelection();
+    });
     connect(Captures, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row < 0)
-            return;
-        const std::size_t index = m_archive.firstIndexFrom(m_date) + std::size_t(row);
-        if (index != m_current)
-            selectCapture(index);
+        if (row >= 0 && m_navigation.shownRow() != std::size_t(row) &&
+            m_navigation.showRow(std::size_t(row)))
+            showSelection();
     });
     connect(OpenFolder, &QPushButton::clicked, this, &HistoryWindow::openFolder);
     connect(ReportButton, &QPushButton::clicked, this, &HistoryWindow::makeReport);
@@ -144,46 +142,21 @@ void HistoryWindow::createControls()
     connect(Graphs, &QTabWidget::currentChanged, this, &HistoryWindow::showPictures);
 }
 
-const Capture* HistoryWindow::shownCapture() const
-{
-    return m_current ? &m_archive.captures()[*m_current] : nullptr;
-}
-
 void HistoryWindow::refresh()
 {
-    const qint64 shown = m_current ? shownCapture()->stamp : -1; // stamps are positive
-    // On opening, and while the newest capture is shown, a new capture comes to the front.
-    const bool followNewest =
-        !m_days || (m_current && *m_current + 1 == m_archive.captures().size());
-
     QueueArchive archive;
     const QueueArchive::ScanResult scan = m_summaries.read(m_queue, m_directory, &archive);
     Problem->setText(scan.ok ? QString() : QueueArchive::problemText(m_queue, scan.error));
     Problem->setVisible(!scan.ok);
 
     m_days.reset();
-    m_archive = std::move(archive);
+    m_navigation.setArchive(std::move(archive));
     const QDateTime now = m_sources.clock.now();
-    m_days.emplace(m_archive, now.date(), m_sources.todayDecided(now));
+    m_days.emplace(m_navigation.archive(), now.date(), m_sources.todayDecided(now));
     Coverage->setText(m_days->coverageText());
     m_decoded.clear(); // a capture's files may have changed
     m_journalMonth = {};
     watch();
-
-    const auto& captures = m_archive.captures();
-    m_current.reset();
-    if (!captures.empty() && followNewest) {
-        m_current = captures.size() - 1;
-    } else if (shown >= 0) {
-        const std::size_t at =
-            std::size_t(std::lower_bound(captures.begin(), captures.end(), shown,
-                                         [](const Capture& c, qint64 s) { return c.stamp < s; }) -
-                        captures.begin());
-        if (at < captures.size() && captures[at].stamp == shown)
-            m_current = at;
-    }
-    if (m_current)
-        m_date = captures[*m_current].date();
     showSelection();
 }
 
@@ -212,36 +185,8 @@ QString HistoryWindow::journalNote(QDate date)
 
 void HistoryWindow::showDay(QDate date)
 {
-    if (!date.isValid())
-        return;
-    m_date = date;
-    const std::span<const Capture> day = m_archive.capturesOn(date);
-    m_current.reset();
-    if (!day.empty())
-        m_current = m_archive.firstIndexFrom(date) + day.size() - 1;
-    showSelection();
-}
-
-void HistoryWindow::selectCapture(std::size_t index)
-{
-    if (index >= m_archive.captures().size())
-        return;
-    m_current = index;
-    m_date = m_archive.captures()[index].date();
-    showSelection();
-}
-
-void HistoryWindow::step(int delta)
-{
-    const auto& captures = m_archive.captures();
-    if (captures.empty())
-        return;
-    // From a day without captures, the nearest one in the direction of the step.
-    const std::size_t from = m_current ? *m_current : m_archive.firstIndexFrom(m_date);
-    if (delta > 0)
-        selectCapture(m_current ? from + 1 : from);
-    else if (from > 0)
-        selectCapture(from - 1);
+    if (m_navigation.showDay(date))
+        showSelection();
 }
 
 void HistoryWindow::showSelection()
@@ -253,7 +198,7 @@ void HistoryWindow::showSelection()
 
 void HistoryWindow::showCalendar()
 {
-    Calendar->showMonth(m_date, [this](QDate date) {
+    Calendar->showMonth(m_navigation.date(), [this](QDate date) {
         return MonthCalendar::DayLook{m_days->state(date),
                                       m_days->describe(date) + journalNote(date)};
     });
@@ -263,11 +208,11 @@ void HistoryWindow::showCaptureList()
 {
     const QSignalBlocker quiet(Captures);
     Captures->clear();
-    DayCaption->setText(QStringLiteral("Capturas del %1:").arg(dayText(m_date)));
-    for (const Capture& capture : m_archive.capturesOn(m_date))
+    DayCaption->setText(QStringLiteral("Capturas del %1:").arg(dayText(m_navigation.date())));
+    for (const Capture& capture : m_navigation.dayCaptures())
         Captures->addItem(captureText(capture));
-    if (m_current)
-        Captures->setCurrentRow(int(*m_current - m_archive.firstIndexFrom(m_date)));
+    if (const std::optional<std::size_t> row = m_navigation.shownRow())
+        Captures->setCurrentRow(int(*row));
 }
 
 // Only the tab in front is filled: the others are read when they come to the front.
@@ -279,8 +224,8 @@ void HistoryWindow::showPictures()
     QLabel* label = Pictures[std::size_t(front)];
     const Capture* capture = shownCapture();
     if (!capture)
-        label->setText(QStringLiteral("Sin capturas el %1").arg(dayText(m_date)) +
-                       journalNote(m_date));
+        label->setText(QStringLiteral("Sin capturas el %1").arg(dayText(m_navigation.date())) +
+                       journalNote(m_navigation.date()));
     else if (!capture->has(front))
         label->setText(QueueArchive::lackingText());
     else if (const QImage& image = picture(*capture, front); image.isNull())
@@ -291,19 +236,7 @@ void HistoryWindow::showPictures()
 
 const QImage& HistoryWindow::picture(const Capture& capture, GraphPeriod period)
 {
-    auto held = std::find_if(m_decoded.begin(), m_decoded.end(),
-                             [&capture](const Decoded& d) { return d.stamp == capture.stamp; });
-    if (held == m_decoded.end()) {
-        m_decoded.push_front(Decoded{capture.stamp, {}});
-        if (m_decoded.size() > DecodedLimit)
-            m_decoded.pop_back();
-    } else {
-        std::rotate(m_decoded.begin(), held, held + 1);
-    }
-    std::optional<QImage>& image = m_decoded.front().images[std::size_t(period)];
-    if (!image)
-        image = readGraph(capture, period);
-    return *image;
+    return m_decoded.picture(capture, period, std::bind_front(&HistoryWindow::readGraph, this));
 }
 
 QImage HistoryWindow::readGraph(const Capture& capture, GraphPeriod period) const
@@ -318,28 +251,32 @@ void HistoryWindow::keyPressEvent(QKeyEvent* event)
         copyPicture();
         return;
     }
+    bool moved = false;
     switch (event->key()) {
     case Qt::Key_Left:
-        step(-1);
+        moved = m_navigation.showPrevious();
         break;
     case Qt::Key_Right:
-        step(1);
+        moved = m_navigation.showNext();
         break;
     case Qt::Key_Home:
-        selectCapture(0);
+        moved = m_navigation.showFirst();
         break;
     case Qt::Key_End:
-        selectCapture(m_archive.captures().size() - 1);
+        moved = m_navigation.showLast();
         break;
     case Qt::Key_PageUp:
-        showDay(m_date.addMonths(-1));
+        moved = m_navigation.stepMonths(-1);
         break;
     case Qt::Key_PageDown:
-        showDay(m_date.addMonths(1));
+        moved = m_navigation.stepMonths(1);
         break;
     default:
         SecondaryWindow::keyPressEvent(event);
+        return;
     }
+    if (moved)
+        showSelection();
 }
 
 void HistoryWindow::copyPicture()
@@ -359,7 +296,8 @@ void HistoryWindow::openFolder()
 
 void HistoryWindow::makeReport()
 {
-    const QDate month(m_date.year(), m_date.month(), 1);
+    const QDate date = m_navigation.date();
+    const QDate month(date.year(), date.month(), 1);
     const QString path = m_sources.saveDialog.ask(
         {QStringLiteral("Guardar el informe del mes"),
          QDir(m_journalDirectory).filePath(MonthReport::proposedFileName(m_queue, month)),

@@ -4,7 +4,8 @@
 #include "ArchiveDays.h"
 #include "ArchiveSummaries.h"
 #include "CaptureJournalReader.h"
-#include "QueueArchive.h"
+#include "CaptureNavigation.h"
+#include "CapturePictureCache.h"
 #include "SecondaryWindow.h"
 #include "WorkDirectory.h"
 
@@ -12,7 +13,6 @@
 #include <QImage>
 #include <QTimer>
 #include <array>
-#include <deque>
 #include <functional>
 #include <optional>
 
@@ -62,9 +62,9 @@ public:
     void refresh();
 
     const QByteArray& queue() const { return m_queue; }
-    QDate selectedDate() const { return m_date; }
+    QDate selectedDate() const { return m_navigation.date(); }
     // Null when the selected day holds no capture.
-    const Capture* shownCapture() const;
+    const Capture* shownCapture() const { return m_navigation.shown(); }
     // How many captures' pictures are held decoded.
     int decodedCaptures() const { return int(m_decoded.size()); }
 
@@ -84,16 +84,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // A capture's pictures, each read when its tab is first in front.
-    struct Decoded
-    {
-        qint64 stamp = 0;
-        std::array<std::optional<QImage>, 4> images; // not read yet; a null image: unusable
-    };
-
     void createControls();
-    void selectCapture(std::size_t index);
-    void step(int delta);
     void showSelection();
     void showCalendar();
     void showCaptureList();
@@ -115,11 +106,11 @@ private:
     ArchiveSummaries m_summaries;   // beside the catalogue
     CaptureJournalReader m_journal; // this queue's failures in m_journalMonth
     QDate m_journalMonth;
-    QueueArchive m_archive;
-    std::optional<ArchiveDays> m_days;
-    QDate m_date;
-    std::optional<std::size_t> m_current; // into m_archive.captures()
-    std::deque<Decoded> m_decoded;        // the latest few captures shown, newest first
+    CaptureNavigation m_navigation;
+    std::optional<ArchiveDays> m_days; // of m_navigation.archive()
+    // The shown capture and its neighbours, so that stepping back and forth decodes nothing
+    // again; a null image: unusable.
+    CapturePictureCache<QImage> m_decoded{3};
     QFileSystemWatcher m_watcher;
     QTimer m_rescan;
 };

@@ -48,7 +48,7 @@ QString pageText(const QString& pdf, int page)
              QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}));
 }
 
-QImage renderPage(const QString& pdf, int page, int resolution, const QRect& crop)
+QByteArray pagePng(const QString& pdf, int page, int resolution, const QRect& crop)
 {
     const QString number = QString::number(page);
     QStringList arguments{QStringLiteral("-png"),
@@ -66,8 +66,7 @@ QImage renderPage(const QString& pdf, int page, int resolution, const QRect& cro
     }
     arguments << pdf;
     // Without a file name root, the one page comes on standard output.
-    return QImage::fromData(run(QStringLiteral("pdftoppm"), arguments), "PNG")
-        .convertToFormat(QImage::Format_RGB32);
+    return run(QStringLiteral("pdftoppm"), arguments);
 }
 
 } // namespace PdfTools

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QImage>
+#include <QByteArray>
 #include <QRect>
 #include <QString>
 
@@ -14,7 +14,8 @@ bool available();
 int pageCount(const QString& pdf);
 // The text of one page (counted from 1).
 QString pageText(const QString& pdf, int page);
-// One page rendered at the resolution, or only the crop (in the rendering's pixels) of it.
-QImage renderPage(const QString& pdf, int page, int resolution, const QRect& crop = {});
+// One page rendered at the resolution as a PNG, or only the crop (in the rendering's pixels) of
+// it; empty when it cannot be rendered.
+QByteArray pagePng(const QString& pdf, int page, int resolution, const QRect& crop = {});
 
 } // namespace PdfTools

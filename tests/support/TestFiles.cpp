@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#include "TestFiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+
+void writeWhole(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode)
+{
+    QFile file(path);
+    QVERIFY2(file.open(mode), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList sortedPathsUnder(const QString& directory, QDir::Filters filters)
+{
+    QStringList paths;
+    QDirIterator it(directory, filters | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths.append(it.next());
+    paths.sort();
+    return paths;
+}
+
+} // namespace
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    writeWhole(path, bytes, QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+void appendToFile(const QString& path, const QByteArray& bytes)
+{
+    writeWhole(path, bytes, QIODevice::Append);
+}
+
+QStringList filesUnder(const QString& directory)
+{
+    return sortedPathsUnder(directory, QDir::Files);
+}
+
+QStringList entriesUnder(const QString& directory)
+{
+    const QDir root(directory);
+    QStringList entries = sortedPathsUnder(directory, QDir::AllEntries);
+    for (QString& entry : entries)
+        entry = root.relativeFilePath(entry);
+    return entries;
+}
+
+QStringList entriesWithSizeAndTimeUnder(const QString& directory)
+{
+    QStringList entries = sortedPathsUnder(directory, QDir::AllEntries);
+    for (QString& entry : entries) {
+        const QFileInfo info(entry);
+        entry +=
+            QStringLiteral(" %1 %2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    return entries;
+}
+
+QStringList namesIn(const QString& directory)
+{
+    return QDir(directory).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
