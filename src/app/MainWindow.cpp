@@ -245,9 +245,15 @@ void MainWindow::onQueueDoubleClicked()
         m_graphTabs->showQueue(m_settings.connection(), m_queues->caption(row));
 }
 
-// The values are stored; HTTPS ticked without a key asks whether to trust the router's.
+// The values are stored, an address that cannot be used replaced by the last one that could;
+// HTTPS ticked without a key asks whether to trust the router's.
 void MainWindow::onConfigurationHidden()
 {
+    if (!m_settings.hasUsableNode()) {
+        m_services.notices.show({ApplicationTitle(), QStringLiteral("La dirección no es válida."),
+                                 NoticeIcon::Warning, NoticeButtons::Ok, 0, this});
+        m_settings.restoreUsableNode();
+    }
     saveSettings();
     if (m_settings.awaitsTrust())
         m_trustQuestion->ask(m_settings.node().toLocal8Bit());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "RouterSettings.h"
 
+#include "NodeAddress.h"
+
 RouterSettings::RouterSettings(QString fileName, QObject* parent)
     : QObject(parent), m_fileName(std::move(fileName))
 {
@@ -32,11 +34,18 @@ RouterConnection RouterSettings::connection() const
     return {m_values.node.toLocal8Bit(), m_values.pinnedKey};
 }
 
+bool RouterSettings::hasUsableNode() const
+{
+    return NodeAddress::isValid(m_values.node);
+}
+
 void RouterSettings::setNode(const QString& node)
 {
     if (node == m_values.node)
         return;
     m_values.node = node;
+    if (hasUsableNode())
+        m_lastUsableNode = node;
     m_values.pinnedKey.clear();
     Q_EMIT trustWithdrawn();
     Q_EMIT nodeChanged();

@@ -57,6 +57,11 @@ ConfigurationWindow::ConfigurationWindow(RouterSettings& settings, QWidget* owne
     connect(httpsCheck, &QCheckBox::toggled, &settings, &RouterSettings::setHttpsWanted);
     // A key declined unticks the box.
     connect(&settings, &RouterSettings::httpsWantedChanged, httpsCheck, &QCheckBox::setChecked);
+    // An address that could not be used gives way to the last one that could.
+    connect(&settings, &RouterSettings::nodeChanged, this, [this] {
+        if (nodeEdit->text() != m_settings.node())
+            nodeEdit->setText(m_settings.node());
+    });
 }
 
 void ConfigurationWindow::filterNodeKey(QChar& key, QStringView text)
