@@ -136,16 +136,14 @@ void CaptureController::removeLeftoverPartFiles()
         return;
     }
     const QString historyRoot = QDir::current().absoluteFilePath(QFile::decodeName(HistoryRoot()));
-    m_leftoverRemoval = std::jthread([this, historyRoot, lockTaken](std::stop_token stop) {
-        const int removed = PartFile::removeStrays(historyRoot, lockTaken, stop);
-        QMetaObject::invokeMethod(
-            this, [this, removed] { Q_EMIT leftoverPartFilesRemoved(removed); },
-            Qt::QueuedConnection);
-    });
+    m_leftoverRemoval.start(
+        [historyRoot, lockTaken](std::stop_token stop) {
+            return PartFile::removeStrays(historyRoot, lockTaken, stop);
+        },
+        [this](int removed) { Q_EMIT leftoverPartFilesRemoved(removed); });
 }
 
 void CaptureController::waitForLeftoverRemoval()
 {
-    if (m_leftoverRemoval.joinable())
-        m_leftoverRemoval.join();
+    m_leftoverRemoval.wait();
 }

@@ -5,6 +5,7 @@
 #include "CaptureReport.h"
 #include "CaptureSchedule.h"
 #include "HistoryCapture.h"
+#include "ResultThread.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,7 +13,6 @@
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <thread>
 
 class CaptureLock;
 class Clock;
@@ -103,5 +103,5 @@ private:
     QDateTime m_firstMinute; // noted before the source was loaded
     Result m_running;
     QDateTime m_progressShown;
-    std::jthread m_leftoverRemoval;
+    ResultThread m_leftoverRemoval;
 };
