@@ -2,6 +2,7 @@
 #include "CatalogueFile.h"
 #include "QueueListModel.h"
 #include "WithoutAccessOverride.h"
+#include "WorkDirectory.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -38,8 +39,6 @@ char* toString(ReadStatus status)
 } // namespace CatalogueFile
 
 namespace {
-
-const QString Path = QString::fromLatin1(FileName);
 
 QueueEntry entry(const QByteArray& caption, qint32 imageIndex = 0, QList<QByteArray> subItems = {})
 {
@@ -90,16 +89,9 @@ void put(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// Everything in the working directory, hidden names included, so left-over temporaries show.
-QStringList listing()
-{
-    return QDir::current().entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 QString nativeAbsolute(const QString& path)
 {
-    return QDir::toNativeSeparators(QDir::current().absoluteFilePath(path));
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
 // The system's description after "<action> \"<full path>\". ", checked for the error box's form.
@@ -154,7 +146,6 @@ class TestCatalogueFile : public QObject
 
 private Q_SLOTS:
     void init();
-    void cleanup();
 
     void writesExactBytes_data();
     void writesExactBytes();
@@ -186,20 +177,29 @@ private Q_SLOTS:
     void unreadableFileThatCannotMoveNamesTheCause();
 
 private:
-    std::optional<QTemporaryDir> m_dir;
+    // Everything in the directory, hidden names included, so left-over temporaries show.
+    QStringList listing() const;
+
+    QTemporaryDir m_dir; // emptied for each test
+    const QString Path = WorkDirectory(m_dir.path()).catalogueFile();
 };
 
 void TestCatalogueFile::init()
 {
-    m_dir.emplace();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir(m_dir.path()).removeRecursively());
+    QVERIFY(QDir().mkpath(m_dir.path()));
 }
 
-void TestCatalogueFile::cleanup()
+QStringList TestCatalogueFile::listing() const
 {
-    QDir::setCurrent(QDir::rootPath());
-    m_dir.reset();
+    QStringList paths;
+    for (const QString& name :
+         QDir(m_dir.path())
+             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDir::Name))
+        paths.append(m_dir.filePath(name));
+    return paths;
 }
 
 void TestCatalogueFile::writesExactBytes_data()
@@ -429,7 +429,7 @@ void TestCatalogueFile::unreadableFileGivesOpenError()
     QFETCH(QString, path);
 
     if (path == Path)
-        QVERIFY(QDir::current().mkdir(Path));
+        QVERIFY(QDir().mkdir(Path));
     const ReadResult result = read(path);
     QCOMPARE(result.status, ReadStatus::OpenFailed);
     QVERIFY(result.entries.isEmpty());
@@ -438,7 +438,7 @@ void TestCatalogueFile::unreadableFileGivesOpenError()
 
 void TestCatalogueFile::writeOverDirectoryFailsAndLeavesIt()
 {
-    QVERIFY(QDir::current().mkdir(Path));
+    QVERIFY(QDir().mkdir(Path));
     put(Path + QStringLiteral("/inside"), "kept");
     const QStringList before = listing();
 
@@ -620,12 +620,11 @@ void TestCatalogueFile::unreadableFileThatCannotMoveNamesTheCause()
         QSKIP("file permissions cannot be made to hold here");
     put(Path, "unreadable catalogue");
     QVERIFY(QFile::setPermissions(Path, QFileDevice::WriteOwner));
-    const QFileDevice::Permissions dirPermissions = QFile::permissions(QDir::currentPath());
-    QVERIFY(
-        QFile::setPermissions(QDir::currentPath(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QFileDevice::Permissions dirPermissions = QFile::permissions(m_dir.path());
+    QVERIFY(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     QString error;
     const bool kept = keepBackup(Path, QDateTime::currentDateTime(), &error);
-    QVERIFY(QFile::setPermissions(QDir::currentPath(), dirPermissions));
+    QVERIFY(QFile::setPermissions(m_dir.path(), dirPermissions));
     QVERIFY(!kept);
     verifyFileError(error, QStringLiteral("Cannot open file"), Path);
     QCOMPARE(listing(), QStringList{Path});

@@ -4,6 +4,7 @@
 #include "FilesHere.h"
 #include "GraphAddress.h"
 #include "GraphOutcome.h"
+#include "WorkDirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,18 +40,6 @@ enum class Setup
 };
 
 const QByteArray Office = QByteArrayLiteral("office");
-
-QByteArray readFile(const QByteArray& name)
-{
-    QFile file(QString::fromLocal8Bit(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QByteArray& name, const QByteArray& content)
-{
-    QFile file(QString::fromLocal8Bit(name));
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 } // namespace
 
@@ -88,6 +77,22 @@ private:
     }
     // The outcome, or nothing when finished() did not come.
     std::optional<bool> run(const QByteArray& address, const QByteArray& file);
+    // The files are named from the test's directory: "history/office/...".
+    QByteArray at(const QByteArray& name) const
+    {
+        return QFile::encodeName(m_dir->path()) + '/' + name;
+    }
+    QByteArray readFile(const QByteArray& name) const
+    {
+        QFile file(QFile::decodeName(at(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    bool writeFile(const QByteArray& name, const QByteArray& content) const
+    {
+        QFile file(QFile::decodeName(at(name)));
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    }
+    QStringList filesHere() const { return ::filesHere(WorkDirectory(m_dir->path())); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeRouter> m_router;
@@ -99,8 +104,7 @@ void TestDownloadGraph::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    QVERIFY(QDir().mkpath(QStringLiteral("history/office")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("history/office")));
     m_router = std::make_unique<FakeRouter>();
     QVERIFY(m_router->listen());
     m_router->addQueue(Office);
@@ -111,14 +115,13 @@ void TestDownloadGraph::cleanup()
 {
     m_download.reset();
     m_router.reset();
-    QDir::setCurrent(QDir::tempPath());
     m_dir.reset();
 }
 
 std::optional<bool> TestDownloadGraph::run(const QByteArray& address, const QByteArray& file)
 {
     QSignalSpy finished(m_download.get(), &DownloadGraph::finished);
-    if (!m_download->start(address, file))
+    if (!m_download->start(address, at(file)))
         return std::nullopt;
     if (!finished.isEmpty()) // never from inside start()
         return std::nullopt;
@@ -313,7 +316,7 @@ void TestDownloadGraph::storesNothingOnFailure()
 
     QCOMPARE(run(url, file), std::optional<bool>(false));
     QCOMPARE(filesHere(), QStringList());
-    QVERIFY(!QDir(QStringLiteral("history/elsewhere")).exists());
+    QVERIFY(!QDir(m_dir->filePath(QStringLiteral("history/elsewhere"))).exists());
     const GraphOutcome& outcome = m_download->outcome();
     QCOMPARE(outcome.failure, cause);
     QCOMPARE(outcome.status, status);
@@ -345,7 +348,7 @@ void TestDownloadGraph::abortLeavesNoFile()
     m_router->failPath(FakeRouter::graphPath(Office, GraphPeriod::Daily),
                        FakeRouter::Failure::StallMidBody);
     QSignalSpy finished(m_download.get(), &DownloadGraph::finished);
-    QVERIFY(m_download->start(address(), m_file));
+    QVERIFY(m_download->start(address(), at(m_file)));
     // Let half the body come in and reach the file.
     QTRY_COMPARE(m_router->requests().size(), 1);
     QTest::qWait(100);
@@ -361,8 +364,8 @@ void TestDownloadGraph::refusesASecondStart()
 {
     m_router->failPath(FakeRouter::graphPath(Office, GraphPeriod::Daily),
                        FakeRouter::Failure::Stall);
-    QVERIFY(m_download->start(address(), m_file));
-    QVERIFY(!m_download->start(address(), "history/office/other.gif"));
+    QVERIFY(m_download->start(address(), at(m_file)));
+    QVERIFY(!m_download->start(address(), at("history/office/other.gif")));
     QTRY_COMPARE(m_router->requests().size(), 1);
     m_download->abort();
     // Once ended, it serves the next download.

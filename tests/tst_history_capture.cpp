@@ -8,6 +8,7 @@
 #include "HttpsRouter.h"
 #include "JournalFormat.h"
 #include "ManualClock.h"
+#include "WorkDirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,9 +65,9 @@ enum class SummaryBefore
 };
 
 // Summaries read at a time long after the directories' last change.
-ArchiveSummaries laterSummaries()
+ArchiveSummaries laterSummaries(const WorkDirectory& directory)
 {
-    return ArchiveSummaries(ArchiveSummaries::here().directory(),
+    return ArchiveSummaries(directory.summaryDirectory(),
                             [] { return realTimeNs() + 10'000'000'000; });
 }
 
@@ -124,6 +125,9 @@ private:
     static QList<QByteArray> failuresIn(const QList<QByteArray>& log);
     // Starts the capture and waits for its end.
     bool capture(HistoryCapture& capture, const QList<QByteArray>& names);
+    WorkDirectory work() const { return WorkDirectory(m_dir->path()); }
+    // A name as the archive's rules give it ("./history/a/..."), in the capture's directory.
+    QString at(const QString& relative) const { return work().path(relative); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeRouter> m_router;
@@ -136,11 +140,10 @@ void TestHistoryCapture::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
     m_router = std::make_unique<FakeRouter>();
     QVERIFY(m_router->listen());
     m_clock = std::make_unique<ManualClock>(Start);
-    m_capture = std::make_unique<HistoryCapture>(*m_clock);
+    m_capture = std::make_unique<HistoryCapture>(*m_clock, work());
     m_capture->setTransferTimeout(300);
     m_log.clear();
     connect(m_router.get(), &FakeRouter::requested, this,
@@ -153,7 +156,6 @@ void TestHistoryCapture::cleanup()
 {
     m_capture.reset();
     m_router.reset();
-    QDir::setCurrent(QDir::tempPath());
     m_dir.reset();
 }
 
@@ -162,7 +164,7 @@ void TestHistoryCapture::addQueues(const QList<QByteArray>& names, bool withHist
     for (const QByteArray& name : names) {
         m_router->addQueue(name);
         if (withHistory)
-            QVERIFY(QDir().mkpath(QString::fromLocal8Bit(HistoryDirectory(name))));
+            QVERIFY(QDir().mkpath(work().queueDirectory(name)));
     }
 }
 
@@ -210,11 +212,11 @@ void TestHistoryCapture::storesFourGraphsPerQueue()
             const QString file = historyFile(queue, stamp, period);
             expected.append(file);
             requests.append(get(queue, period));
-            QCOMPARE(readFile(file), m_router->graph(queue, period));
+            QCOMPARE(readFile(at(file)), m_router->graph(queue, period));
         }
     }
     expected.sort();
-    QCOMPARE(filesHere(), expected);
+    QCOMPARE(filesHere(work()), expected);
     QCOMPARE(m_log, requests);
 }
 
@@ -222,7 +224,7 @@ void TestHistoryCapture::readsTheClockForEachFileName()
 {
     addQueues({"office", "lab"});
     SteppingClock clock(Start);
-    HistoryCapture capture(clock);
+    HistoryCapture capture(clock, work());
 
     QVERIFY(this->capture(capture, {"office", "lab"}));
 
@@ -233,7 +235,7 @@ void TestHistoryCapture::readsTheClockForEachFileName()
             expected.append(historyFile(queue, Start.addSecs(second++), period));
     }
     expected.sort();
-    QCOMPARE(filesHere(), expected);
+    QCOMPARE(filesHere(work()), expected);
 }
 
 void TestHistoryCapture::dailyFailuresAreReportedInListOrder_data()
@@ -265,7 +267,7 @@ void TestHistoryCapture::dailyFailuresAreReportedInListOrder()
         break;
     case DailyFailure::UnknownQueue:
         for (const QByteArray& queue : queues)
-            QVERIFY(QDir().mkpath(QString::fromLocal8Bit(HistoryDirectory(queue))));
+            QVERIFY(QDir().mkpath(work().queueDirectory(queue)));
         break;
     case DailyFailure::NoDirectory:
         addQueues(queues, false);
@@ -284,8 +286,8 @@ void TestHistoryCapture::dailyFailuresAreReportedInListOrder()
     }
     QCOMPARE(requestsIn(m_log), requests);
     QCOMPARE(failuresIn(m_log), failures);
-    QCOMPARE(filesHere(), QStringList());
-    QVERIFY(failure != DailyFailure::NoDirectory || !QDir(QStringLiteral("history")).exists());
+    QCOMPARE(filesHere(work()), QStringList());
+    QVERIFY(failure != DailyFailure::NoDirectory || !QDir(at(QStringLiteral("history"))).exists());
 }
 
 void TestHistoryCapture::laterFailureEndsTheQueueSilently_data()
@@ -319,7 +321,7 @@ void TestHistoryCapture::laterFailureEndsTheQueueSilently()
     }
     files.sort();
     QCOMPARE(m_log, requests);
-    QCOMPARE(filesHere(), files);
+    QCOMPARE(filesHere(work()), files);
 }
 
 void TestHistoryCapture::unsafeNameFailsLikeADailyFailure_data()
@@ -338,7 +340,7 @@ void TestHistoryCapture::unsafeNameFailsLikeADailyFailure()
 {
     QFETCH(QByteArray, name);
     QFETCH(QString, lure);
-    QVERIFY(QDir().mkpath(lure));
+    QVERIFY(QDir().mkpath(at(lure)));
     m_router->addQueue(name);
     addQueues({"ok"});
 
@@ -353,7 +355,7 @@ void TestHistoryCapture::unsafeNameFailsLikeADailyFailure()
     files.sort();
     QCOMPARE(requestsIn(m_log), expected);
     QCOMPARE(failuresIn(m_log), QList<QByteArray>{"failed " + name});
-    QCOMPARE(filesHere(), files);
+    QCOMPARE(filesHere(work()), files);
 }
 
 // A queue's graphs appear together, each whole, when its batch is committed: never while its
@@ -368,9 +370,8 @@ void TestHistoryCapture::graphsAppearWholeWithTheirQueueOnceCommitted()
             all.append(historyFile(queue, Start, period));
     }
     all.sort();
-    const auto graphsOf = [](const QByteArray& queue) {
-        return QDir(QString::fromLocal8Bit(HistoryDirectory(queue)))
-            .entryList({QStringLiteral("*.gif")}, QDir::Files);
+    const auto graphsOf = [this](const QByteArray& queue) {
+        return QDir(work().queueDirectory(queue)).entryList({QStringLiteral("*.gif")}, QDir::Files);
     };
     QStringList problems;
     connect(m_router.get(), &FakeRouter::requested, this, [&](const QByteArray& path) {
@@ -394,9 +395,9 @@ void TestHistoryCapture::graphsAppearWholeWithTheirQueueOnceCommitted()
 
     QCOMPARE(problems, QStringList());
     QCOMPARE(committed.size(), 3);
-    QCOMPARE(filesHere(), all);
+    QCOMPARE(filesHere(work()), all);
     for (const QString& file : all)
-        QVERIFY(readFile(file).startsWith("GIF89a"));
+        QVERIFY(readFile(at(file)).startsWith("GIF89a"));
 }
 
 // Every queue's result is told once, in list order, with the cause of what is missing.
@@ -433,9 +434,9 @@ void TestHistoryCapture::dailyGraphThatCannotBeCommittedShowsTheMessage()
     // The directory goes while the queue's last graph is on its way: none of its files can be
     // put in place, the daily one first. That shows once the batch is committed, between
     // queues or before the capture ends.
-    connect(m_router.get(), &FakeRouter::requested, this, [](const QByteArray& path) {
+    connect(m_router.get(), &FakeRouter::requested, this, [this](const QByteArray& path) {
         if (path == FakeRouter::graphPath("a", GraphPeriod::Yearly))
-            QVERIFY(QDir(QString::fromLocal8Bit(HistoryDirectory("a"))).removeRecursively());
+            QVERIFY(QDir(work().queueDirectory("a")).removeRecursively());
     });
     QList<CapturedQueue> committed;
     connect(m_capture.get(), &HistoryCapture::queueCommitted, this,
@@ -454,7 +455,7 @@ void TestHistoryCapture::dailyGraphThatCannotBeCommittedShowsTheMessage()
     files.sort();
     QCOMPARE(requestsIn(m_log), expected);
     QCOMPARE(failuresIn(m_log), QList<QByteArray>{"failed a"});
-    QCOMPARE(filesHere(), files);
+    QCOMPARE(filesHere(work()), files);
     QCOMPARE(committed.size(), 2);
     QCOMPARE(committed.at(0).downloaded, 3);
     QCOMPARE(committed.at(0).stored, 0);
@@ -470,7 +471,7 @@ void TestHistoryCapture::graphsWhoseFlushFailedAreNotPutInPlace()
         errno = EIO;
         return -1;
     });
-    CaptureJournal journal;
+    CaptureJournal journal(work());
     m_capture->setJournal(&journal);
     QList<CapturedQueue> committed;
     connect(m_capture.get(), &HistoryCapture::queueCommitted, this,
@@ -479,7 +480,7 @@ void TestHistoryCapture::graphsWhoseFlushFailedAreNotPutInPlace()
     QVERIFY(capture(*m_capture, {"a"}));
 
     const QString journalName = JournalFormat::fileName(Start.date());
-    QCOMPARE(filesHere(), QStringList{QStringLiteral("./") + journalName});
+    QCOMPARE(filesHere(work()), QStringList{QStringLiteral("./") + journalName});
     QCOMPARE(failuresIn(m_log), QList<QByteArray>{"failed a"});
     QCOMPARE(committed.size(), 1);
     QCOMPARE(committed.at(0).downloaded, 4);
@@ -487,7 +488,7 @@ void TestHistoryCapture::graphsWhoseFlushFailedAreNotPutInPlace()
     QCOMPARE(committed.at(0).outcome.failure, GraphFailure::WriteError);
     const QString ioError = QString::fromLocal8Bit(std::strerror(EIO));
     QCOMPARE(committed.at(0).outcome.detail, ioError);
-    const QList<QByteArray> fields = readFile(journalName).split('\n').at(1).split('\t');
+    const QList<QByteArray> fields = readFile(at(journalName)).split('\n').at(1).split('\t');
     QCOMPARE(fields.size(), 5);
     QCOMPARE(fields.at(2), QByteArray("falló diario"));
     QCOMPARE(QString::fromUtf8(fields.at(3)), QStringLiteral("no se pudo escribir: ") + ioError);
@@ -503,7 +504,7 @@ void TestHistoryCapture::waitsWhileTheHeldFilesWaitForTheDisk()
     addQueues(queues);
     std::atomic<bool> held = true;
     qsizetype started = 0;
-    HistoryCapture capture(*m_clock);
+    HistoryCapture capture(*m_clock, work());
     const auto release = [&held] {
         held = false;
         held.notify_all();
@@ -526,7 +527,7 @@ void TestHistoryCapture::waitsWhileTheHeldFilesWaitForTheDisk()
     release();
     QVERIFY(finished.wait(10000));
     QCOMPARE(started, queues.size());
-    QCOMPARE(filesHere().size(), queues.size() * 4);
+    QCOMPARE(filesHere(work()).size(), queues.size() * 4);
 }
 
 void TestHistoryCapture::abortDropsTheCurrentDownload_data()
@@ -563,7 +564,7 @@ void TestHistoryCapture::abortDropsTheCurrentDownload()
     QVERIFY(!m_capture->isRunning());
     QTest::qWait(100);
     QCOMPARE(m_log, requests);
-    QCOMPARE(filesHere(), files);
+    QCOMPARE(filesHere(work()), files);
     QCOMPARE(finished.size(), 1);
 }
 
@@ -602,7 +603,7 @@ void TestHistoryCapture::journalTellsEachQueue()
     QByteArray name = "a";
     addQueues({"b"});
     if (setup == "unknown" || setup == "404") {
-        QVERIFY(QDir().mkpath(QStringLiteral("history/a")));
+        QVERIFY(QDir().mkpath(at(QStringLiteral("history/a"))));
         if (setup == "404")
             m_router->setUnknownQueueAnswer(FakeRouter::UnknownQueueAnswer::NotFound);
     } else if (setup == "unsafe") {
@@ -621,13 +622,13 @@ void TestHistoryCapture::journalTellsEachQueue()
         m_router->close();
     if (setup.startsWith("port "))
         node = "127.0.0.1:" + setup.mid(5);
-    CaptureJournal journal;
+    CaptureJournal journal(work());
     m_capture->setJournal(&journal);
     QSignalSpy finished(m_capture.get(), &HistoryCapture::finished);
     QVERIFY(m_capture->start({name, "b"}, {node}));
     QVERIFY(finished.wait(10000));
 
-    const QList<QByteArray> lines = readFile(JournalFormat::fileName(Start.date())).split('\n');
+    const QList<QByteArray> lines = readFile(work().journalFile(Start.date())).split('\n');
     QCOMPARE(lines.size(), 4); // the column names, a, b, and after the last line break nothing
     QCOMPARE(lines.at(0) + '\n', JournalFormat::Header);
     const QList<QByteArray> fields = lines.at(1).split('\t');
@@ -718,8 +719,8 @@ void TestHistoryCapture::storesOverHttpsOnlyFromThePinnedKey()
     if (impostor)
         QVERIFY(router.presentSecondKey());
     for (const QByteArray& name : queues)
-        QVERIFY(QDir().mkpath(QString::fromLocal8Bit(HistoryDirectory(name))));
-    CaptureJournal journal;
+        QVERIFY(QDir().mkpath(work().queueDirectory(name)));
+    CaptureJournal journal(work());
     m_capture->setJournal(&journal);
     QList<CapturedQueue> untrusted;
     m_capture->setDailyFailureHandler([&untrusted](const CapturedQueue& queue) {
@@ -743,13 +744,13 @@ void TestHistoryCapture::storesOverHttpsOnlyFromThePinnedKey()
     }
     files.append(QStringLiteral("./") + JournalFormat::fileName(Start.date()));
     files.sort();
-    QCOMPARE(filesHere(), files);
+    QCOMPARE(filesHere(work()), files);
     if (!impostor) {
         for (const QByteArray& name : queues)
-            QCOMPARE(readFile(historyFile(name, Start, GraphPeriod::Weekly)),
+            QCOMPARE(readFile(at(historyFile(name, Start, GraphPeriod::Weekly))),
                      HttpsRouter::graph(name, GraphPeriod::Weekly));
     }
-    QByteArrayList journaled = readFile(JournalFormat::fileName(Start.date())).split('\n');
+    QByteArrayList journaled = readFile(work().journalFile(Start.date())).split('\n');
     journaled.removeFirst(); // the column names
     journaled.removeLast();  // nothing after the last line break
     for (QByteArray& line : journaled)
@@ -789,7 +790,7 @@ void TestHistoryCapture::emptyListFinishesWithNothing()
 {
     QVERIFY(capture(*m_capture, {}));
     QCOMPARE(m_log, QList<QByteArray>());
-    QCOMPARE(filesHere(), QStringList());
+    QCOMPARE(filesHere(work()), QStringList());
 }
 
 void TestHistoryCapture::keepsTheSummariesTrue_data()
@@ -815,22 +816,22 @@ void TestHistoryCapture::keepsTheSummariesTrue()
     QFETCH(SummaryBefore, before);
     QFETCH(bool, updated);
     addQueues({"office"});
-    const QString directory = QString::fromLocal8Bit(HistoryDirectory("office"));
+    const QString directory = work().queueDirectory("office");
     const QDateTime yesterday = Start.addDays(-1);
     for (const GraphPeriod period : {GraphPeriod::Daily, GraphPeriod::Weekly})
-        QVERIFY(QFile(historyFile("office", yesterday, period)).open(QIODevice::WriteOnly));
-    const auto addByHand = [yesterday] {
-        QVERIFY(QFile(historyFile("office", yesterday, GraphPeriod::Monthly))
+        QVERIFY(QFile(at(historyFile("office", yesterday, period))).open(QIODevice::WriteOnly));
+    const auto addByHand = [this, yesterday] {
+        QVERIFY(QFile(at(historyFile("office", yesterday, GraphPeriod::Monthly)))
                     .open(QIODevice::WriteOnly));
     };
     QueueArchive archive;
     if (before == SummaryBefore::MadeWithinATick) {
         const qint64 changedNs = DirectoryStamp::of(directory)->changedNs;
-        ArchiveSummaries(ArchiveSummaries::here().directory(), [changedNs] {
+        ArchiveSummaries(work().summaryDirectory(), [changedNs] {
             return changedNs;
         }).read("office", directory, &archive);
     } else if (before != SummaryBefore::None) {
-        laterSummaries().read("office", directory, &archive);
+        laterSummaries(work()).read("office", directory, &archive);
     }
     if (before == SummaryBefore::DirectoryChanged)
         addByHand();
@@ -839,7 +840,7 @@ void TestHistoryCapture::keepsTheSummariesTrue()
     if (before == SummaryBefore::TellingDailyFails)
         m_router->failPath(FakeRouter::graphPath("office", GraphPeriod::Daily),
                            FakeRouter::Failure::ServerError);
-    const QString summaryFile = ArchiveSummaries::here().fileOf("office");
+    const QString summaryFile = ArchiveSummaries(work().summaryDirectory()).fileOf("office");
     const QByteArray summaryBefore = readFile(summaryFile);
 
     QVERIFY(capture(*m_capture, {"office"}));
@@ -849,7 +850,7 @@ void TestHistoryCapture::keepsTheSummariesTrue()
     QueueArchive listed;
     QVERIFY(QueueArchive::scan(directory, &listed).ok);
     bool wasListed = false;
-    QVERIFY(laterSummaries().read("office", directory, &archive, {}, &wasListed).ok);
+    QVERIFY(laterSummaries(work()).read("office", directory, &archive, {}, &wasListed).ok);
     QCOMPARE(wasListed, !updated);
     QCOMPARE(archive.captures().size(), listed.captures().size());
     for (std::size_t i = 0; i < listed.captures().size(); ++i) {

@@ -2,6 +2,7 @@
 #include "CatalogueFile.h"
 #include "QueueCommands.h"
 #include "QueueListModel.h"
+#include "WorkDirectory.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,18 +20,6 @@ void makeFile(const QString& path)
     QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
-// Every path under the current directory, sorted.
-QStringList everything()
-{
-    QStringList found;
-    QDirIterator it(QStringLiteral("."), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found.append(it.next().mid(2));
-    found.sort();
-    return found;
-}
-
 } // namespace
 
 class TestQueueCommands : public QObject
@@ -38,21 +27,35 @@ class TestQueueCommands : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    WorkDirectory m_work{m_dir.path()};
     QueueListModel m_list;
+
+    QString at(const QString& relative) const { return m_dir.filePath(relative); }
+
+    // Every path under the directory, sorted.
+    QStringList everything() const
+    {
+        QStringList found;
+        QDirIterator it(m_dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(it.next().mid(m_dir.path().size() + 1));
+        found.sort();
+        return found;
+    }
 
 private Q_SLOTS:
     void init()
     {
         QVERIFY(QDir(m_dir.path()).removeRecursively());
         QVERIFY(QDir().mkpath(m_dir.path()));
-        QVERIFY(QDir::setCurrent(m_dir.path()));
         m_list.clear();
     }
 
     void addTakesItsSortedPlaceAndMakesEveryLevel()
     {
-        QueueCommands::addQueue(m_list, "wifi");
-        QCOMPARE(QueueCommands::addQueue(m_list, "lan1"), 0);
+        QueueCommands::addQueue(m_list, m_work, "wifi");
+        QCOMPARE(QueueCommands::addQueue(m_list, m_work, "lan1"), 0);
         QCOMPARE(m_list.captions(), (QList<QByteArray>{"lan1", "wifi"}));
         QCOMPARE(m_list.entry(0).imageIndex, 0);
         QVERIFY(m_list.entry(0).subItems.isEmpty());
@@ -61,25 +64,25 @@ private Q_SLOTS:
 
     void addEmptyNameStaysLastAndMakesTheRoot()
     {
-        QueueCommands::addQueue(m_list, "wifi");
-        QCOMPARE(QueueCommands::addQueue(m_list, ""), 1);
+        QueueCommands::addQueue(m_list, m_work, "wifi");
+        QCOMPARE(QueueCommands::addQueue(m_list, m_work, ""), 1);
         QCOMPARE(m_list.captions(), (QList<QByteArray>{"wifi", ""}));
-        QVERIFY(QFileInfo(QStringLiteral("history")).isDir());
+        QVERIFY(QFileInfo(at(QStringLiteral("history"))).isDir());
     }
 
     void addSameNameTwice()
     {
-        QueueCommands::addQueue(m_list, "lan1");
-        QueueCommands::addQueue(m_list, "lan1");
+        QueueCommands::addQueue(m_list, m_work, "lan1");
+        QueueCommands::addQueue(m_list, m_work, "lan1");
         QCOMPARE(m_list.captions(), (QList<QByteArray>{"lan1", "lan1"}));
         QCOMPARE(everything(), (QStringList{"history", "history/lan1"}));
     }
 
     void addLeavesAnExistingDirectoryAlone()
     {
-        QVERIFY(QDir().mkpath(QStringLiteral("history/lan1")));
-        makeFile(QStringLiteral("history/lan1/07-03-2014_23-50-05_daily.gif"));
-        QueueCommands::addQueue(m_list, "lan1");
+        QVERIFY(QDir().mkpath(at(QStringLiteral("history/lan1"))));
+        makeFile(at(QStringLiteral("history/lan1/07-03-2014_23-50-05_daily.gif")));
+        QueueCommands::addQueue(m_list, m_work, "lan1");
         QCOMPARE(m_list.count(), 1);
         QCOMPARE(everything(), (QStringList{"history", "history/lan1",
                                             "history/lan1/07-03-2014_23-50-05_daily.gif"}));
@@ -87,10 +90,10 @@ private Q_SLOTS:
 
     void addIgnoresADirectoryThatCannotBeMade()
     {
-        makeFile(QStringLiteral("history"));
-        QueueCommands::addQueue(m_list, "lan1");
+        makeFile(at(QStringLiteral("history")));
+        QueueCommands::addQueue(m_list, m_work, "lan1");
         QCOMPARE(m_list.captions(), QList<QByteArray>{"lan1"});
-        QVERIFY(QFileInfo(QStringLiteral("history")).isFile());
+        QVERIFY(QFileInfo(at(QStringLiteral("history"))).isFile());
     }
 
     // Such names come only from a catalogue made by hand; the entry is added, no directory.
@@ -106,7 +109,7 @@ private Q_SLOTS:
     void addMakesNothingOutsideHistory()
     {
         QFETCH(QByteArray, name);
-        QueueCommands::addQueue(m_list, name);
+        QueueCommands::addQueue(m_list, m_work, name);
         QCOMPARE(m_list.captions(), QList<QByteArray>{name});
         QCOMPARE(everything(), QStringList());
     }
@@ -114,14 +117,15 @@ private Q_SLOTS:
     // The batch ends where one add after another would, with one sort instead of one per name.
     void addManySortsOnceAndMakesEveryDirectory()
     {
-        QueueCommands::addQueue(m_list, "wifi");
+        QueueCommands::addQueue(m_list, m_work, "wifi");
         QSignalSpy sorts(&m_list, &QAbstractItemModel::layoutChanged);
-        QCOMPARE(QueueCommands::addQueues(m_list, {"<pppoe-juan>", "Cliente Juan", "lan1"}), 3);
+        QCOMPARE(QueueCommands::addQueues(m_list, m_work, {"<pppoe-juan>", "Cliente Juan", "lan1"}),
+                 3);
         QCOMPARE(sorts.count(), 1);
 
         QueueListModel oneByOne;
         for (const char* name : {"wifi", "<pppoe-juan>", "Cliente Juan", "lan1"})
-            QueueCommands::addQueue(oneByOne, name);
+            QueueCommands::addQueue(oneByOne, m_work, name);
         QCOMPARE(m_list.entries().toList(), oneByOne.entries().toList());
         QCOMPARE(everything(),
                  (QStringList{"history", "history/<pppoe-juan>", "history/Cliente Juan",
@@ -132,10 +136,10 @@ private Q_SLOTS:
     {
         QList<QueueEntry> full(CatalogueFile::MaxEntries - 2, QueueEntry{"q", 0, {}});
         m_list.replaceAll(full);
-        QCOMPARE(QueueCommands::addQueues(m_list, {"a", "b", "c"}), 2);
+        QCOMPARE(QueueCommands::addQueues(m_list, m_work, {"a", "b", "c"}), 2);
         QCOMPARE(m_list.count(), CatalogueFile::MaxEntries);
         QCOMPARE(everything(), (QStringList{"history", "history/a", "history/b"}));
-        QCOMPARE(QueueCommands::addQueues(m_list, {"c"}), 0);
+        QCOMPARE(QueueCommands::addQueues(m_list, m_work, {"c"}), 0);
         QCOMPARE(m_list.count(), CatalogueFile::MaxEntries);
     }
 
@@ -190,15 +194,15 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(QStringList, left);
         for (const QString& dir : dirs)
-            QVERIFY(QDir().mkpath(dir));
+            QVERIFY(QDir().mkpath(at(dir)));
         for (const QString& file : files)
-            makeFile(file);
+            makeFile(at(file));
         m_list.setCaption(m_list.appendEntry(), "aaa");
         const int row = m_list.setCaption(m_list.appendEntry(), caption);
         const QList<QueueEntry> before = m_list.entries().toList();
 
         QString shown;
-        QCOMPARE(QueueCommands::removeQueue(m_list, row, &shown), error.isEmpty());
+        QCOMPARE(QueueCommands::removeQueue(m_list, m_work, row, &shown), error.isEmpty());
         QCOMPARE(shown, error);
         if (error.isEmpty()) {
             QCOMPARE(m_list.captions(), QList<QByteArray>{"aaa"});

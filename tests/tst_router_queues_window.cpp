@@ -187,9 +187,9 @@ void TestRouterQueuesWindow::addsTheCheckedQueues()
         oneByOne.setCaption(oneByOne.appendEntry(), name);
     QCOMPARE(f.main.form->queues->captions(), oneByOne.captions());
     QCOMPARE(f.count(), QStringLiteral("3 Queue(s)"));
-    QVERIFY(QFileInfo(QStringLiteral("history/<pppoe-juan>")).isDir());
-    QVERIFY(QFileInfo(QStringLiteral("history/zeta")).isDir());
-    QVERIFY(!QFileInfo::exists(QStringLiteral("history/Cliente Juan")));
+    QVERIFY(QFileInfo(f.main.path(QStringLiteral("history/<pppoe-juan>"))).isDir());
+    QVERIFY(QFileInfo(f.main.path(QStringLiteral("history/zeta"))).isDir());
+    QVERIFY(!QFileInfo::exists(f.main.path(QStringLiteral("history/Cliente Juan"))));
     QCOMPARE(f.kinds(), (QList<Kind>{Kind::Listed, Kind::Listed, Kind::New, Kind::Listed}));
     QVERIFY(!f.window.addButton->isEnabled());
     QVERIFY(f.main.notices.shown().isEmpty());
@@ -214,8 +214,8 @@ void TestRouterQueuesWindow::todasChecksTheNewQueuesShown()
 void TestRouterQueuesWindow::removesAVanishedEntryAndKeepsItsArchive()
 {
     Fixture f({"office"}, {"office", "gone", "old"});
-    QVERIFY(QDir().mkpath(QStringLiteral("history/gone")));
-    makeFile(QStringLiteral("history/gone/07-03-2014_23-50-05_daily.gif"));
+    QVERIFY(QDir().mkpath(f.main.path(QStringLiteral("history/gone"))));
+    makeFile(f.main.path(QStringLiteral("history/gone/07-03-2014_23-50-05_daily.gif")));
     f.search();
     f.check("gone");
     QVERIFY(f.window.removeButton->isEnabled());
@@ -224,7 +224,8 @@ void TestRouterQueuesWindow::removesAVanishedEntryAndKeepsItsArchive()
 
     QCOMPARE(f.main.form->queues->captions(), (Names{"office", "old"}));
     QCOMPARE(f.count(), QStringLiteral("2 Queue(s)"));
-    QVERIFY(QFileInfo::exists(QStringLiteral("history/gone/07-03-2014_23-50-05_daily.gif")));
+    QVERIFY(QFileInfo::exists(
+        f.main.path(QStringLiteral("history/gone/07-03-2014_23-50-05_daily.gif"))));
     QCOMPARE(f.names(), (Names{"office", "old"}));
     QVERIFY(f.main.notices.shown().isEmpty());
 }

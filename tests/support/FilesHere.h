@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "WorkDirectory.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QStringList>
 
-// Every file under the working directory, hidden and temporary ones included, sorted.
-inline QStringList filesHere()
+// Every file under the directory, hidden and temporary ones included, sorted, each named from
+// the directory as "./history/lan1/...".
+inline QStringList filesHere(const WorkDirectory& directory)
 {
     QStringList files;
-    QDirIterator it(QStringLiteral("."), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(directory.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
-        files.append(it.next());
+        files.append(u'.' + it.next().mid(directory.root().size()));
     files.sort();
     return files;
 }
