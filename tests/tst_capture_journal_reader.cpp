@@ -3,6 +3,7 @@
 #include "CaptureJournalReader.h"
 #include "JournalFormat.h"
 #include "TestFiles.h"
+#include "WorkDirectory.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -150,7 +151,7 @@ void TestCaptureJournalReader::readsWhatTheCaptureWrites()
     QTemporaryDir dir;
     const QDateTime stamp(QDate(2026, 12, 14), QTime(23, 50, 7));
     const QByteArray oddName = QByteArray("a\tb\n") + char(0xF1);
-    CaptureJournal written(dir.path());
+    CaptureJournal written(WorkDirectory(dir.path()));
     written.add(
         {stamp, oddName, 0, QStringLiteral("no es una imagen GIF: ERROR: INVALID ID!"), 12});
     written.add({stamp, "semana", 1, QStringLiteral("HTTP 404: Not Found"), 30});

@@ -8,6 +8,7 @@
 #include "MainWindowFixture.h"
 #include "QueueListModel.h"
 #include "TestFiles.h"
+#include "WorkDirectory.h"
 
 #include <QAction>
 #include <QDir>
@@ -18,11 +19,12 @@
 
 namespace {
 
-void addCapture(const QByteArray& queue, QDate day, const QString& periods)
+void addCapture(const WorkDirectory& directory, const QByteArray& queue, QDate day,
+                const QString& periods)
 {
     for (const GraphPeriod period : AllGraphPeriods) {
         if (periods.contains(QStringLiteral("DWMY")[int(period)]))
-            writeFile(QFile::decodeName(HistoryFileName(
+            writeFile(directory.path(HistoryFileName(
                           queue, QDateTime(day, QTime(23, 50, int(period))), period)),
                       FakeRouter::makeGif(QSize(4, 4)));
     }
@@ -67,9 +69,9 @@ void TestHistoryOverview::cellsShowEachDay()
 {
     MainWindowFixture f;
     setQueues(*f.form, {"lan1", "sin historial"});
-    QVERIFY(QDir().mkpath(QStringLiteral("history/lan1")));
-    addCapture("lan1", QDate(2014, 3, 4), QStringLiteral("DWMY"));
-    addCapture("lan1", QDate(2014, 3, 6), QStringLiteral("DW"));
+    QVERIFY(QDir().mkpath(f.path(QStringLiteral("history/lan1"))));
+    addCapture(f.directory, "lan1", QDate(2014, 3, 4), QStringLiteral("DWMY"));
+    addCapture(f.directory, "lan1", QDate(2014, 3, 6), QStringLiteral("DW"));
 
     HistoryOverview* overview = openAndRead(*f.form);
     QVERIFY(overview->isVisible());
@@ -105,7 +107,7 @@ void TestHistoryOverview::journalReasonAsTooltip()
 {
     MainWindowFixture f;
     setQueues(*f.form, {"lan1", "lan\t2"});
-    writeFile(QStringLiteral("capturas-2014-03.log"),
+    writeFile(f.path(QStringLiteral("capturas-2014-03.log")),
               "fecha\tqueue\tresultado\tmotivo\tduracion_ms\n"
               "2014-03-05 23:50:15\tlan1\tfalló diario\tsin respuesta del router\t15000\n"
               "2014-03-06 23:50:04\tlan\\t2\tfalló anual\t\t4100\n"
@@ -130,9 +132,9 @@ void TestHistoryOverview::clickOpensTheQueueAtThatDay()
 {
     MainWindowFixture f;
     setQueues(*f.form, {"lan1", "lan2"});
-    QVERIFY(QDir().mkpath(QStringLiteral("history/lan2")));
-    addCapture("lan2", QDate(2014, 3, 4), QStringLiteral("DWMY"));
-    addCapture("lan2", QDate(2014, 3, 6), QStringLiteral("DWMY"));
+    QVERIFY(QDir().mkpath(f.path(QStringLiteral("history/lan2"))));
+    addCapture(f.directory, "lan2", QDate(2014, 3, 4), QStringLiteral("DWMY"));
+    addCapture(f.directory, "lan2", QDate(2014, 3, 6), QStringLiteral("DWMY"));
     HistoryOverview* overview = openAndRead(*f.form);
 
     const QModelIndex cell = overview->Days->index(1, column(QDate(2014, 3, 4)));

@@ -3,6 +3,7 @@
 #include "JournalFormat.h"
 #include "LastCaptureReader.h"
 #include "TestFiles.h"
+#include "WorkDirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +31,7 @@ Line line(const QDateTime& stamp, const QByteArray& queue, bool complete = true,
 // Through the capture's own writer, each line into its month's file.
 void write(const QString& directory, const QList<Line>& lines)
 {
-    CaptureJournal journal(directory);
+    CaptureJournal journal{WorkDirectory(directory)};
     for (const Line& each : lines)
         journal.add(each);
     QVERIFY(journal.flush());

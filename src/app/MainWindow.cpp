@@ -31,7 +31,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
@@ -83,11 +82,12 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     create();
     initialise();
 
-    historyBrowser = new HistoryBrowser(
-        *queues,
-        {m_services.clock, saveTime, routerAddress, m_urlOpener, m_services.notices, m_saveDialog,
-         [this] { return capture->isRunning() || m_serviceCapturing; }},
-        this);
+    historyBrowser =
+        new HistoryBrowser(*queues,
+                           {m_services.clock, m_services.workDirectory, saveTime, routerAddress,
+                            m_urlOpener, m_services.notices, m_saveDialog,
+                            [this] { return capture->isRunning() || m_serviceCapturing; }},
+                           this);
 }
 
 MainWindow::~MainWindow()
@@ -102,7 +102,7 @@ MainWindow::~MainWindow()
 
 AddQueueWindow* MainWindow::makeAddQueueWindow()
 {
-    auto* window = new AddQueueWindow(*queues, this);
+    auto* window = new AddQueueWindow(*queues, m_services.workDirectory, this);
     connect(window, &AddQueueWindow::queueAdded, this, &MainWindow::refreshQueueCount);
     return window;
 }
@@ -245,7 +245,7 @@ void MainWindow::initialise()
 
 void MainWindow::loadSettings()
 {
-    m_storedSettings = SettingsFile::read(QString::fromLatin1(SettingsFile::FileName));
+    m_storedSettings = SettingsFile::read(m_services.workDirectory.settingsFile());
     routerAddress.setText(m_storedSettings.node);
     saveTime.setText(m_storedSettings.saveTime);
     // After the node, whose change forgets a key.
@@ -266,7 +266,7 @@ RouterConnection MainWindow::routerConnection() const
 bool MainWindow::writeSettings(QString* error)
 {
     const SettingsFile::Settings settings = currentSettings();
-    if (!SettingsFile::write(QString::fromLatin1(SettingsFile::FileName), settings, error))
+    if (!SettingsFile::write(m_services.workDirectory.settingsFile(), settings, error))
         return false;
     m_storedSettings = settings;
     return true;
@@ -318,7 +318,7 @@ void MainWindow::onClockTick()
 
 void MainWindow::createCapture()
 {
-    capture = new CaptureController(m_services.clock,
+    capture = new CaptureController(m_services.clock, m_services.workDirectory,
                                     {[this] { return queues->captions(); },
                                      [this] { return routerConnection(); },
                                      [this] { return saveTime.text(); }},
@@ -405,7 +405,7 @@ void MainWindow::onCaptureHeldElsewhere(bool heldElsewhere)
     judgeServiceCapture();
     if (!heldElsewhere)
         return;
-    m_serviceJournal = new LastCaptureWatch(QDir::currentPath(), this);
+    m_serviceJournal = new LastCaptureWatch(m_services.workDirectory, this);
     connect(m_serviceJournal, &LastCaptureWatch::changed, this, &MainWindow::showServiceCapture);
     showServiceCapture(m_serviceJournal->last());
 }
@@ -603,7 +603,7 @@ void MainWindow::removeSelectedQueue()
         return;
     }
     QString error;
-    if (!QueueCommands::removeQueue(*queues, row, &error)) {
+    if (!QueueCommands::removeQueue(*queues, m_services.workDirectory, row, &error)) {
         reportError(error);
         return;
     }
@@ -619,7 +619,8 @@ void MainWindow::findRouterQueues()
 RouterQueuesWindow& MainWindow::routerQueuesWindow()
 {
     if (!routerQueues) {
-        routerQueues = new RouterQueuesWindow(*queues, m_services.notices, this);
+        routerQueues =
+            new RouterQueuesWindow(*queues, m_services.workDirectory, m_services.notices, this);
         connect(routerQueues, &RouterQueuesWindow::catalogueChanged, this,
                 &MainWindow::refreshQueueCount);
     }
@@ -634,10 +635,11 @@ void MainWindow::showIoError(const QString& text)
 
 bool MainWindow::loadCatalogue(QueueListModel& list)
 {
-    const QString fileName = QString::fromLatin1(CatalogueFile::FileName);
+    // The boxes name the file alone.
+    const QString fileName = QString::fromLatin1(WorkDirectory::CatalogueName);
     CatalogueFile::ReadResult result =
         m_services.catalogueLoad ? std::exchange(m_services.catalogueLoad, nullptr)->take()
-                                 : CatalogueLoad(fileName).take();
+                                 : CatalogueLoad(m_services.workDirectory.catalogueFile()).take();
     const auto showEntries = [&] {
         list.replaceAllLoaded(std::move(result.entries), CatalogueLoad::RowsInOrderFirst);
     };
@@ -676,11 +678,10 @@ bool MainWindow::loadCatalogue(QueueListModel& list)
 
 bool MainWindow::saveCatalogue(QString* error)
 {
-    const QString fileName = QString::fromLatin1(CatalogueFile::FileName);
-    if (m_catalogueNeedsBackup &&
-        !CatalogueFile::keepBackup(fileName, m_services.clock.now(), error))
+    const QString path = m_services.workDirectory.catalogueFile();
+    if (m_catalogueNeedsBackup && !CatalogueFile::keepBackup(path, m_services.clock.now(), error))
         return false;
-    if (!CatalogueFile::write(fileName, queues->entries(), error))
+    if (!CatalogueFile::write(path, queues->entries(), error))
         return false;
     m_catalogueNeedsBackup = false;
     return true;

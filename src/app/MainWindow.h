@@ -10,6 +10,7 @@
 #include "StateField.h"
 #include "UrlOpener.h"
 #include "WindowOnDemand.h"
+#include "WorkDirectory.h"
 
 #include <QWidget>
 #include <array>
@@ -43,6 +44,7 @@ struct Services
 {
     Notices& notices;
     const Clock& clock;
+    WorkDirectory workDirectory;            // the router's: its catalogue, settings and archive
     UrlOpener* urlOpener = nullptr;         // none: the desktop's browser
     TrayHost* trayHost = nullptr;           // none: the desktop's notification area
     CatalogueLoad* catalogueLoad = nullptr; // the list read ahead; none: read when loaded

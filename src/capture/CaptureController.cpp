@@ -4,14 +4,12 @@
 #include "CaptureLock.h"
 #include "Clock.h"
 #include "GraphPeriod.h"
-#include "HistoryNames.h"
 #include "PartFile.h"
 
-#include <QDir>
-#include <QFile>
-
-CaptureController::CaptureController(const Clock& clock, Source source, QObject* parent)
-    : QObject(parent), m_clock(clock), m_source(std::move(source)), m_capture(clock)
+CaptureController::CaptureController(const Clock& clock, const WorkDirectory& directory,
+                                     Source source, QObject* parent)
+    : QObject(parent), m_clock(clock), m_directory(directory), m_source(std::move(source)),
+      m_journal(directory), m_capture(clock, directory)
 {
     m_capture.setJournal(&m_journal);
     m_capture.setDailyFailureHandler([this](const CapturedQueue& queue) {
@@ -135,7 +133,7 @@ void CaptureController::removeLeftoverPartFiles()
         Q_EMIT leftoverPartFilesRemoved(0);
         return;
     }
-    const QString historyRoot = QDir::current().absoluteFilePath(QFile::decodeName(HistoryRoot()));
+    const QString historyRoot = m_directory.historyRoot();
     m_leftoverRemoval.start(
         [historyRoot, lockTaken](std::stop_token stop) {
             return PartFile::removeStrays(historyRoot, lockTaken, stop);

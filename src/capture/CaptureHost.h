@@ -3,6 +3,7 @@
 
 #include "CaptureController.h"
 #include "LastCaptureReader.h"
+#include "WorkDirectory.h"
 
 #include <QObject>
 #include <QString>
@@ -32,8 +33,8 @@ public:
     };
 
     // Without a lock the capture runs regardless of other programs.
-    CaptureHost(const Clock& clock, QString journalDirectory, Source source, CaptureLock* lock,
-                QObject* parent = nullptr);
+    CaptureHost(const Clock& clock, const WorkDirectory& directory, Source source,
+                CaptureLock* lock, QObject* parent = nullptr);
     // Waits for the lock's try on its thread, so that nothing it posts outlives the controller.
     ~CaptureHost() override;
 
@@ -71,7 +72,7 @@ private:
     void judgeOtherCapture();
 
     const Clock& m_clock;
-    QString m_journalDirectory;
+    WorkDirectory m_directory;
     std::function<qsizetype()> m_queueCount;
     CaptureLock* m_lock;
     CaptureController m_controller;

@@ -7,6 +7,7 @@
 #include "CaptureNavigation.h"
 #include "CapturePictureCache.h"
 #include "SecondaryWindow.h"
+#include "WorkDirectory.h"
 
 #include <QFileSystemWatcher>
 #include <QImage>
@@ -31,9 +32,10 @@ class UrlOpener;
 struct HistorySources
 {
     const Clock& clock;
-    const StateField& saveTime;           // "hh:mm"
-    const StateField& routerAddress;      // named in the month's report
-    UrlOpener& opener;                    // "Abrir carpeta"
+    WorkDirectory workDirectory;     // the archive's, the journal's and the reports'
+    const StateField& saveTime;      // "hh:mm"
+    const StateField& routerAddress; // named in the month's report
+    UrlOpener& opener;               // "Abrir carpeta"
     Notices& notices;
     SaveFileDialog& saveDialog;           // where "Informe del mes…" goes
     std::function<bool()> capturing = {}; // whether a capture is running; none: never
@@ -100,8 +102,7 @@ private:
 
     QByteArray m_queue;
     HistorySources m_sources;
-    QString m_directory;            // absolute, fixed when the window opens
-    QString m_journalDirectory;     // beside the catalogue
+    QString m_directory;            // the queue's history directory
     ArchiveSummaries m_summaries;   // beside the catalogue
     CaptureJournalReader m_journal; // this queue's failures in m_journalMonth
     QDate m_journalMonth;

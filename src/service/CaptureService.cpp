@@ -3,7 +3,6 @@
 
 #include "Clock.h"
 
-#include <QDir>
 #include <cstdio>
 
 namespace {
@@ -15,9 +14,10 @@ QString minuteOf(const QDateTime& moment)
 
 } // namespace
 
-CaptureService::CaptureService(const Clock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock), m_lock(QDir::currentPath()),
-      m_controller(clock,
+CaptureService::CaptureService(const Clock& clock, const WorkDirectory& directory, QObject* parent)
+    : QObject(parent), m_clock(clock), m_directory(directory), m_lock(directory),
+      m_source(directory),
+      m_controller(clock, directory,
                    {[this] { return m_source.queueNames(); }, [this] { return m_source.router(); },
                     [this] { return m_source.saveTime(); }})
 {
@@ -47,7 +47,7 @@ bool CaptureService::start(bool once)
         m_controller.captureNow();
         return true;
     }
-    say(QStringLiteral("capturando en %1: %2").arg(QDir::currentPath(), m_source.description()));
+    say(QStringLiteral("capturando en %1: %2").arg(m_directory.root(), m_source.description()));
     // As the desktop program starts: the first minute is noted, then the source is loaded.
     m_minute = minuteOf(m_clock.now());
     m_controller.checkMinute();
@@ -63,11 +63,11 @@ bool CaptureService::takeCapture()
         return true;
     case CaptureLock::Claim::HeldElsewhere:
         say(QStringLiteral("otro programa ya captura en %1 (%2)")
-                .arg(QDir::currentPath(), m_lock.holder()));
+                .arg(m_directory.root(), m_lock.holder()));
         return false;
     case CaptureLock::Claim::Unavailable:
         say(QStringLiteral("no se puede capturar en %1: %2")
-                .arg(QDir::currentPath(), m_lock.errorString()));
+                .arg(m_directory.root(), m_lock.errorString()));
         return false;
     }
     return false;

@@ -10,7 +10,7 @@
 
 class Clock;
 
-// The capture service: the desktop program's daily capture of the current directory, with the
+// The capture service: the desktop program's daily capture of a router's directory, with the
 // same controller and so the same rules, and no desktop session. It holds the directory's
 // capture while it runs, and tells each capture in one line on standard error.
 class CaptureService final : public QObject
@@ -27,7 +27,7 @@ public:
     // As the desktop program's clock: the current minute is looked at this often.
     static constexpr int TickMs = 1500;
 
-    explicit CaptureService(const Clock& clock, QObject* parent = nullptr);
+    CaptureService(const Clock& clock, const WorkDirectory& directory, QObject* parent = nullptr);
 
     // Takes the directory's capture and begins: the capture of every queue now with once, the
     // daily capture otherwise. False, its line written, when it cannot capture at all.
@@ -47,6 +47,7 @@ private:
     void onFinished(const CaptureController::Result& result);
 
     const Clock& m_clock;
+    WorkDirectory m_directory;
     CaptureLock m_lock;
     DirectorySource m_source;
     CaptureController m_controller;

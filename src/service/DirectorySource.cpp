@@ -5,9 +5,9 @@
 
 #include <QFileInfo>
 
-DirectorySource::FileState DirectorySource::stateOf(const char* fileName)
+DirectorySource::FileState DirectorySource::stateOf(const QString& path)
 {
-    const QFileInfo info(QString::fromLatin1(fileName));
+    const QFileInfo info(path);
     if (!info.exists())
         return {};
     return {true, info.size(), info.lastModified(), info.metadataChangeTime()};
@@ -16,16 +16,16 @@ DirectorySource::FileState DirectorySource::stateOf(const char* fileName)
 bool DirectorySource::refresh()
 {
     bool read = false;
-    const FileState catalogue = stateOf(CatalogueFile::FileName);
+    const FileState catalogue = stateOf(m_directory.catalogueFile());
     if (catalogue != m_catalogueState) {
         m_catalogueState = catalogue;
         readCatalogue();
         read = true;
     }
-    const FileState settings = stateOf(SettingsFile::FileName);
+    const FileState settings = stateOf(m_directory.settingsFile());
     if (settings != m_settingsState) {
         m_settingsState = settings;
-        m_settings = SettingsFile::read(QString::fromLatin1(SettingsFile::FileName));
+        m_settings = SettingsFile::read(m_directory.settingsFile());
         read = true;
     }
     return read;
@@ -33,8 +33,10 @@ bool DirectorySource::refresh()
 
 void DirectorySource::readCatalogue()
 {
-    const QString fileName = QString::fromLatin1(CatalogueFile::FileName);
-    const CatalogueFile::ReadResult result = CatalogueLoad::readInOrder(fileName);
+    // The lines name the file alone.
+    const QString fileName = QString::fromLatin1(WorkDirectory::CatalogueName);
+    const CatalogueFile::ReadResult result =
+        CatalogueLoad::readInOrder(m_directory.catalogueFile());
     m_queues = result.entries.captions();
     m_hasCatalogue = true;
     m_catalogueProblem.clear();

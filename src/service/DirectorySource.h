@@ -3,6 +3,7 @@
 
 #include "RouterConnection.h"
 #include "SettingsFile.h"
+#include "WorkDirectory.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -10,12 +11,14 @@
 #include <QString>
 #include <optional>
 
-// What the service captures: the catalogue and the settings of the working directory, read at
+// What the service captures: the catalogue and the settings of the router's directory, read at
 // start and read again whenever either file changed, so that edits saved by the desktop program
 // reach the next capture.
 class DirectorySource final
 {
 public:
+    explicit DirectorySource(const WorkDirectory& directory) : m_directory(directory) {}
+
     // Reads the files that changed since the last call (both, the first time); true when one was
     // read.
     bool refresh();
@@ -47,9 +50,10 @@ private:
         friend bool operator==(const FileState&, const FileState&) = default;
     };
 
-    static FileState stateOf(const char* fileName);
+    static FileState stateOf(const QString& path);
     void readCatalogue();
 
+    WorkDirectory m_directory;
     std::optional<FileState> m_catalogueState;
     std::optional<FileState> m_settingsState;
     QList<QByteArray> m_queues;

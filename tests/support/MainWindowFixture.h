@@ -11,9 +11,9 @@
 #include "RecordingUrlOpener.h"
 #include "ScriptedNotices.h"
 #include "ScriptedSaveFileDialog.h"
+#include "WorkDirectory.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,33 +25,30 @@
 class MainWindowFixture
 {
 public:
-    // prepare runs in the directory before the window is made: files to start with, the clock.
+    // prepare runs before the window is made: files to start with, the clock.
     explicit MainWindowFixture(const std::function<void(MainWindowFixture&)>& prepare = {})
-        : m_previous(QDir::currentPath())
     {
-        QDir::setCurrent(dir.path());
         QApplication::setFont(ProgramLook::windowFont());
         if (prepare)
             prepare(*this);
-        form = std::make_unique<MainWindow>(Services{
-            .notices = notices, .clock = clock, .urlOpener = &opener, .saveDialog = &saveDialog});
+        form = std::make_unique<MainWindow>(Services{.notices = notices,
+                                                     .clock = clock,
+                                                     .workDirectory = directory,
+                                                     .urlOpener = &opener,
+                                                     .saveDialog = &saveDialog});
         notices.clear(); // the missing catalogue's notice
     }
-    ~MainWindowFixture()
-    {
-        form.reset();
-        QDir::setCurrent(m_previous);
-    }
+
+    // A file of the window's directory: "history/lan1".
+    QString path(const QString& relative) const { return directory.path(relative); }
 
     QTemporaryDir dir;
+    WorkDirectory directory{dir.path()};
     ScriptedNotices notices;
     RecordingUrlOpener opener; // no file manager or browser starts from a test
     ScriptedSaveFileDialog saveDialog;
     ManualClock clock{QDateTime(QDate(2014, 3, 7), QTime(10, 15, 30))};
     std::unique_ptr<MainWindow> form;
-
-private:
-    QString m_previous;
 };
 
 // Adds through the add-queue window, as the user does.
