@@ -423,7 +423,8 @@ void TestDownloadGraph::keptConnectionClosedByTheRouter()
     }
 
     QCOMPARE(run(weekly, "history/office/weekly.gif"), std::optional<bool>(true));
-    QCOMPARE(readFile(path("history/office/weekly.gif")), m_router->graph(Office, GraphPeriod::Weekly));
+    QCOMPARE(readFile(path("history/office/weekly.gif")),
+             m_router->graph(Office, GraphPeriod::Weekly));
     QCOMPARE(m_router->connectionCount(), 2);
 }
 
