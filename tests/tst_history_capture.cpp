@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +57,7 @@ enum class SummaryBefore
     DirectoryChanged,   // no longer tells it: a graph was added by hand
     ChangedAfterCommit, // tells it, and a graph is added by hand right after the commit
     TellingDailyFails,  // tells it, and the queue's daily graph fails
+    NearTheLimit,       // tells it, but holds a capture near the 64-bit limit
 };
 
 // Summaries read at a time long after the directories' last change.
@@ -800,6 +802,8 @@ void TestHistoryCapture::keepsTheSummariesTrue_data()
     QTest::newRow("a directory changed by hand after the commit")
         << SummaryBefore::ChangedAfterCommit << false;
     QTest::newRow("a queue whose daily graph fails") << SummaryBefore::TellingDailyFails << true;
+    QTest::newRow("a summary holding a time near the 64-bit limit")
+        << SummaryBefore::NearTheLimit << false;
 }
 
 // What the capture put in place reaches the queue's summary without a listing, as long as the
@@ -835,6 +839,16 @@ void TestHistoryCapture::keepsTheSummariesTrue()
         m_router->failPath(FakeRouter::graphPath("office", GraphPeriod::Daily),
                            FakeRouter::Failure::ServerError);
     const QString summaryFile = ArchiveSummaries(work().summaryDirectory()).fileOf("office");
+    if (before == SummaryBefore::NearTheLimit) {
+        // Its weekly graph a few seconds past the largest stamp.
+        std::optional<QueueSummary> summary = QueueSummary::decode(readFile(summaryFile));
+        QVERIFY(summary);
+        summary->captures.push_back(
+            Capture{std::numeric_limits<qint64>::max() - 10, {true, true, false, false}, {0, 30}});
+        QFile file(summaryFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(summary->encode()) > 0);
+    }
     const QByteArray summaryBefore = readFile(summaryFile);
 
     QVERIFY(capture(*m_capture, {"office"}));

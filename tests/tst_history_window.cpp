@@ -12,6 +12,7 @@
 #include "PdfTools.h"
 #include "QueueListModel.h"
 #include "QueueListView.h"
+#include "QueueSummary.h"
 #include "ReportMaker.h"
 #include "TestFiles.h"
 #include "WithoutAccessOverride.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -132,6 +134,7 @@ private Q_SLOTS:
     void journalSaysWhyADayIsMissing();
     void keys_data();
     void keys();
+    void summaryPastTheLastNameIsMadeAgain();
     void clickingADayShowsItsLastCapture();
     void holdsOnlyAFewCapturesDecoded();
     void copiesThePictureInFront();
@@ -300,6 +303,29 @@ void TestHistoryWindow::keys()
                  QStringLiteral("Sin capturas el ") +
                      w->selectedDate().toString(QStringLiteral("dd/MM/yyyy")));
     }
+}
+
+// A summary that tells lan1's directory but holds a capture past any date a file name gives is
+// made again from the directory: stepping onto that capture once read the journal for ever.
+void TestHistoryWindow::summaryPastTheLastNameIsMadeAgain()
+{
+    Archive a;
+    const QString directory = a.f.directory.queueDirectory("lan1");
+    QueueArchive archive;
+    QVERIFY(QueueArchive::scan(directory, &archive).ok);
+    std::vector<Capture> captures = archive.captures();
+    captures.push_back(Capture{std::numeric_limits<qint64>::max() / 2, {true, true, true, true}});
+    const std::optional<DirectoryStamp> stamp = DirectoryStamp::of(directory);
+    QVERIFY(stamp);
+    QVERIFY(QDir().mkpath(a.f.directory.summaryDirectory()));
+    writeFile(a.f.directory.summaryDirectory() + QStringLiteral("/lan1"),
+              QueueSummary{"lan1", *stamp, QueueSummary::trustedFromNs(*stamp), captures}.encode());
+
+    HistoryWindow* w = a.open();
+    QTest::keyClick(w, Qt::Key_Left);
+    QTest::keyClick(w, Qt::Key_Right);
+    QCOMPARE(shown(*w), QStringLiteral("06-03 23:50"));
+    QCOMPARE(w->Coverage->text(), QStringLiteral("3 de 32 días completos desde 03/02/2014"));
 }
 
 void TestHistoryWindow::clickingADayShowsItsLastCapture()

@@ -108,6 +108,9 @@ private Q_SLOTS:
         QTest::newRow("two keys") << "https=si\nhuella=" + Pin + ";" + Pin + "\n" << none;
         QTest::newRow("not base64") << "https=si\nhuella=sha256//" + QByteArray(44, '*') + "\n"
                                     << none;
+        QTest::newRow("base64 with its unused bits set")
+            << "https=si\nhuella=sha256//" + QByteArray(42, 'A') + "D=\n"
+            << none;
         QTest::newRow("a file instead of a key")
             << QByteArray("https=si\nhuella=/tmp/router.pem\n") << none;
     }
