@@ -30,10 +30,11 @@
 #include "GraphAddress.h"
 #include "HistoryCapture.h"
 #include "HistoryNames.h"
-#include "SettingsFile.h"
 #include "NginxServer.h"
 #include "PeakMemory.h"
+#include "SettingsFile.h"
 #include "TestCertificate.h"
+#include "WorkDirectory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,9 +117,10 @@ public:
           m_queues(std::move(queues))
     {
         for (const QByteArray& queue : m_queues)
-            QDir(m_dir.path()).mkpath(QString::fromLocal8Bit(HistoryDirectory(queue)));
+            QDir().mkpath(directory().queueDirectory(queue));
     }
     QString path() const { return m_dir.path(); }
+    WorkDirectory directory() const { return WorkDirectory(m_dir.path()); }
     const QList<QByteArray>& queues() const { return m_queues; }
     QStringList files() const
     {
@@ -193,8 +195,8 @@ bool countRuns(benchmark::State& state, const HistoryDir& dir, const NginxServer
     const qsizetype stored = dir.storedGraphs();
     state.counters["fetched"] = double(fetched);
     state.counters["stored"] = double(stored);
-    state.counters["stored_per_s"] =
-        benchmark::Counter(double(stored) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["stored_per_s"] = benchmark::Counter(double(stored) * double(state.iterations()),
+                                                        benchmark::Counter::kIsRate);
     if (stored == expectedStored && fetched == expectedStored + unknown)
         return true;
     fail(state, "not every graph of the known queues was fetched once and stored");
@@ -204,10 +206,9 @@ bool countRuns(benchmark::State& state, const HistoryDir& dir, const NginxServer
 void capture(benchmark::State& state, const RouterConnection& router, HistoryDir& dir,
              bool withJournal)
 {
-    QDir::setCurrent(dir.path());
     SystemClock clock;
-    HistoryCapture capture(clock);
-    CaptureJournal journal(dir.path());
+    HistoryCapture capture(clock, dir.directory());
+    CaptureJournal journal(dir.directory());
     if (withJournal)
         capture.setJournal(&journal);
     int failures = 0;
@@ -227,7 +228,6 @@ void capture(benchmark::State& state, const RouterConnection& router, HistoryDir
     if (countRuns(state, dir, serverOf(router), servedBefore) &&
         failures != unknownCount(dir.queues()) * state.iterations())
         fail(state, "the capture did not report each unknown queue");
-    QDir::setCurrent(QDir::tempPath());
 }
 
 void BM_Capture(benchmark::State& state)
@@ -280,8 +280,7 @@ std::optional<ChildRun> runChild(const QByteArray& program, const QList<QByteArr
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     if (spawned != 0 || ::waitpid(pid, &status, 0) != pid)
@@ -300,11 +299,10 @@ bool writeServiceDirectory(const HistoryDir& dir)
     QueueEntries entries;
     for (const QByteArray& queue : dir.queues())
         entries.append(queue);
-    const QDir base(dir.path());
-    return CatalogueFile::write(base.filePath(QString::fromLatin1(CatalogueFile::FileName)),
-                                entries, nullptr) &&
-           SettingsFile::write(base.filePath(QString::fromLatin1(SettingsFile::FileName)),
-                               {QString::fromLatin1(g_http.node), QStringLiteral("23:50")}, nullptr);
+    return CatalogueFile::write(dir.directory().catalogueFile(), entries, nullptr) &&
+           SettingsFile::write(dir.directory().settingsFile(),
+                               {QString::fromLatin1(g_http.node), QStringLiteral("23:50")},
+                               nullptr);
 }
 
 void BM_ServiceOnce(benchmark::State& state)
@@ -484,10 +482,10 @@ int main(int argc, char** argv)
                           {{"BM_CaptureHttps", BM_CaptureHttps},
                            {"BM_CurlHttpsThenFdatasync", BM_CurlHttpsThenFdatasync},
                            {"BM_CurlHttpsNoFlush", BM_CurlHttpsNoFlush}});
-    benchmarks.insert(benchmarks.end(),
-                      {{"BM_CaptureWithUnknownQueues", BM_CaptureWithUnknownQueues},
-                       {"BM_CaptureWithUnknownQueuesAndJournal",
-                        BM_CaptureWithUnknownQueuesAndJournal}});
+    benchmarks.insert(
+        benchmarks.end(),
+        {{"BM_CaptureWithUnknownQueues", BM_CaptureWithUnknownQueues},
+         {"BM_CaptureWithUnknownQueuesAndJournal", BM_CaptureWithUnknownQueuesAndJournal}});
     for (const auto& [name, function] : benchmarks) {
         auto* bench = benchmark::RegisterBenchmark(name, function);
         for (const int count : counts)

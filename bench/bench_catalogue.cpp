@@ -4,6 +4,7 @@
 #include "CatalogueLoad.h"
 #include "QueueCaptions.h"
 #include "QueueListModel.h"
+#include "WorkDirectory.h"
 
 #include <QCollator>
 #include <QTemporaryDir>
@@ -37,7 +38,7 @@ QByteArrayList captionsInOrder(int count, FileOrder order)
 
 QString catalogueIn(const QTemporaryDir& dir)
 {
-    return dir.filePath(QString::fromLatin1(CatalogueFile::FileName));
+    return WorkDirectory(dir.path()).catalogueFile();
 }
 
 // Other work on the machine only ever adds time: with repetitions, the minimum is the figure.

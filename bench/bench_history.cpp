@@ -22,9 +22,10 @@
 #include "HistoryWindow.h"
 #include "Notices.h"
 #include "PeakMemory.h"
+#include "RouterSettings.h"
 #include "SaveFileDialog.h"
-#include "StateField.h"
 #include "UrlOpener.h"
+#include "WorkDirectory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -158,13 +159,20 @@ int singleDays()
 
 struct Window
 {
+    explicit Window(const QString& root)
+        : settings(WorkDirectory(root).settingsFile()), sources{clock,    WorkDirectory(root),
+                                                                settings, opener,
+                                                                notices,  saveDialog}
+    {
+        settings.setNode(QStringLiteral("127.0.0.1"));
+    }
+
     FixedClock clock;
-    StateField saveTime{QStringLiteral("23:50")};
-    StateField routerAddress{QStringLiteral("127.0.0.1")};
+    RouterSettings settings; // the save time 23:50
     NoOpener opener;
     MessageBoxNotices notices;        // none is shown
     DesktopSaveFileDialog saveDialog; // never asked
-    HistorySources sources{clock, saveTime, routerAddress, opener, notices, saveDialog};
+    HistorySources sources;
 };
 
 // From the command to the newest capture's four pictures on screen.
@@ -173,8 +181,7 @@ void BM_HistoryWindowOpen(benchmark::State& state)
     const QString root = singleQueueSet(singleDays());
     if (root.isEmpty())
         return state.SkipWithError("cannot make the archive");
-    QDir::setCurrent(root);
-    Window sources;
+    Window sources(root);
     HistoryWindow("q", sources.sources, nullptr); // its summary, as an earlier opening left it
     for (auto _ : state) {
         auto window = std::make_unique<HistoryWindow>("q", sources.sources, nullptr);
@@ -196,8 +203,7 @@ void BM_HistoryWindowNextCapture(benchmark::State& state)
     const QString root = singleQueueSet(singleDays());
     if (root.isEmpty())
         return state.SkipWithError("cannot make the archive");
-    QDir::setCurrent(root);
-    Window sources;
+    Window sources(root);
     HistoryWindow window("q", sources.sources, nullptr);
     window.show();
     const QDate firstPicture = LastDay.addDays(1 - PictureCaptures);
@@ -226,12 +232,6 @@ QByteArrayList queueNames(int queues)
     return names;
 }
 
-// Beside the catalogue, as in a working directory.
-QString summariesOf(const QString& root)
-{
-    return QDir::cleanPath(root + u'/' + QFile::decodeName(SummaryDirectory()));
-}
-
 // The overview's reading of every queue's last 31 days, to its end; how many rows came.
 qsizetype readOverview(const QString& root, const QByteArrayList& names)
 {
@@ -241,8 +241,9 @@ qsizetype readOverview(const QString& root, const QByteArrayList& names)
     QObject::connect(&reader, &ArchiveOverviewReader::rowsRead,
                      [&rows](qsizetype, const QList<QByteArray>& s) { rows += s.size(); });
     QObject::connect(&reader, &ArchiveOverviewReader::finished, &loop, &QEventLoop::quit);
-    reader.start({root + QStringLiteral("/history"), root, ArchiveSummaries(summariesOf(root)),
-                  names, LastDay, 31, true});
+    const WorkDirectory directory(root);
+    reader.start({directory.historyRoot(), directory.root(),
+                  ArchiveSummaries(directory.summaryDirectory()), names, LastDay, 31, true});
     loop.exec();
     return rows;
 }
@@ -290,7 +291,7 @@ void overview(benchmark::State& state, OverviewCase what)
         case OverviewCase::Summaries:
             break;
         case OverviewCase::NoSummaries:
-            QDir(summariesOf(root)).removeRecursively();
+            QDir(WorkDirectory(root).summaryDirectory()).removeRecursively();
             break;
         case OverviewCase::OneChanged:
             if (!QFile::rename(changed + graph, changed + renamed))
@@ -357,11 +358,11 @@ void BM_CaptureSummaries(benchmark::State& state)
     const QString root = overviewSet(int(state.range(2)), days);
     if (root.isEmpty())
         return state.SkipWithError("cannot make the archive");
-    QDir::setCurrent(root);
+    const WorkDirectory directory(root);
     const QByteArrayList names = queueNames(queues);
     // The readers' summaries, made once the last change (the days an earlier run added, then
     // removed) is a tick old, as a day's capture finds them.
-    const QString lastChanged = QFile::decodeName(HistoryDirectory(names.last()));
+    const QString lastChanged = directory.queueDirectory(names.last());
     if (const std::optional<DirectoryStamp> stamp = DirectoryStamp::of(lastChanged))
         QThread::usleep(std::clamp<qint64>(QueueSummary::trustedFromNs(*stamp) - realTimeNs(), 0,
                                            2'000'000'000) /
@@ -376,11 +377,11 @@ void BM_CaptureSummaries(benchmark::State& state)
         std::array<ArchivedGraph, 4> graphs;
         for (const GraphPeriod period : AllGraphPeriods)
             graphs[std::size_t(period)] = {ArchivedGraph::stampOf(at) + int(period), period};
-        CaptureSummaries summaries;
+        CaptureSummaries summaries(directory);
         for (const QByteArray& name : names) {
             summaries.starting(name, graphs);
             for (const ArchivedGraph& graph : graphs) {
-                added << HistoryDirectory(name) + '/' + graph.fileName();
+                added << directory.encodedPath(HistoryDirectory(name)) + '/' + graph.fileName();
                 writeFile(added.last(), {});
             }
             summaries.committed(name, 4);
@@ -393,10 +394,10 @@ void BM_CaptureSummaries(benchmark::State& state)
     }
     bool listed = true;
     QueueArchive archive;
-    ArchiveSummaries::here().read(names.last(), lastChanged, &archive, {}, &listed);
+    ArchiveSummaries(directory.summaryDirectory())
+        .read(names.last(), lastChanged, &archive, {}, &listed);
     for (const QByteArray& file : std::as_const(added))
         ::unlink(file.constData());
-    QDir::setCurrent(QDir::tempPath());
     if (listed)
         return state.SkipWithError("the capture left a summary that does not tell its directory");
     state.counters["process_cpu_ms"] = cpuMs / double(state.iterations());

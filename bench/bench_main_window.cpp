@@ -10,10 +10,9 @@
 #include "QueueListModel.h"
 #include "QueueListView.h"
 #include "ScriptedNotices.h"
+#include "WorkDirectory.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -24,12 +23,12 @@ namespace {
 void openMainWindow(int entries)
 {
     QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    CatalogueFile::write(QString::fromLatin1(CatalogueFile::FileName),
-                         queueCatalogue(queueCaptions(entries)), nullptr);
+    const WorkDirectory directory(dir.path());
+    CatalogueFile::write(directory.catalogueFile(), queueCatalogue(queueCaptions(entries)),
+                         nullptr);
     ScriptedNotices notices;
     SystemClock clock;
-    MainWindow form({notices, clock});
+    MainWindow form({notices, clock, directory});
     form.show();
     for (int i = 0; i < 2000; ++i)
         QCoreApplication::processEvents();

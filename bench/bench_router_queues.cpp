@@ -7,10 +7,10 @@
 #include "RouterQueuesModel.h"
 #include "RouterQueuesWindow.h"
 #include "ScriptedNotices.h"
+#include "WorkDirectory.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -36,9 +36,10 @@ void settle(RouterQueuesWindow& window)
 
 struct OpenWindow
 {
+    QTemporaryDir directory; // where the queues added get their history directories
     QueueListModel catalogue;
     ScriptedNotices notices;
-    RouterQueuesWindow window{catalogue, notices, nullptr};
+    RouterQueuesWindow window{catalogue, WorkDirectory(directory.path()), notices, nullptr};
 
     OpenWindow()
     {
@@ -86,11 +87,8 @@ BENCHMARK(BM_FilterKeystroke)->Unit(benchmark::kMillisecond);
 
 void BM_AddAllToEmptyCatalogue(benchmark::State& state)
 {
-    const QString previous = QDir::currentPath();
     for (auto _ : state) {
         state.PauseTiming();
-        auto dir = std::make_unique<QTemporaryDir>();
-        QDir::setCurrent(dir->path());
         auto open = std::make_unique<OpenWindow>();
         open->window.showIndex(routerPage(), "text/html");
         open->window.allCheck->click();
@@ -103,9 +101,7 @@ void BM_AddAllToEmptyCatalogue(benchmark::State& state)
         state.PauseTiming();
         if (open->catalogue.count() != RouterQueues)
             state.SkipWithError("not every queue was added");
-        open.reset();
-        QDir::setCurrent(previous);
-        dir.reset(); // removing 10,000 directories can take far longer than making them
+        open.reset(); // removing 10,000 directories can take far longer than making them
         state.ResumeTiming();
     }
 }

@@ -29,15 +29,13 @@
 //   build/bench/bench_startup --vq_runs=15 [--vq_program=OTHER/velmora-quorvex]
 //                             [--vq_without_bus]
 #include "CaptionOrder.h"
-#include "CaptureLock.h"
 #include "CatalogueFile.h"
 #include "CatalogueLoad.h"
 #include "QueueCaptions.h"
 #include "SessionBus.h"
-#include "SingleInstance.h"
+#include "WorkDirectory.h"
 #include "XvfbServer.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -127,9 +125,9 @@ private:
 // What the program's own end would have removed from its directory.
 void removeLocksLeftByKill(const QString& workDir)
 {
-    const QDir dir(workDir);
-    QFile::remove(dir.filePath(QString::fromLatin1(SingleInstance::LockName)));
-    QFile::remove(dir.filePath(QString::fromLatin1(CaptureLock::FileName)));
+    const WorkDirectory dir(workDir);
+    QFile::remove(dir.programLockFile());
+    QFile::remove(dir.captureLockFile());
 }
 
 std::optional<Launch> launchToMap(MapWatch& watch, const char* program, const char* argument,
@@ -197,7 +195,7 @@ bool writeCatalogue(const QString& dir, int entries, bool inOrder = false)
     QueueEntries catalogue = queueCatalogue(queueCaptions(entries));
     if (inOrder)
         CaptionOrder().sortLoaded(catalogue);
-    return CatalogueFile::write(dir + QStringLiteral("/queues.qvx"), catalogue, nullptr);
+    return CatalogueFile::write(WorkDirectory(dir).catalogueFile(), catalogue, nullptr);
 }
 
 void BM_LaunchToMap(benchmark::State& state)
@@ -257,7 +255,7 @@ void BM_LaunchToMap(benchmark::State& state)
                 kind.ms.push_back(launched->ms);
                 kind.peakMb.push_back(launched->peakMb);
             }
-            const auto load = coldLoadMs(fullDir.path() + QStringLiteral("/queues.qvx"));
+            const auto load = coldLoadMs(WorkDirectory(fullDir.path()).catalogueFile());
             if (!load) {
                 state.SkipWithError("the catalogue could not be loaded");
                 return;

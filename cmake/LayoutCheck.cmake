@@ -229,10 +229,10 @@ vq_may_reach(vq_platform_core)
 vq_may_reach(vq_platform              Qt6::Gui Qt6::Widgets Qt6::DBus)
 vq_may_reach(vq_net)
 vq_may_reach(vq_router)
-vq_may_reach(vq_archive               vq_router)
+vq_may_reach(vq_archive               vq_platform_core vq_router)
 vq_may_reach(vq_catalogue             vq_platform_core vq_router vq_archive)
 vq_may_reach(vq_capture               vq_platform_core vq_net vq_router vq_archive vq_catalogue)
-vq_may_reach(vq_report_core           vq_router vq_archive)
+vq_may_reach(vq_report_core           vq_platform_core vq_router vq_archive)
 vq_may_reach(vq_report                vq_platform_core vq_router vq_archive vq_catalogue
                                       vq_report_core Qt6::Gui)
 vq_may_reach(vq_service               vq_platform_core vq_net vq_router vq_archive vq_catalogue

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-// A capture of many queues from a fake router of its own, with the journal, in the current
-// directory; the journal test kills it half-way.
-//   capture_journal_child QUEUES
+// A capture of many queues from a fake router of its own, with the journal, in the directory;
+// the journal test kills it half-way.
+//   capture_journal_child DIRECTORY QUEUES
 #include "CaptureJournal.h"
 #include "FakeRouter.h"
 #include "HistoryCapture.h"
-#include "HistoryNames.h"
 #include "ManualClock.h"
+#include "WorkDirectory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +14,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int count = app.arguments().value(1).toInt();
+    const WorkDirectory directory(app.arguments().value(1));
+    const int count = app.arguments().value(2).toInt();
     FakeRouter router;
     if (count <= 0 || !router.listen())
         return 2;
@@ -24,11 +25,11 @@ int main(int argc, char** argv)
         queues.append(name);
         if (i % 10 != 9) // one in ten unknown to the router
             router.addQueue(name);
-        QDir().mkpath(QString::fromLocal8Bit(HistoryDirectory(name)));
+        QDir().mkpath(directory.queueDirectory(name));
     }
     ManualClock clock(QDateTime(QDate(2014, 12, 15), QTime(23, 50)));
-    CaptureJournal journal;
-    HistoryCapture capture(clock);
+    CaptureJournal journal(directory);
+    HistoryCapture capture(clock, directory);
     capture.setJournal(&journal);
     QObject::connect(&capture, &HistoryCapture::finished, &app, &QCoreApplication::quit);
     // Every queue a second later, so that the lines differ.

@@ -30,7 +30,10 @@ struct MainWindowHere
     ScriptedNotices notices;
     ManualClock clock{QDateTime(QDate(2024, 5, 6), QTime(10, 15))};
     RecordingUrlOpener opener;
-    MainWindow main{{.notices = notices, .clock = clock, .urlOpener = &opener}};
+    MainWindow main{{.notices = notices,
+                     .clock = clock,
+                     .workDirectory = dir.directory(),
+                     .urlOpener = &opener}};
 };
 
 } // namespace

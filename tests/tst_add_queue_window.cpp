@@ -212,13 +212,13 @@ private Q_SLOTS:
         form->addButton->click();
         QCOMPARE(f.form->queues->captions(), (QList<QByteArray>{"lan1", "wifi"}));
         QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("2 Queue(s)"));
-        QVERIFY(QFileInfo(QStringLiteral("history/lan1")).isDir());
-        QVERIFY(QFileInfo(QStringLiteral("history/wifi")).isDir());
+        QVERIFY(QFileInfo(f.path(QStringLiteral("history/lan1"))).isDir());
+        QVERIFY(QFileInfo(f.path(QStringLiteral("history/wifi"))).isDir());
         // The window stays, the field keeps its text, nothing is selected or written.
         QVERIFY(form->isVisible());
         QCOMPARE(form->nameEdit->text(), QStringLiteral("lan1"));
         QCOMPARE(f.form->queueList->selectedRow(), -1);
-        QVERIFY(!QFileInfo::exists(QStringLiteral("queues.qvx")));
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("queues.qvx"))));
         QVERIFY(f.notices.shown().isEmpty());
     }
 
@@ -228,7 +228,7 @@ private Q_SLOTS:
         f.form->addQueueWindow->addButton->click();
         QCOMPARE(f.form->queues->captions(), QList<QByteArray>{QByteArray()});
         QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("1 Queue(s)"));
-        QVERIFY(QFileInfo(QStringLiteral("history")).isDir());
+        QVERIFY(QFileInfo(f.path(QStringLiteral("history"))).isDir());
     }
 
     void addingTheSameNameTwice()
@@ -239,14 +239,14 @@ private Q_SLOTS:
         f.form->addQueueWindow->addButton->click();
         QCOMPARE(f.form->queues->captions(), (QList<QByteArray>{"lan1", "lan1"}));
         QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("2 Queue(s)"));
-        QVERIFY(QFileInfo(QStringLiteral("history/lan1")).isDir());
+        QVERIFY(QFileInfo(f.path(QStringLiteral("history/lan1"))).isDir());
     }
 
     void addingANameWhoseDirectoryHoldsGraphs()
     {
         MainWindowFixture f;
-        QVERIFY(QDir().mkpath(QStringLiteral("history/lan1")));
-        QFile graph(QStringLiteral("history/lan1/07-03-2014_23-50-05_daily.gif"));
+        QVERIFY(QDir().mkpath(f.path(QStringLiteral("history/lan1"))));
+        QFile graph(f.path(QStringLiteral("history/lan1/07-03-2014_23-50-05_daily.gif")));
         QVERIFY(graph.open(QIODevice::WriteOnly));
         graph.write("GIF89a");
         graph.close();

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -22,6 +23,11 @@ QString graphName(QDate day, GraphPeriod period, int secondsLater = 0)
 {
     const QDateTime at(day, QTime(23, 50, int(period) + secondsLater));
     return QString::fromLatin1(ArchivedGraph{ArchivedGraph::stampOf(at), period}.fileName());
+}
+
+qint64 nameStamp(std::string_view fileName)
+{
+    return ArchivedGraph::fromFileName(fileName)->stamp;
 }
 
 QStringList listed(const QString& directory, QDate from = {})
@@ -114,6 +120,7 @@ private Q_SLOTS:
     void summaryMadeWithinATickOfAChangeIsNotTrusted();
     void damagedOrForeignSummaryIsMadeAgain_data();
     void damagedOrForeignSummaryIsMadeAgain();
+    void holdsTheFirstAndLastTimesANameGives();
     void writingASummaryLeavesTheQueueDirectoryAlone();
     void unreadableDirectoryIsToldAndNoSummaryKept_data();
     void unreadableDirectoryIsToldAndNoSummaryKept();
@@ -259,6 +266,22 @@ void TestArchiveSummaries::damagedOrForeignSummaryIsMadeAgain_data()
         QVERIFY(QFile::remove(summaryOf(w)));
         QVERIFY(QFile::copy(w.summariesPath() + QStringLiteral("/bodega"), summaryOf(w)));
     });
+    // Telling the directory still, but holding a time that no graph's file name gives.
+    const auto holdingOnly = [rewrite](qint64 stamp, quint8 weeklyOffset) {
+        return rewrite([stamp, weeklyOffset](QByteArray b) {
+            std::optional<QueueSummary> summary = QueueSummary::decode(b);
+            summary->captures = {Capture{stamp, {true, true, false, false}, {0, weeklyOffset}}};
+            return summary->encode();
+        });
+    };
+    QTest::newRow("a capture a second before the first name's")
+        << holdingOnly(nameStamp("01-01-0001_00-00-00_daily.gif") - 1, 0);
+    QTest::newRow("a capture a second after the last name's")
+        << holdingOnly(nameStamp("31-12-9999_23-59-59_daily.gif") + 1, 0);
+    QTest::newRow("a graph a second after the last name's")
+        << holdingOnly(nameStamp("31-12-9999_23-59-59_daily.gif") - 29, 30);
+    QTest::newRow("a capture past the calendar's end")
+        << holdingOnly(std::numeric_limits<qint64>::max() / 2, 0);
     QTest::newRow("the same name's, from another working directory") << Damage(
         [summaryOf](const WorkDir& w) {
             WorkDir other;
@@ -283,6 +306,20 @@ void TestArchiveSummaries::damagedOrForeignSummaryIsMadeAgain()
     const WorkDir::Read again = w.read();
     QVERIFY(!again.listed);
     QCOMPARE(again.captures, listed(w.directory()));
+}
+
+void TestArchiveSummaries::holdsTheFirstAndLastTimesANameGives()
+{
+    WorkDir w;
+    writeFile(w.directory() + QStringLiteral("/01-01-0001_00-00-00_daily.gif"), {});
+    writeFile(w.directory() + QStringLiteral("/31-12-9999_23-59-59_weekly.gif"), {});
+    QVERIFY(w.read().listed);
+
+    const WorkDir::Read read = w.read();
+    QVERIFY(!read.listed);
+    QCOMPARE(read.captures, listed(w.directory()));
+    QCOMPARE(read.captures.first(), QStringLiteral("01-01 00:00:00 D---"));
+    QCOMPARE(read.captures.last(), QStringLiteral("31-12 23:59:59 -W--"));
 }
 
 // Kept outside history/, a summary's writing changes no queue's stamp, nor history/'s.

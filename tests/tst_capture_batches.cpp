@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureBatches.h"
 #include "TestFiles.h"
+#include "TestFiles.h"
+#include "WorkDirectory.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -28,12 +30,15 @@ private Q_SLOTS:
 private:
     // A queue's four graphs, written to their part files.
     std::vector<PartFile> writeQueue(const QByteArray& name);
-    // The names of a queue's four graphs as filesUnder(".") gives them, as part files or in place.
+    // The names of a queue's four graphs as filesUnder() gives them, as part files or in place.
     static QStringList namesOf(const QByteArray& queue, bool parts);
     // From now on each flush of the file system notes the files present, then flushes.
     void watchFlushes();
     // Waits for that many flushes without running the event loop.
     bool waitForFlushes(qsizetype count);
+    WorkDirectory work() const { return WorkDirectory(m_dir->path()); }
+    // "a/0.gif" in the test's directory.
+    QByteArray at(const QByteArray& name) const { return work().encodedPath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<CaptureBatches> m_batches;
@@ -46,7 +51,7 @@ private:
 void TestCaptureBatches::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    QVERIFY(m_dir->isValid());
     m_committed.clear();
     m_flushes.clear();
     m_batches = std::make_unique<CaptureBatches>(
@@ -56,17 +61,16 @@ void TestCaptureBatches::init()
 void TestCaptureBatches::cleanup()
 {
     m_batches.reset();
-    QDir::setCurrent(QDir::tempPath());
     m_dir.reset();
 }
 
 std::vector<PartFile> TestCaptureBatches::writeQueue(const QByteArray& name)
 {
-    QDir().mkpath(QString::fromLatin1(name));
+    QDir(m_dir->path()).mkpath(QString::fromLatin1(name));
     std::vector<PartFile> files(4);
     for (int i = 0; i < 4; ++i) {
         const QByteArray content = name + '/' + QByteArray::number(i);
-        if (!files[i].open(content + ".gif") || !files[i].write(content.data(), content.size()))
+        if (!files[i].open(at(content + ".gif")) || !files[i].write(content.data(), content.size()))
             return {};
     }
     return files;
@@ -86,7 +90,7 @@ void TestCaptureBatches::watchFlushes()
 {
     m_batches->setSyncFileSystem([this](int descriptor) {
         const std::lock_guard lock(m_flushMutex);
-        m_flushes.append(filesUnder(QStringLiteral(".")));
+        m_flushes.append(filesUnder(work().root()));
         m_flushed.notify_all();
         return ::syncfs(descriptor);
     });
@@ -122,8 +126,8 @@ void TestCaptureBatches::batchesHoldWholeQueuesUpToMaxFiles()
         }
     }
     QCOMPARE(m_committed.at(0).first().name, QByteArray("q0"));
-    QCOMPARE(filesUnder(QStringLiteral(".")).size(), (fullBatch + 1) * 4);
-    for (const QString& file : filesUnder(QStringLiteral(".")))
+    QCOMPARE(filesUnder(work().root()).size(), (fullBatch + 1) * 4);
+    for (const QString& file : filesUnder(work().root()))
         QVERIFY(!file.endsWith(u".part"));
 }
 
@@ -131,7 +135,7 @@ void TestCaptureBatches::aQueueStopsAtItsFirstFileThatCannotBePutInPlace()
 {
     std::vector<PartFile> broken = writeQueue("a");
     // The second graph's part file goes before the batch is committed.
-    QVERIFY(QFile::remove(QString::fromLatin1(PartFile::partName("a/1.gif"))));
+    QVERIFY(QFile::remove(QFile::decodeName(PartFile::partName(at("a/1.gif")))));
     m_batches->add({.name = "a"}, std::move(broken));
     m_batches->add({.name = "b"}, writeQueue("b"));
     m_batches->finishNow();
@@ -143,7 +147,7 @@ void TestCaptureBatches::aQueueStopsAtItsFirstFileThatCannotBePutInPlace()
     QCOMPARE(queues.at(0).outcome.failure, GraphFailure::Own::WriteError);
     QVERIFY(!queues.at(0).outcome.detail.isEmpty());
     QCOMPARE(queues.at(1).stored, 4);
-    QCOMPARE(filesUnder(QStringLiteral(".")),
+    QCOMPARE(filesUnder(work().root()),
              (QStringList{"./a/0.gif", "./b/0.gif", "./b/1.gif", "./b/2.gif", "./b/3.gif"}));
 }
 
@@ -184,7 +188,7 @@ void TestCaptureBatches::graphsGatheredAtTheEndArePutInPlace()
     m_batches->add({.name = "a"}, writeQueue("a"));
     m_batches.reset();
 
-    QCOMPARE(filesUnder(QStringLiteral(".")), namesOf("a", false));
+    QCOMPARE(filesUnder(work().root()), namesOf("a", false));
 }
 
 // One batch waits for the disk and one for the worker: the next one grows past MaxFiles instead
@@ -229,7 +233,7 @@ void TestCaptureBatches::whileTheDiskIsSlowTheNextBatchGrows()
     release();
     QTRY_VERIFY(m_batches->isIdle());
     QVERIFY(!m_batches->isFull());
-    QCOMPARE(filesUnder(QStringLiteral(".")).size(), heldQueues * 4);
+    QCOMPARE(filesUnder(work().root()).size(), heldQueues * 4);
     const std::lock_guard lock(m_flushMutex);
     QCOMPARE(flushes, 3 * 2);
 }

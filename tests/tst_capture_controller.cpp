@@ -6,6 +6,7 @@
 #include "ManualClock.h"
 #include "PartFile.h"
 #include "TemporaryWorkDir.h"
+#include "WorkDirectory.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -60,15 +61,17 @@ private Q_SLOTS:
         QFETCH(QDateTime, loadedAt);
         QFETCH(bool, captures);
 
+        TemporaryWorkDir dir; // the journal goes there
         ManualClock clock(at(10, 0, 0));
         QList<QByteArray> catalogue; // empty until loaded
         int queuesAsked = 0;
-        CaptureController controller(clock, {[&] {
-                                                 ++queuesAsked;
-                                                 return catalogue;
-                                             },
-                                             [] { return RouterConnection{"127.0.0.1:1"}; },
-                                             [] { return QStringLiteral("10:15"); }});
+        CaptureController controller(clock, dir.directory(),
+                                     {[&] {
+                                          ++queuesAsked;
+                                          return catalogue;
+                                      },
+                                      [] { return RouterConnection{"127.0.0.1:1"}; },
+                                      [] { return QStringLiteral("10:15"); }});
         QSignalSpy started(&controller, &CaptureController::started);
         for (const QDateTime& minute : minutesBeforeLoading) {
             clock.set(minute);
@@ -104,12 +107,12 @@ private Q_SLOTS:
         QFETCH(QDateTime, releasedBefore);
         QFETCH(int, capturesAtTheSaveMinute);
         TemporaryWorkDir dir; // the journal goes there
-        auto service = std::make_unique<CaptureLock>(QDir::currentPath());
+        auto service = std::make_unique<CaptureLock>(dir.directory());
         QCOMPARE(service->take(), CaptureLock::Claim::Held);
 
         ManualClock clock(at(10, 14, 0));
-        CaptureLock lock(QDir::currentPath());
-        CaptureController controller(clock, refusedSource());
+        CaptureLock lock(dir.directory());
+        CaptureController controller(clock, dir.directory(), refusedSource());
         controller.setLock(&lock);
         QSignalSpy started(&controller, &CaptureController::started);
         QSignalSpy heldElsewhere(&controller, &CaptureController::heldElsewhereChanged);
@@ -136,7 +139,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!controller.isRunning());
 
         // Once held, it is kept: another program cannot take it.
-        CaptureLock later(QDir::currentPath());
+        CaptureLock later(dir.directory());
         QCOMPARE(later.take(), CaptureLock::Claim::HeldElsewhere);
         controller.captureNow();
         QCOMPARE(started.size(), capturesAtTheSaveMinute + 1);
@@ -158,10 +161,10 @@ private Q_SLOTS:
         QFETCH(QString, holder);
         QFETCH(int, removed);
         TemporaryWorkDir dir;
-        const QString lockFile = QString::fromLatin1(CaptureLock::FileName);
-        const QString partFile = QFile::decodeName(PartFile::partName(HistoryFileName(
+        const QString lockFile = dir.directory().captureLockFile();
+        const QString partFile = dir.directory().path(PartFile::partName(HistoryFileName(
             "lan1", QDateTime::currentDateTime().addSecs(-60), GraphPeriod::Weekly)));
-        QVERIFY(QDir().mkpath(QFile::decodeName(HistoryDirectory("lan1"))));
+        QVERIFY(QDir().mkpath(dir.directory().queueDirectory("lan1")));
         QFile part(partFile);
         QVERIFY(part.open(QIODevice::WriteOnly) && part.write("GIF89a") == 6 && part.flush());
         QVERIFY(part.setFileTime(QDateTime::currentDateTime().addSecs(-60),
@@ -171,13 +174,13 @@ private Q_SLOTS:
         if (holder == u"gone")
             QVERIFY(writeLeftoverLock(lockFile, "velmora-quorvex-capture"));
         if (holder == u"capturing") {
-            otherProgram = std::make_unique<CaptureLock>(QDir::currentPath());
+            otherProgram = std::make_unique<CaptureLock>(dir.directory());
             QCOMPARE(otherProgram->take(), CaptureLock::Claim::Held);
         }
 
         ManualClock clock(at(10, 0, 0));
-        CaptureLock lock(QDir::currentPath());
-        CaptureController controller(clock, refusedSource());
+        CaptureLock lock(dir.directory());
+        CaptureController controller(clock, dir.directory(), refusedSource());
         controller.setLock(&lock);
         QSignalSpy looked(&controller, &CaptureController::leftoverPartFilesRemoved);
         controller.sourceLoaded();
@@ -198,8 +201,8 @@ private Q_SLOTS:
     {
         TemporaryWorkDir dir;
         ManualClock clock(at(10, 15, 0));
-        CaptureLock lock(QStringLiteral("/nonexistent/directory"));
-        CaptureController controller(clock, refusedSource());
+        CaptureLock lock(WorkDirectory(QStringLiteral("/nonexistent/directory")));
+        CaptureController controller(clock, dir.directory(), refusedSource());
         controller.setLock(&lock);
         QSignalSpy started(&controller, &CaptureController::started);
         controller.checkMinute();

@@ -8,6 +8,7 @@
 #include "TemporaryWorkDir.h"
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -28,13 +29,13 @@ void TestCaptureCrash::nextStartLeavesOnlyWholeGraphs()
     TemporaryWorkDir dir;
     FakeRouter router;
     QVERIFY(router.listen());
-    QStringList arguments{QString::fromLatin1(router.node())};
+    QStringList arguments{dir.directory().root(), QString::fromLatin1(router.node())};
     // A full first batch, then a second of 16 graphs.
     const int queues = int(CaptureBatches::MaxFiles / 4) + 4;
     for (int i = 0; i < queues; ++i) {
         const QByteArray queue = "queue" + QByteArray::number(i);
         router.addQueue(queue);
-        QVERIFY(QDir().mkpath(QString::fromLocal8Bit(HistoryDirectory(queue))));
+        QVERIFY(QDir().mkpath(dir.directory().queueDirectory(queue)));
         arguments.append(QString::fromLatin1(queue));
     }
 
@@ -44,8 +45,8 @@ void TestCaptureCrash::nextStartLeavesOnlyWholeGraphs()
     QVERIFY(ended.wait(20000));
     QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
 
-    const auto history = [] {
-        QStringList files = filesUnder(QStringLiteral("."));
+    const auto history = [&dir] {
+        QStringList files = filesUnder(dir.directory().root());
         files.removeIf([](const QString& file) { return !file.startsWith(u"./history/"); });
         return files;
     };
@@ -56,7 +57,7 @@ void TestCaptureCrash::nextStartLeavesOnlyWholeGraphs()
     QCOMPARE(graphs.size(), qsizetype(CaptureBatches::MaxFiles));
     QCOMPARE(parts.size(), 16);
     for (const QString& graph : std::as_const(graphs)) {
-        QFile file(graph);
+        QFile file(dir.directory().path(graph));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray queue = graph.section(u'/', 2, 2).toLatin1();
         GraphPeriod period = GraphPeriod::Daily;
@@ -67,9 +68,9 @@ void TestCaptureCrash::nextStartLeavesOnlyWholeGraphs()
         QCOMPARE(file.readAll(), router.graph(queue, period));
     }
 
-    CaptureLock lock(QDir::currentPath());
+    CaptureLock lock(dir.directory());
     ManualClock clock(QDateTime::currentDateTime());
-    CaptureController next(clock,
+    CaptureController next(clock, dir.directory(),
                            {[] { return QList<QByteArray>(); }, [] { return RouterConnection(); },
                             [] { return QStringLiteral("23:50"); }});
     next.setLock(&lock);

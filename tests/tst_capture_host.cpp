@@ -55,7 +55,7 @@ private Q_SLOTS:
         QFETCH(QDateTime, startedAt);
         QFETCH(QDateTime, loadedAt);
         QFETCH(int, captures);
-        CaptureHost host(m_clock, m_dir.path(), source(), nullptr);
+        CaptureHost host(m_clock, WorkDirectory(m_dir.path()), source(), nullptr);
         QSignalSpy started(&host.controller(), &CaptureController::started);
         m_clock.set(startedAt);
         host.start();
@@ -74,7 +74,7 @@ private Q_SLOTS:
     // (the service reads its files again there) counts for that same minute.
     void newMinuteIsToldBeforeTheCheck()
     {
-        CaptureHost host(m_clock, m_dir.path(), source(), nullptr);
+        CaptureHost host(m_clock, WorkDirectory(m_dir.path()), source(), nullptr);
         QSignalSpy started(&host.controller(), &CaptureController::started);
         QSignalSpy ticked(&host, &CaptureHost::ticked);
         QSignalSpy minutes(&host, &CaptureHost::minuteChanged);

@@ -2,6 +2,7 @@
 #include "CaptureJournal.h"
 #include "JournalFormat.h"
 #include "TestFiles.h"
+#include "WorkDirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,7 +151,7 @@ private Q_SLOTS:
     void oneFileAMonthStartingWithTheColumnNames()
     {
         QTemporaryDir dir;
-        CaptureJournal journal(dir.path());
+        CaptureJournal journal(WorkDirectory(dir.path()));
         journal.add({Stamp, "a", 4, {}, 10});
         QVERIFY(!QFile::exists(dir.filePath("capturas-2014-12.log"))); // not before the flush
         QVERIFY(journal.flush());
@@ -166,7 +167,7 @@ private Q_SLOTS:
                  QByteArray("fecha\tqueue\tresultado\tmotivo\tduracion_ms\n"
                             "2015-01-01 00:00:03\tc\tcompleto\t\t20\n"));
         // A later run appends to the month's file.
-        CaptureJournal later(dir.path());
+        CaptureJournal later(WorkDirectory(dir.path()));
         later.add({Stamp.addDays(1), "a", 4, {}, 11});
         QVERIFY(later.flush());
         QCOMPARE(readFile(dir.filePath("capturas-2014-12.log")).count('\n'), 4);
@@ -176,7 +177,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("capturas-2014-12.log")));
-        CaptureJournal journal(dir.path());
+        CaptureJournal journal(WorkDirectory(dir.path()));
         journal.add({Stamp, "a", 4, {}, 10});
         QString error;
         QVERIFY(!journal.flush(&error));

@@ -3,10 +3,12 @@
 #include "CaptureJournalReader.h"
 #include "JournalFormat.h"
 #include "TestFiles.h"
+#include "WorkDirectory.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -24,6 +26,8 @@ private Q_SLOTS:
     void parseLine_data();
     void parseLine();
     void readsTheMonthsOfTheRange();
+    void endsOnAnyRange_data();
+    void endsOnAnyRange();
     void fileName();
     void oneQueueOnly();
     void readsWhatTheCaptureWrites();
@@ -125,6 +129,37 @@ void TestCaptureJournalReader::readsTheMonthsOfTheRange()
                 .isEmpty());
 }
 
+// A range with no date, or reaching past the years a file name holds, is read to its end: the
+// months are never counted past the calendar's.
+void TestCaptureJournalReader::endsOnAnyRange_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<bool>("found");
+    const int lastYear = std::numeric_limits<int>::max();
+    QTest::newRow("no dates") << QDate() << QDate() << false;
+    QTest::newRow("no start") << QDate() << QDate(2026, 12, 31) << false;
+    QTest::newRow("no end") << QDate(2026, 12, 1) << QDate() << false;
+    QTest::newRow("the calendar's last month")
+        << QDate(lastYear, 12, 1) << QDate(lastYear, 12, 31) << false;
+    QTest::newRow("past the years a name holds")
+        << QDate(10000, 1, 1) << QDate(10000, 2, 1) << false;
+    QTest::newRow("from before them to the calendar's end")
+        << QDate(-40000, 1, 1) << QDate(lastYear, 12, 31) << true;
+}
+
+void TestCaptureJournalReader::endsOnAnyRange()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(bool, found);
+    QTemporaryDir dir;
+    writeFile(QDir(dir.path()).filePath(QStringLiteral("capturas-2026-12.log")),
+          Header + "2026-12-15 23:50:04\toficina\tfalló diario\tcorte\t10\n");
+    const CaptureJournalReader journal = CaptureJournalReader::read(dir.path(), from, to);
+    QCOMPARE(journal.find("oficina", QDate(2026, 12, 15)) != nullptr, found);
+}
+
 void TestCaptureJournalReader::fileName()
 {
     QCOMPARE(JournalFormat::fileName(QDate(2026, 3, 1)), QStringLiteral("capturas-2026-03.log"));
@@ -150,7 +185,7 @@ void TestCaptureJournalReader::readsWhatTheCaptureWrites()
     QTemporaryDir dir;
     const QDateTime stamp(QDate(2026, 12, 14), QTime(23, 50, 7));
     const QByteArray oddName = QByteArray("a\tb\n") + char(0xF1);
-    CaptureJournal written(dir.path());
+    CaptureJournal written(WorkDirectory(dir.path()));
     written.add(
         {stamp, oddName, 0, QStringLiteral("no es una imagen GIF: ERROR: INVALID ID!"), 12});
     written.add({stamp, "semana", 1, QStringLiteral("HTTP 404: Not Found"), 30});

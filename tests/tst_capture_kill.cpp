@@ -30,8 +30,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString journalPath = dir.filePath(JournalFormat::fileName(QDate(2014, 12, 15)));
         QProcess child;
-        child.setWorkingDirectory(dir.path());
-        child.start(QStringLiteral(VQ_CAPTURE_CHILD), {QString::number(Queues)});
+        child.start(QStringLiteral(VQ_CAPTURE_CHILD), {dir.path(), QString::number(Queues)});
         QVERIFY(child.waitForStarted());
         const auto lines = [&journalPath] { return readFile(journalPath).count('\n'); };
         QTRY_VERIFY_WITH_TIMEOUT(lines() > linesBeforeKill || child.state() == QProcess::NotRunning,

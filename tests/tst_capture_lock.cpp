@@ -2,6 +2,7 @@
 #include "CaptureLock.h"
 #include "LeftoverLock.h"
 #include "WithoutAccessOverride.h"
+#include "WorkDirectory.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,8 +25,8 @@ private Q_SLOTS:
     void oneHolderAtATime()
     {
         QTemporaryDir dir;
-        auto first = std::make_unique<CaptureLock>(dir.path());
-        CaptureLock second(dir.path());
+        auto first = std::make_unique<CaptureLock>(WorkDirectory(dir.path()));
+        CaptureLock second(WorkDirectory(dir.path()));
         QCOMPARE(first->take(), CaptureLock::Claim::Held);
         QCOMPARE(first->take(), CaptureLock::Claim::Held); // kept, not taken twice
         QCOMPARE(second.take(), CaptureLock::Claim::HeldElsewhere);
@@ -42,12 +43,12 @@ private Q_SLOTS:
     void takenAheadIsHeld()
     {
         QTemporaryDir dir;
-        CaptureLock lock(dir.path());
+        CaptureLock lock(WorkDirectory(dir.path()));
         lock.takeAhead();
         QCOMPARE(lock.tookAhead(), CaptureLock::Claim::Held);
         QVERIFY(lock.isHeld());
         QCOMPARE(lock.take(), CaptureLock::Claim::Held);
-        CaptureLock other(dir.path());
+        CaptureLock other(WorkDirectory(dir.path()));
         QCOMPARE(other.take(), CaptureLock::Claim::HeldElsewhere);
     }
 
@@ -55,9 +56,9 @@ private Q_SLOTS:
     void takeAfterAHolderFoundAheadTriesAgain()
     {
         QTemporaryDir dir;
-        auto holder = std::make_unique<CaptureLock>(dir.path());
+        auto holder = std::make_unique<CaptureLock>(WorkDirectory(dir.path()));
         QCOMPARE(holder->take(), CaptureLock::Claim::Held);
-        CaptureLock lock(dir.path());
+        CaptureLock lock(WorkDirectory(dir.path()));
         lock.takeAhead();
         QCOMPARE(lock.tookAhead(), CaptureLock::Claim::HeldElsewhere);
         QVERIFY(!lock.isHeld());
@@ -69,11 +70,11 @@ private Q_SLOTS:
     void whenTriedFollowsTheTry()
     {
         QTemporaryDir dir;
-        CaptureLock lock(dir.path());
+        CaptureLock lock(WorkDirectory(dir.path()));
         std::atomic<bool> heldWhenTold = false;
         lock.takeAhead([&] {
             QThread::msleep(50); // what it uses must outlive this, however slow it is
-            heldWhenTold = QFile::exists(dir.filePath(QString::fromLatin1(CaptureLock::FileName)));
+            heldWhenTold = QFile::exists(WorkDirectory(dir.path()).captureLockFile());
         });
         QCOMPARE(lock.tookAhead(), CaptureLock::Claim::Held);
         QVERIFY(heldWhenTold);
@@ -83,7 +84,7 @@ private Q_SLOTS:
     void taskOnTheCallersThreadIsWaitedFor()
     {
         QTemporaryDir dir;
-        CaptureLock lock(dir.path());
+        CaptureLock lock(WorkDirectory(dir.path()));
         std::jthread caller([task = lock.takeAheadTask()] {
             QThread::msleep(50); // told late, after the calls below have begun to wait
             task();
@@ -103,10 +104,10 @@ private Q_SLOTS:
     {
         QFETCH(bool, takenAhead);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QString::fromLatin1(CaptureLock::FileName));
+        const QString path = WorkDirectory(dir.path()).captureLockFile();
         QVERIFY(writeLeftoverLock(path, "velmora-quorvex-capture"));
 
-        CaptureLock lock(dir.path());
+        CaptureLock lock(WorkDirectory(dir.path()));
         if (takenAhead)
             lock.takeAhead();
         QCOMPARE(lock.take(), CaptureLock::Claim::Held);
@@ -122,9 +123,9 @@ private Q_SLOTS:
         if (!asUser.active())
             QSKIP("root's access override cannot be switched off here");
         QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0500) == 0);
-        CaptureLock lock(dir.path());
+        CaptureLock lock(WorkDirectory(dir.path()));
         QCOMPARE(lock.take(), CaptureLock::Claim::Unavailable);
-        QVERIFY2(lock.errorString().contains(QString::fromLatin1(CaptureLock::FileName)),
+        QVERIFY2(lock.errorString().contains(QString::fromLatin1(WorkDirectory::CaptureLockName)),
                  qPrintable(lock.errorString()));
         ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
     }

@@ -17,6 +17,7 @@
 #include "SettingsFile.h"
 #include "StatusBar.h"
 #include "TestFiles.h"
+#include "WorkDirectory.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -97,6 +98,7 @@ class TestCaptureService : public QObject
 
     QString path(const QString& name) const { return m_dir->filePath(name); }
     QString directory() const { return m_dir->path(); }
+    WorkDirectory work() const { return WorkDirectory(directory()); }
     QString clockFile() const { return m_clockDir.filePath(QStringLiteral("now")); }
     void setClock(const QDateTime& now)
     {
@@ -113,24 +115,26 @@ class TestCaptureService : public QObject
         QList<QueueEntry> entries;
         for (const QByteArray& queue : queues) {
             entries.append({queue, 0, {}});
-            QVERIFY(QDir(directory()).mkpath(QString::fromLocal8Bit(HistoryDirectory(queue))));
+            QVERIFY(QDir().mkpath(work().queueDirectory(queue)));
             if (!queue.startsWith("gone"))
                 m_router->addQueue(queue);
         }
-        QVERIFY(CatalogueFile::write(path(QString::fromLatin1(CatalogueFile::FileName)), entries,
-                                     nullptr));
-        QVERIFY(SettingsFile::write(path(QString::fromLatin1(SettingsFile::FileName)),
+        QVERIFY(CatalogueFile::write(work().catalogueFile(), entries, nullptr));
+        QVERIFY(SettingsFile::write(work().settingsFile(),
                                     {QString::fromLatin1(m_router->node()), saveTime}, nullptr));
     }
     QStringList stored(const QByteArray& queue) const
     {
-        return QDir(path(QString::fromLocal8Bit(HistoryDirectory(queue))))
-            .entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return QDir(work().queueDirectory(queue)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
     QStringList partFiles() const
     {
-        QStringList found = filesUnder(path(QStringLiteral("history")));
-        found.removeIf([](const QString& file) { return !file.endsWith(u".part"); });
+        const QString history = path(QStringLiteral("history"));
+        QStringList found;
+        for (const QString& file : filesUnder(history)) {
+            if (file.endsWith(u".part"))
+                found.append(history + file.mid(1));
+        }
         return found;
     }
     QList<QByteArray> journalRecords() const
@@ -173,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(records.size(), 2);
         QVERIFY(records.at(0).startsWith("2014-12-15 23:50:04\tlan1\tcompleto\t\t"));
         QVERIFY(records.at(1).startsWith("2014-12-15 23:50:04\twifi\tcompleto\t\t"));
-        QVERIFY(!QFile::exists(path(QString::fromLatin1(CaptureLock::FileName))));
+        QVERIFY(!QFile::exists(work().captureLockFile()));
     }
 
     void onceTellsWhyItEndsAsItDoes_data()
@@ -236,7 +240,7 @@ private Q_SLOTS:
 
         first->process.kill();
         QVERIFY(first->waitForEnd());
-        QVERIFY(QFile::exists(path(QString::fromLatin1(CaptureLock::FileName))));
+        QVERIFY(QFile::exists(work().captureLockFile()));
         Service next(clockFile(), {QStringLiteral("--once"), directory()});
         QVERIFY(next.waitForEnd());
         QCOMPARE(next.exitCode(), 0);
@@ -303,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(::kill(pid_t(killed.process.processId()), SIGKILL), 0);
         QVERIFY(killed.waitForEnd());
         QCOMPARE(partFiles(), leftBehind);
-        QVERIFY(QFile::exists(path(QString::fromLatin1(CaptureLock::FileName))));
+        QVERIFY(QFile::exists(work().captureLockFile()));
 
         writeDirectory({"q01"}, QStringLiteral("23:50"));
         Service next(clockFile(), {QStringLiteral("--once"), directory()});
@@ -337,7 +341,7 @@ private Q_SLOTS:
         writeDirectory(queues, QStringLiteral("23:50"));
         const RouterConnection trusted = router.trusted();
         QVERIFY(SettingsFile::write(
-            path(QString::fromLatin1(SettingsFile::FileName)),
+            work().settingsFile(),
             {QString::fromLatin1(trusted.node), QStringLiteral("23:50"), trusted.pinnedKey},
             nullptr));
         Service service(clockFile(), {QStringLiteral("--once"), directory()});
@@ -394,7 +398,7 @@ private Q_SLOTS:
         QVERIFY(service->waitForEnd(10000));
         QCOMPARE(service->exitCode(), 0);
         QCOMPARE(service->lines().size(), 5);
-        QVERIFY(!QFile::exists(path(QString::fromLatin1(CaptureLock::FileName))));
+        QVERIFY(!QFile::exists(work().captureLockFile()));
     }
 
     // No display, no X: neither the binary nor anything it loads, libcurl's chain included, is
@@ -432,15 +436,14 @@ private Q_SLOTS:
         auto service = startService({directory()});
         QTRY_VERIFY_WITH_TIMEOUT(service->hasLineStarting(QStringLiteral("capturando en ")), 20000);
 
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(directory());
         ScriptedNotices notices;
         RecordingUrlOpener opener;
         FakeTrayHost tray;
         ManualClock clock(Start);
-        CaptureLock lock(directory()); // as the program's start makes it
+        CaptureLock lock(work()); // as the program's start makes it
         auto form = std::make_unique<MainWindow>(Services{.notices = notices,
                                                           .clock = clock,
+                                                          .workDirectory = work(),
                                                           .urlOpener = &opener,
                                                           .trayHost = &tray,
                                                           .captureLock = &lock});
@@ -492,7 +495,6 @@ private Q_SLOTS:
         QVERIFY(late.waitForEnd());
         QCOMPARE(late.exitCode(), 2);
         form.reset();
-        QDir::setCurrent(previous);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "QueueListModel.h"
 #include "TestFiles.h"
 #include "WithoutAccessOverride.h"
+#include "WorkDirectory.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -40,8 +41,6 @@ char* toString(ReadStatus status)
 
 namespace {
 
-const QString Path = QString::fromLatin1(FileName);
-
 QueueEntry entry(const QByteArray& caption, qint32 imageIndex = 0, QList<QByteArray> subItems = {})
 {
     return QueueEntry{caption, imageIndex, std::move(subItems)};
@@ -78,9 +77,22 @@ QByteArray fileOf(const QList<QueueEntry>& entries)
     return out;
 }
 
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
 QString nativeAbsolute(const QString& path)
 {
-    return QDir::toNativeSeparators(QDir::current().absoluteFilePath(path));
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
 // The system's description after "<action> \"<full path>\". ", checked for the error box's form.
@@ -135,7 +147,6 @@ class TestCatalogueFile : public QObject
 
 private Q_SLOTS:
     void init();
-    void cleanup();
 
     void writesExactBytes_data();
     void writesExactBytes();
@@ -167,20 +178,26 @@ private Q_SLOTS:
     void unreadableFileThatCannotMoveNamesTheCause();
 
 private:
-    std::optional<QTemporaryDir> m_dir;
+    // Everything in the directory, hidden names included, so left-over temporaries show.
+    QStringList listing() const;
+
+    QTemporaryDir m_dir; // emptied for each test
+    const QString Path = WorkDirectory(m_dir.path()).catalogueFile();
 };
 
 void TestCatalogueFile::init()
 {
-    m_dir.emplace();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir(m_dir.path()).removeRecursively());
+    QVERIFY(QDir().mkpath(m_dir.path()));
 }
 
-void TestCatalogueFile::cleanup()
+QStringList TestCatalogueFile::listing() const
 {
-    QDir::setCurrent(QDir::rootPath());
-    m_dir.reset();
+    QStringList paths;
+    for (const QString& name : namesIn(m_dir.path()))
+        paths.append(m_dir.filePath(name));
+    return paths;
 }
 
 void TestCatalogueFile::writesExactBytes_data()
@@ -410,7 +427,7 @@ void TestCatalogueFile::unreadableFileGivesOpenError()
     QFETCH(QString, path);
 
     if (path == Path)
-        QVERIFY(QDir::current().mkdir(Path));
+        QVERIFY(QDir().mkdir(Path));
     const ReadResult result = read(path);
     QCOMPARE(result.status, ReadStatus::OpenFailed);
     QVERIFY(result.entries.isEmpty());
@@ -419,14 +436,14 @@ void TestCatalogueFile::unreadableFileGivesOpenError()
 
 void TestCatalogueFile::writeOverDirectoryFailsAndLeavesIt()
 {
-    QVERIFY(QDir::current().mkdir(Path));
-    writeFile(Path + QStringLiteral("/inside"), "kept");
-    const QStringList before = namesIn(QStringLiteral("."));
+    QVERIFY(QDir().mkdir(Path));
+    put(Path + QStringLiteral("/inside"), "kept");
+    const QStringList before = listing();
 
     QString error;
     QVERIFY(!write(Path, QList<QueueEntry>{entry("lan1")}, &error));
     verifyFileError(error, QStringLiteral("Cannot create file"), Path);
-    QCOMPARE(namesIn(QStringLiteral(".")), before);
+    QCOMPARE(listing(), before);
     QVERIFY(QFileInfo(Path).isDir());
     QCOMPARE(readFile(Path + QStringLiteral("/inside")), QByteArray("kept"));
 }
@@ -464,14 +481,14 @@ void TestCatalogueFile::writerRefusesWhatDoesNotFit()
     QVERIFY(!write(Path, entries, &error));
     QVERIFY2(error.contains(what), qPrintable(error));
     QCOMPARE(readFile(Path), old);
-    QCOMPARE(namesIn(QStringLiteral(".")), QStringList{Path});
+    QCOMPARE(listing(), QStringList{Path});
 }
 
 void TestCatalogueFile::writeLeavesNoTemporaries()
 {
     writeFile(Path, fileOf({entry("old")}));
     QVERIFY(write(Path, mixedEntries(), nullptr));
-    QCOMPARE(namesIn(QStringLiteral(".")), QStringList{Path});
+    QCOMPARE(listing(), QStringList{Path});
     QCOMPARE(readFile(Path), fileOf(mixedEntries()));
 }
 
@@ -492,7 +509,7 @@ void TestCatalogueFile::failedWriteKeepsOldFile()
     QVERIFY(!written);
     verifyFileError(error, QStringLiteral("Cannot create file"), Path);
     QCOMPARE(readFile(Path), old);
-    QCOMPARE(namesIn(QStringLiteral(".")), QStringList{Path});
+    QCOMPARE(listing(), QStringList{Path});
 #else
     QSKIP("needs a file size limit");
 #endif
@@ -502,7 +519,7 @@ void TestCatalogueFile::backupOfMissingFileIsNothingToDo()
 {
     QString error;
     QVERIFY(keepBackup(Path, QDateTime::currentDateTime(), &error));
-    QVERIFY(namesIn(QStringLiteral(".")).isEmpty());
+    QVERIFY(listing().isEmpty());
 }
 
 void TestCatalogueFile::backupNeverOverwrites()
@@ -518,7 +535,7 @@ void TestCatalogueFile::backupNeverOverwrites()
         QString error;
         QVERIFY2(keepBackup(Path, now, &error), qPrintable(error));
         QCOMPARE(readFile(Path), versions[i]);
-        QCOMPARE(namesIn(QStringLiteral(".")).size(), i + 2);
+        QCOMPARE(listing().size(), i + 2);
         for (int j = 0; j <= i; ++j)
             QCOMPARE(readFile(names[j]), versions[j]);
     }
@@ -538,7 +555,7 @@ void TestCatalogueFile::uncopyableFileMovesAside()
         kept = keepBackup(Path, QDateTime::currentDateTime(), &error);
     }
     QVERIFY2(kept, qPrintable(error));
-    QCOMPARE(namesIn(QStringLiteral(".")), QStringList{Path + QStringLiteral(".bak")});
+    QCOMPARE(listing(), QStringList{Path + QStringLiteral(".bak")});
     QCOMPARE(readFile(Path + QStringLiteral(".bak")), old);
 #else
     QSKIP("needs a file size limit");
@@ -568,7 +585,7 @@ void TestCatalogueFile::backupNameTakenMeanwhileTriesTheNext()
     }
     QVERIFY2(kept, qPrintable(error));
     const QString next = Path + QStringLiteral(".bak-20240309-070504");
-    QCOMPARE(namesIn(QStringLiteral(".")), (QStringList{Path + QStringLiteral(".bak"), next}));
+    QCOMPARE(listing(), (QStringList{Path + QStringLiteral(".bak"), next}));
     QCOMPARE(readFile(Path + QStringLiteral(".bak")), QByteArray("another program's file"));
     QCOMPARE(readFile(next), old);
 #else
@@ -588,7 +605,7 @@ void TestCatalogueFile::unreadableFileMovesAsideNeverOverAnother()
     QVERIFY2(keepBackup(Path, QDateTime(QDate(2024, 3, 9), QTime(7, 5, 4)), &error),
              qPrintable(error));
     const QString moved = Path + QStringLiteral(".bak-20240309-070504");
-    QCOMPARE(namesIn(QStringLiteral(".")), (QStringList{Path + QStringLiteral(".bak"), moved}));
+    QCOMPARE(listing(), (QStringList{Path + QStringLiteral(".bak"), moved}));
     QCOMPARE(readFile(Path + QStringLiteral(".bak")), QByteArray("older backup"));
     QVERIFY(QFile::setPermissions(moved, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QCOMPARE(readFile(moved), QByteArray("unreadable catalogue"));
@@ -601,15 +618,14 @@ void TestCatalogueFile::unreadableFileThatCannotMoveNamesTheCause()
         QSKIP("file permissions cannot be made to hold here");
     writeFile(Path, "unreadable catalogue");
     QVERIFY(QFile::setPermissions(Path, QFileDevice::WriteOwner));
-    const QFileDevice::Permissions dirPermissions = QFile::permissions(QDir::currentPath());
-    QVERIFY(
-        QFile::setPermissions(QDir::currentPath(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QFileDevice::Permissions dirPermissions = QFile::permissions(m_dir.path());
+    QVERIFY(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     QString error;
     const bool kept = keepBackup(Path, QDateTime::currentDateTime(), &error);
-    QVERIFY(QFile::setPermissions(QDir::currentPath(), dirPermissions));
+    QVERIFY(QFile::setPermissions(m_dir.path(), dirPermissions));
     QVERIFY(!kept);
     verifyFileError(error, QStringLiteral("Cannot open file"), Path);
-    QCOMPARE(namesIn(QStringLiteral(".")), QStringList{Path});
+    QCOMPARE(listing(), QStringList{Path});
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueFile)

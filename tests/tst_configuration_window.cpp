@@ -345,9 +345,10 @@ private Q_SLOTS:
         QVERIFY(!form->isVisible());
         QCOMPARE(f.form->saveTime.text(), QStringLiteral("07:30"));
         QCOMPARE(node.count() + saveTime.count(), 0);
-        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{"configuracion.ini"});
-        QCOMPARE(readFile("configuracion.ini"), QByteArray("nodo=192.168.88.1\nhorario=07:30\n"));
+        QCOMPARE(readFile(f.path("configuracion.ini")),
+                 QByteArray("nodo=192.168.88.1\nhorario=07:30\n"));
     }
 
     void enterAndEscapeDoNothing()
@@ -403,18 +404,18 @@ private Q_SLOTS:
             form->saveButton->click();
         else if (howHidden == QLatin1String("close box"))
             QVERIFY(form->close());
-        QCOMPARE(QFile::exists(QStringLiteral("configuracion.ini")),
+        QCOMPARE(QFile::exists(f.path("configuracion.ini")),
                  howHidden != QLatin1String("program end"));
         f.notices.answerNext(NoticeAnswer::Yes);
         QVERIFY(f.form->close());
-        const QByteArray catalogue = readFile("queues.qvx");
+        const QByteArray catalogue = readFile(f.path("queues.qvx"));
 
-        f.form = std::make_unique<MainWindow>(Services{f.notices, f.clock});
+        f.form = std::make_unique<MainWindow>(Services{f.notices, f.clock, f.directory});
         QCOMPARE(f.form->configurationWindow->nodeEdit->text(), QStringLiteral("10.0.0.1"));
         QCOMPARE(f.form->configurationWindow->saveTimeEdit->text(), QStringLiteral("06:00"));
         QCOMPARE(f.form->routerAddress.text(), QStringLiteral("10.0.0.1"));
         QCOMPARE(f.form->saveTime.text(), QStringLiteral("06:00"));
-        QCOMPARE(readFile("queues.qvx"), catalogue);
+        QCOMPARE(readFile(f.path("queues.qvx")), catalogue);
 
         // The first keystroke extends the stored text, not the default.
         TextInput::type(f.form->configurationWindow->nodeEdit, QStringLiteral("0"));
@@ -446,9 +447,10 @@ private Q_SLOTS:
         TextInput::type(form->nodeEdit, typed);
         QCOMPARE(f.form->routerAddress.text(), typed);
         form->saveButton->click();
-        QCOMPARE(readFile("configuracion.ini"), "nodo=" + typed.toLatin1() + "\nhorario=23:50\n");
+        QCOMPARE(readFile(f.path("configuracion.ini")),
+                 "nodo=" + typed.toLatin1() + "\nhorario=23:50\n");
 
-        f.form = std::make_unique<MainWindow>(Services{f.notices, f.clock});
+        f.form = std::make_unique<MainWindow>(Services{f.notices, f.clock, f.directory});
         QCOMPARE(f.form->configurationWindow->nodeEdit->text(), nextRun);
         QCOMPARE(f.form->routerAddress.text(), nextRun);
     }
@@ -459,13 +461,13 @@ private Q_SLOTS:
         f.notices.answerNext(NoticeAnswer::Yes);
         f.form->show();
         QVERIFY(f.form->close());
-        QVERIFY(!QFile::exists(QStringLiteral("configuracion.ini")));
+        QVERIFY(!QFile::exists(f.path("configuracion.ini")));
     }
 
     void aFailedWriteIsShownOncePerRun()
     {
         MainWindowFixture f;
-        QVERIFY(QDir().mkdir(QStringLiteral("configuracion.ini"))); // cannot be replaced by a file
+        QVERIFY(QDir().mkdir(f.path("configuracion.ini"))); // cannot be replaced by a file
         ConfigurationWindow* form = f.form->configurationWindow;
         for (const QString& time : {QStringLiteral("06:00"), QStringLiteral("07:00")}) {
             f.form->onConfigureClicked();

@@ -19,13 +19,18 @@ class TestDirectoryRemoval : public QObject
 
     QTemporaryDir m_dir;
 
+    // Names from the test's directory, as text and as the bytes the file system takes.
+    QString at(const QString& relative) const { return m_dir.filePath(relative); }
+    QByteArray rawAt(const QByteArray& relative) const
+    {
+        return QFile::encodeName(m_dir.path()) + '/' + relative;
+    }
+
 private Q_SLOTS:
     void init()
     {
-        QVERIFY(QDir::setCurrent(m_dir.path()));
         QVERIFY(QDir(m_dir.path()).removeRecursively());
         QVERIFY(QDir().mkpath(m_dir.path()));
-        QVERIFY(QDir::setCurrent(m_dir.path()));
     }
 
     void removesAnEmptyDirectory_data()
@@ -39,11 +44,11 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, path);
         QFETCH(QString, gone);
-        QVERIFY(QDir().mkpath(QStringLiteral("history/lan1")));
+        QVERIFY(QDir().mkpath(at(QStringLiteral("history/lan1"))));
         if (gone == QLatin1String("history"))
-            QVERIFY(QDir().rmdir(QStringLiteral("history/lan1")));
-        QCOMPARE(removeEmptyDirectory(path), 0);
-        QVERIFY(!QFileInfo::exists(gone));
+            QVERIFY(QDir().rmdir(at(QStringLiteral("history/lan1"))));
+        QCOMPARE(removeEmptyDirectory(rawAt(path)), 0);
+        QVERIFY(!QFileInfo::exists(at(gone)));
     }
 
     void failures_data()
@@ -77,41 +82,42 @@ private Q_SLOTS:
         QFETCH(QByteArray, path);
         QFETCH(int, code);
         for (const QString& dir : dirs)
-            QVERIFY(QDir().mkpath(dir));
+            QVERIFY(QDir().mkpath(at(dir)));
         for (const QString& file : files)
-            writeFile(file, {});
-        QCOMPARE(removeEmptyDirectory(path), code);
+            writeFile(at(file), {});
+        QCOMPARE(removeEmptyDirectory(rawAt(path)), code);
         for (const QString& dir : dirs)
-            QVERIFY(QFileInfo(dir).isDir());
+            QVERIFY(QFileInfo(at(dir)).isDir());
         for (const QString& file : files)
-            QVERIFY(QFileInfo(file).isFile());
+            QVERIFY(QFileInfo(at(file)).isFile());
     }
 
     void deniedByTheParent()
     {
-        QVERIFY(QDir().mkpath(QStringLiteral("history/lan1")));
+        QVERIFY(QDir().mkpath(at(QStringLiteral("history/lan1"))));
         QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
-        QVERIFY(QFile::setPermissions(QStringLiteral("history"), readOnly));
-        if (QFileInfo(QStringLiteral("history")).isWritable()) {
-            QFile::setPermissions(QStringLiteral("history"), readOnly | QFile::WriteOwner);
+        QVERIFY(QFile::setPermissions(at(QStringLiteral("history")), readOnly));
+        if (QFileInfo(at(QStringLiteral("history"))).isWritable()) {
+            QFile::setPermissions(at(QStringLiteral("history")), readOnly | QFile::WriteOwner);
             QSKIP("this user may write into a read-only directory");
         }
-        const int code = removeEmptyDirectory("./history/lan1");
-        QFile::setPermissions(QStringLiteral("history"), readOnly | QFile::WriteOwner);
+        const int code = removeEmptyDirectory(rawAt("./history/lan1"));
+        QFile::setPermissions(at(QStringLiteral("history")), readOnly | QFile::WriteOwner);
         QCOMPARE(code, IoError::AccessDenied);
-        QVERIFY(QFileInfo(QStringLiteral("history/lan1")).isDir());
+        QVERIFY(QFileInfo(at(QStringLiteral("history/lan1"))).isDir());
     }
 
 #ifdef Q_OS_UNIX
     // Raw bytes reach the file system unchanged, whatever the locale makes of them.
     void removesANameThatDoesNotDecode()
     {
-        const QByteArray name("./history/caf\xe9");
-        QVERIFY(QDir().mkpath(QStringLiteral("history")));
+        const QByteArray name = rawAt("./history/caf\xe9");
+        QVERIFY(QDir().mkpath(at(QStringLiteral("history"))));
         QCOMPARE(::mkdir(name.constData(), 0700), 0);
         QCOMPARE(removeEmptyDirectory(name), 0);
-        QCOMPARE(QDir(QStringLiteral("history")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-                 QStringList());
+        QCOMPARE(
+            QDir(at(QStringLiteral("history"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+            QStringList());
     }
 #endif
 };

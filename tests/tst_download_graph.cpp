@@ -4,6 +4,7 @@
 #include "GraphAddress.h"
 #include "GraphOutcome.h"
 #include "TestFiles.h"
+#include "WorkDirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +77,12 @@ private:
     }
     // The outcome, or nothing when finished() did not come.
     std::optional<bool> run(const QByteArray& address, const QByteArray& file);
+    // The files are named from the test's directory: "history/office/...".
+    QByteArray at(const QByteArray& name) const
+    {
+        return QFile::encodeName(m_dir->path()) + '/' + name;
+    }
+    QString path(const QByteArray& name) const { return QFile::decodeName(at(name)); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeRouter> m_router;
@@ -87,8 +94,7 @@ void TestDownloadGraph::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    QVERIFY(QDir().mkpath(QStringLiteral("history/office")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("history/office")));
     m_router = std::make_unique<FakeRouter>();
     QVERIFY(m_router->listen());
     m_router->addQueue(Office);
@@ -99,14 +105,13 @@ void TestDownloadGraph::cleanup()
 {
     m_download.reset();
     m_router.reset();
-    QDir::setCurrent(QDir::tempPath());
     m_dir.reset();
 }
 
 std::optional<bool> TestDownloadGraph::run(const QByteArray& address, const QByteArray& file)
 {
     QSignalSpy finished(m_download.get(), &DownloadGraph::finished);
-    if (!m_download->start(address, file))
+    if (!m_download->start(address, at(file)))
         return std::nullopt;
     if (!finished.isEmpty()) // never from inside start()
         return std::nullopt;
@@ -129,8 +134,8 @@ void TestDownloadGraph::storesAWholeGif()
     m_router->setGraph(Office, GraphPeriod::Daily, gif);
 
     QCOMPARE(run(address(), m_file), std::optional<bool>(true));
-    QCOMPARE(readFile(QFile::decodeName(m_file)), gif);
-    QCOMPARE(filesUnder(QStringLiteral(".")),
+    QCOMPARE(readFile(path(m_file)), gif);
+    QCOMPARE(filesUnder(m_dir->path()),
              QStringList{QStringLiteral("./") + QString::fromLatin1(m_file)});
     QVERIFY(m_download->outcome().ok());
     QCOMPARE(m_download->outcome().status, 200);
@@ -176,8 +181,8 @@ void TestDownloadGraph::storesAWholeGifHoweverFramed()
     m_router->setRawAnswer(FakeRouter::graphPath(Office, GraphPeriod::Daily), answer);
 
     QCOMPARE(run(address(), m_file), std::optional<bool>(true));
-    QCOMPARE(readFile(QFile::decodeName(m_file)), gif);
-    QCOMPARE(filesUnder(QStringLiteral(".")).size(), 1);
+    QCOMPARE(readFile(path(m_file)), gif);
+    QCOMPARE(filesUnder(m_dir->path()).size(), 1);
 }
 
 void TestDownloadGraph::storesNothingOnFailure_data()
@@ -305,8 +310,8 @@ void TestDownloadGraph::storesNothingOnFailure()
     }
 
     QCOMPARE(run(url, file), std::optional<bool>(false));
-    QCOMPARE(filesUnder(QStringLiteral(".")), QStringList());
-    QVERIFY(!QDir(QStringLiteral("history/elsewhere")).exists());
+    QCOMPARE(filesUnder(m_dir->path()), QStringList());
+    QVERIFY(!QDir(m_dir->filePath(QStringLiteral("history/elsewhere"))).exists());
     const GraphOutcome& outcome = m_download->outcome();
     QCOMPARE(outcome.failure, cause);
     QCOMPARE(outcome.status, status);
@@ -319,18 +324,18 @@ void TestDownloadGraph::storesNothingOnFailure()
 void TestDownloadGraph::failureKeepsAnEarlierFileWhole()
 {
     // Two captures within one second write the same name: a failed one must not spoil the first.
-    writeFile(QFile::decodeName(m_file), "earlier");
+    writeFile(path(m_file), "earlier");
     m_router->failPath(FakeRouter::graphPath(Office, GraphPeriod::Daily),
                        FakeRouter::Failure::CloseMidBody);
     QCOMPARE(run(address(), m_file), std::optional<bool>(false));
-    QCOMPARE(readFile(QFile::decodeName(m_file)), QByteArray("earlier"));
-    QCOMPARE(filesUnder(QStringLiteral(".")).size(), 1);
+    QCOMPARE(readFile(path(m_file)), QByteArray("earlier"));
+    QCOMPARE(filesUnder(m_dir->path()).size(), 1);
 
     // A whole download replaces it.
     m_router->addQueue("other");
     QCOMPARE(run(address("other"), m_file), std::optional<bool>(true));
-    QCOMPARE(readFile(QFile::decodeName(m_file)), m_router->graph("other", GraphPeriod::Daily));
-    QCOMPARE(filesUnder(QStringLiteral(".")).size(), 1);
+    QCOMPARE(readFile(path(m_file)), m_router->graph("other", GraphPeriod::Daily));
+    QCOMPARE(filesUnder(m_dir->path()).size(), 1);
 }
 
 void TestDownloadGraph::abortLeavesNoFile()
@@ -338,14 +343,14 @@ void TestDownloadGraph::abortLeavesNoFile()
     m_router->failPath(FakeRouter::graphPath(Office, GraphPeriod::Daily),
                        FakeRouter::Failure::StallMidBody);
     QSignalSpy finished(m_download.get(), &DownloadGraph::finished);
-    QVERIFY(m_download->start(address(), m_file));
+    QVERIFY(m_download->start(address(), at(m_file)));
     // Let half the body come in and reach the file.
     QTRY_COMPARE(m_router->requests().size(), 1);
     QTest::qWait(100);
 
     m_download->abort();
     QVERIFY(!m_download->isRunning());
-    QCOMPARE(filesUnder(QStringLiteral(".")), QStringList());
+    QCOMPARE(filesUnder(m_dir->path()), QStringList());
     QTest::qWait(50);
     QCOMPARE(finished.size(), 0);
 }
@@ -354,8 +359,8 @@ void TestDownloadGraph::refusesASecondStart()
 {
     m_router->failPath(FakeRouter::graphPath(Office, GraphPeriod::Daily),
                        FakeRouter::Failure::Stall);
-    QVERIFY(m_download->start(address(), m_file));
-    QVERIFY(!m_download->start(address(), "history/office/other.gif"));
+    QVERIFY(m_download->start(address(), at(m_file)));
+    QVERIFY(!m_download->start(address(), at("history/office/other.gif")));
     QTRY_COMPARE(m_router->requests().size(), 1);
     m_download->abort();
     // Once ended, it serves the next download.
@@ -369,7 +374,7 @@ void TestDownloadGraph::consecutiveDownloadsShareAConnection()
         const QByteArray file = "history/office/" + graphUrlFileName(period).mid(1);
         QCOMPARE(run(GraphUrl({m_router->node()}, Office, period), file),
                  std::optional<bool>(true));
-        QCOMPARE(readFile(QFile::decodeName(file)), m_router->graph(Office, period));
+        QCOMPARE(readFile(path(file)), m_router->graph(Office, period));
     }
     QCOMPARE(m_router->connectionCount(), 1);
 }
@@ -379,21 +384,21 @@ void TestDownloadGraph::deferredCommitHandsOverTheWrittenFile()
     m_download->setCommitDeferred(true);
     QCOMPARE(run(address(), m_file), std::optional<bool>(true));
     // Only the part file, which no history file name can match.
-    QCOMPARE(filesUnder(QStringLiteral(".")),
+    QCOMPARE(filesUnder(m_dir->path()),
              QStringList{"./" + QString::fromLocal8Bit(PartFile::partName(m_file))});
     PartFile file = m_download->takeCompletedFile();
     QVERIFY(file.isOpen());
     QVERIFY(!m_download->takeCompletedFile().isOpen());
     QVERIFY(file.flushData());
     QVERIFY(file.commit());
-    QCOMPARE(readFile(QFile::decodeName(m_file)), m_router->graph(Office, GraphPeriod::Daily));
+    QCOMPARE(readFile(path(m_file)), m_router->graph(Office, GraphPeriod::Daily));
 
     // A failure hands over nothing, and a file that is not taken never appears.
     const QByteArray untaken = "history/office/untaken.gif";
     QCOMPARE(run(address(), untaken), std::optional<bool>(true));
     QCOMPARE(run(address("unknown"), "history/office/unknown.gif"), std::optional<bool>(false));
     QVERIFY(!m_download->takeCompletedFile().isOpen());
-    QCOMPARE(filesUnder(QStringLiteral(".")),
+    QCOMPARE(filesUnder(m_dir->path()),
              QStringList{QStringLiteral("./") + QString::fromLocal8Bit(m_file)});
 }
 
@@ -418,7 +423,8 @@ void TestDownloadGraph::keptConnectionClosedByTheRouter()
     }
 
     QCOMPARE(run(weekly, "history/office/weekly.gif"), std::optional<bool>(true));
-    QCOMPARE(readFile("history/office/weekly.gif"), m_router->graph(Office, GraphPeriod::Weekly));
+    QCOMPARE(readFile(path("history/office/weekly.gif")),
+             m_router->graph(Office, GraphPeriod::Weekly));
     QCOMPARE(m_router->connectionCount(), 2);
 }
 

@@ -83,14 +83,11 @@ void TestErrorText::fileErrorNamesTheFullPath()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString before = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
     const QString full =
         QDir::toNativeSeparators(QDir(dir.path()).absoluteFilePath(QStringLiteral("queues.qvx")));
-    const QString text =
-        ErrorText::fileError(QStringLiteral("Cannot create file"), QStringLiteral("queues.qvx"),
-                             QStringLiteral("Permission denied. \n"));
-    QDir::setCurrent(before);
+    const QString text = ErrorText::fileError(QStringLiteral("Cannot create file"),
+                                              dir.filePath(QStringLiteral("queues.qvx")),
+                                              QStringLiteral("Permission denied. \n"));
     QCOMPARE(text, QStringLiteral("Cannot create file \"%1\". Permission denied").arg(full));
 }
 

@@ -8,6 +8,7 @@
 #include "JournalFormat.h"
 #include "ManualClock.h"
 #include "TestFiles.h"
+#include "WorkDirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -55,12 +57,13 @@ enum class SummaryBefore
     DirectoryChanged,   // no longer tells it: a graph was added by hand
     ChangedAfterCommit, // tells it, and a graph is added by hand right after the commit
     TellingDailyFails,  // tells it, and the queue's daily graph fails
+    NearTheLimit,       // tells it, but holds a capture near the 64-bit limit
 };
 
 // Summaries read at a time long after the directories' last change.
-ArchiveSummaries laterSummaries()
+ArchiveSummaries laterSummaries(const WorkDirectory& directory)
 {
-    return ArchiveSummaries(ArchiveSummaries::here().directory(),
+    return ArchiveSummaries(directory.summaryDirectory(),
                             [] { return realTimeNs() + 10'000'000'000; });
 }
 
@@ -118,6 +121,9 @@ private:
     static QList<QByteArray> failuresIn(const QList<QByteArray>& log);
     // Starts the capture and waits for its end.
     bool capture(HistoryCapture& capture, const QList<QByteArray>& names);
+    WorkDirectory work() const { return WorkDirectory(m_dir->path()); }
+    // A name as the archive's rules give it ("./history/a/..."), in the capture's directory.
+    QString at(const QString& relative) const { return work().path(relative); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeRouter> m_router;
@@ -130,11 +136,10 @@ void TestHistoryCapture::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
     m_router = std::make_unique<FakeRouter>();
     QVERIFY(m_router->listen());
     m_clock = std::make_unique<ManualClock>(Start);
-    m_capture = std::make_unique<HistoryCapture>(*m_clock);
+    m_capture = std::make_unique<HistoryCapture>(*m_clock, work());
     m_capture->setTransferTimeout(300);
     m_log.clear();
     connect(m_router.get(), &FakeRouter::requested, this,
@@ -147,7 +152,6 @@ void TestHistoryCapture::cleanup()
 {
     m_capture.reset();
     m_router.reset();
-    QDir::setCurrent(QDir::tempPath());
     m_dir.reset();
 }
 
@@ -156,7 +160,7 @@ void TestHistoryCapture::addQueues(const QList<QByteArray>& names, bool withHist
     for (const QByteArray& name : names) {
         m_router->addQueue(name);
         if (withHistory)
-            QVERIFY(QDir().mkpath(QString::fromLocal8Bit(HistoryDirectory(name))));
+            QVERIFY(QDir().mkpath(work().queueDirectory(name)));
     }
 }
 
@@ -204,11 +208,11 @@ void TestHistoryCapture::storesFourGraphsPerQueue()
             const QString file = historyFile(queue, stamp, period);
             expected.append(file);
             requests.append(get(queue, period));
-            QCOMPARE(readFile(file), m_router->graph(queue, period));
+            QCOMPARE(readFile(at(file)), m_router->graph(queue, period));
         }
     }
     expected.sort();
-    QCOMPARE(filesUnder(QStringLiteral(".")), expected);
+    QCOMPARE(filesUnder(work().root()), expected);
     QCOMPARE(m_log, requests);
 }
 
@@ -216,7 +220,7 @@ void TestHistoryCapture::readsTheClockForEachFileName()
 {
     addQueues({"office", "lab"});
     SteppingClock clock(Start);
-    HistoryCapture capture(clock);
+    HistoryCapture capture(clock, work());
 
     QVERIFY(this->capture(capture, {"office", "lab"}));
 
@@ -227,7 +231,7 @@ void TestHistoryCapture::readsTheClockForEachFileName()
             expected.append(historyFile(queue, Start.addSecs(second++), period));
     }
     expected.sort();
-    QCOMPARE(filesUnder(QStringLiteral(".")), expected);
+    QCOMPARE(filesUnder(work().root()), expected);
 }
 
 void TestHistoryCapture::dailyFailuresAreReportedInListOrder_data()
@@ -259,7 +263,7 @@ void TestHistoryCapture::dailyFailuresAreReportedInListOrder()
         break;
     case DailyFailure::UnknownQueue:
         for (const QByteArray& queue : queues)
-            QVERIFY(QDir().mkpath(QString::fromLocal8Bit(HistoryDirectory(queue))));
+            QVERIFY(QDir().mkpath(work().queueDirectory(queue)));
         break;
     case DailyFailure::NoDirectory:
         addQueues(queues, false);
@@ -278,8 +282,8 @@ void TestHistoryCapture::dailyFailuresAreReportedInListOrder()
     }
     QCOMPARE(requestsIn(m_log), requests);
     QCOMPARE(failuresIn(m_log), failures);
-    QCOMPARE(filesUnder(QStringLiteral(".")), QStringList());
-    QVERIFY(failure != DailyFailure::NoDirectory || !QDir(QStringLiteral("history")).exists());
+    QCOMPARE(filesUnder(work().root()), QStringList());
+    QVERIFY(failure != DailyFailure::NoDirectory || !QDir(at(QStringLiteral("history"))).exists());
 }
 
 void TestHistoryCapture::laterFailureEndsTheQueueSilently_data()
@@ -313,7 +317,7 @@ void TestHistoryCapture::laterFailureEndsTheQueueSilently()
     }
     files.sort();
     QCOMPARE(m_log, requests);
-    QCOMPARE(filesUnder(QStringLiteral(".")), files);
+    QCOMPARE(filesUnder(work().root()), files);
 }
 
 void TestHistoryCapture::unsafeNameFailsLikeADailyFailure_data()
@@ -332,7 +336,7 @@ void TestHistoryCapture::unsafeNameFailsLikeADailyFailure()
 {
     QFETCH(QByteArray, name);
     QFETCH(QString, lure);
-    QVERIFY(QDir().mkpath(lure));
+    QVERIFY(QDir().mkpath(at(lure)));
     m_router->addQueue(name);
     addQueues({"ok"});
 
@@ -347,7 +351,7 @@ void TestHistoryCapture::unsafeNameFailsLikeADailyFailure()
     files.sort();
     QCOMPARE(requestsIn(m_log), expected);
     QCOMPARE(failuresIn(m_log), QList<QByteArray>{"failed " + name});
-    QCOMPARE(filesUnder(QStringLiteral(".")), files);
+    QCOMPARE(filesUnder(work().root()), files);
 }
 
 // A queue's graphs appear together, each whole, when its batch is committed: never while its
@@ -362,9 +366,8 @@ void TestHistoryCapture::graphsAppearWholeWithTheirQueueOnceCommitted()
             all.append(historyFile(queue, Start, period));
     }
     all.sort();
-    const auto graphsOf = [](const QByteArray& queue) {
-        return QDir(QString::fromLocal8Bit(HistoryDirectory(queue)))
-            .entryList({QStringLiteral("*.gif")}, QDir::Files);
+    const auto graphsOf = [this](const QByteArray& queue) {
+        return QDir(work().queueDirectory(queue)).entryList({QStringLiteral("*.gif")}, QDir::Files);
     };
     QStringList problems;
     connect(m_router.get(), &FakeRouter::requested, this, [&](const QByteArray& path) {
@@ -388,9 +391,9 @@ void TestHistoryCapture::graphsAppearWholeWithTheirQueueOnceCommitted()
 
     QCOMPARE(problems, QStringList());
     QCOMPARE(committed.size(), 3);
-    QCOMPARE(filesUnder(QStringLiteral(".")), all);
+    QCOMPARE(filesUnder(work().root()), all);
     for (const QString& file : all)
-        QVERIFY(readFile(file).startsWith("GIF89a"));
+        QVERIFY(readFile(at(file)).startsWith("GIF89a"));
 }
 
 // Every queue's result is told once, in list order, with the cause of what is missing.
@@ -427,9 +430,9 @@ void TestHistoryCapture::dailyGraphThatCannotBeCommittedShowsTheMessage()
     // The directory goes while the queue's last graph is on its way: none of its files can be
     // put in place, the daily one first. That shows once the batch is committed, between
     // queues or before the capture ends.
-    connect(m_router.get(), &FakeRouter::requested, this, [](const QByteArray& path) {
+    connect(m_router.get(), &FakeRouter::requested, this, [this](const QByteArray& path) {
         if (path == FakeRouter::graphPath("a", GraphPeriod::Yearly))
-            QVERIFY(QDir(QString::fromLocal8Bit(HistoryDirectory("a"))).removeRecursively());
+            QVERIFY(QDir(work().queueDirectory("a")).removeRecursively());
     });
     QList<CapturedQueue> committed;
     connect(m_capture.get(), &HistoryCapture::queueCommitted, this,
@@ -448,7 +451,7 @@ void TestHistoryCapture::dailyGraphThatCannotBeCommittedShowsTheMessage()
     files.sort();
     QCOMPARE(requestsIn(m_log), expected);
     QCOMPARE(failuresIn(m_log), QList<QByteArray>{"failed a"});
-    QCOMPARE(filesUnder(QStringLiteral(".")), files);
+    QCOMPARE(filesUnder(work().root()), files);
     QCOMPARE(committed.size(), 2);
     QCOMPARE(committed.at(0).downloaded, 3);
     QCOMPARE(committed.at(0).stored, 0);
@@ -464,7 +467,7 @@ void TestHistoryCapture::graphsWhoseFlushFailedAreNotPutInPlace()
         errno = EIO;
         return -1;
     });
-    CaptureJournal journal;
+    CaptureJournal journal(work());
     m_capture->setJournal(&journal);
     QList<CapturedQueue> committed;
     connect(m_capture.get(), &HistoryCapture::queueCommitted, this,
@@ -473,7 +476,7 @@ void TestHistoryCapture::graphsWhoseFlushFailedAreNotPutInPlace()
     QVERIFY(capture(*m_capture, {"a"}));
 
     const QString journalName = JournalFormat::fileName(Start.date());
-    QCOMPARE(filesUnder(QStringLiteral(".")), QStringList{QStringLiteral("./") + journalName});
+    QCOMPARE(filesUnder(work().root()), QStringList{QStringLiteral("./") + journalName});
     QCOMPARE(failuresIn(m_log), QList<QByteArray>{"failed a"});
     QCOMPARE(committed.size(), 1);
     QCOMPARE(committed.at(0).downloaded, 4);
@@ -481,7 +484,7 @@ void TestHistoryCapture::graphsWhoseFlushFailedAreNotPutInPlace()
     QCOMPARE(committed.at(0).outcome.failure, GraphFailure::Own::WriteError);
     const QString ioError = QString::fromLocal8Bit(std::strerror(EIO));
     QCOMPARE(committed.at(0).outcome.detail, ioError);
-    const QList<QByteArray> fields = readFile(journalName).split('\n').at(1).split('\t');
+    const QList<QByteArray> fields = readFile(at(journalName)).split('\n').at(1).split('\t');
     QCOMPARE(fields.size(), 5);
     QCOMPARE(fields.at(2), QByteArray("falló diario"));
     QCOMPARE(QString::fromUtf8(fields.at(3)), QStringLiteral("no se pudo escribir: ") + ioError);
@@ -497,7 +500,7 @@ void TestHistoryCapture::waitsWhileTheHeldFilesWaitForTheDisk()
     addQueues(queues);
     std::atomic<bool> held = true;
     qsizetype started = 0;
-    HistoryCapture capture(*m_clock);
+    HistoryCapture capture(*m_clock, work());
     const auto release = [&held] {
         held = false;
         held.notify_all();
@@ -520,7 +523,7 @@ void TestHistoryCapture::waitsWhileTheHeldFilesWaitForTheDisk()
     release();
     QVERIFY(finished.wait(10000));
     QCOMPARE(started, queues.size());
-    QCOMPARE(filesUnder(QStringLiteral(".")).size(), queues.size() * 4);
+    QCOMPARE(filesUnder(work().root()).size(), queues.size() * 4);
 }
 
 void TestHistoryCapture::abortDropsTheCurrentDownload_data()
@@ -557,7 +560,7 @@ void TestHistoryCapture::abortDropsTheCurrentDownload()
     QVERIFY(!m_capture->isRunning());
     QTest::qWait(100);
     QCOMPARE(m_log, requests);
-    QCOMPARE(filesUnder(QStringLiteral(".")), files);
+    QCOMPARE(filesUnder(work().root()), files);
     QCOMPARE(finished.size(), 1);
 }
 
@@ -596,7 +599,7 @@ void TestHistoryCapture::journalTellsEachQueue()
     QByteArray name = "a";
     addQueues({"b"});
     if (setup == "unknown" || setup == "404") {
-        QVERIFY(QDir().mkpath(QStringLiteral("history/a")));
+        QVERIFY(QDir().mkpath(at(QStringLiteral("history/a"))));
         if (setup == "404")
             m_router->setUnknownQueueAnswer(FakeRouter::UnknownQueueAnswer::NotFound);
     } else if (setup == "unsafe") {
@@ -615,13 +618,13 @@ void TestHistoryCapture::journalTellsEachQueue()
         m_router->close();
     if (setup.startsWith("port "))
         node = "127.0.0.1:" + setup.mid(5);
-    CaptureJournal journal;
+    CaptureJournal journal(work());
     m_capture->setJournal(&journal);
     QSignalSpy finished(m_capture.get(), &HistoryCapture::finished);
     QVERIFY(m_capture->start({name, "b"}, {node}));
     QVERIFY(finished.wait(10000));
 
-    const QList<QByteArray> lines = readFile(JournalFormat::fileName(Start.date())).split('\n');
+    const QList<QByteArray> lines = readFile(work().journalFile(Start.date())).split('\n');
     QCOMPARE(lines.size(), 4); // the column names, a, b, and after the last line break nothing
     QCOMPARE(lines.at(0) + '\n', JournalFormat::Header);
     const QList<QByteArray> fields = lines.at(1).split('\t');
@@ -712,8 +715,8 @@ void TestHistoryCapture::storesOverHttpsOnlyFromThePinnedKey()
     if (impostor)
         QVERIFY(router.presentSecondKey());
     for (const QByteArray& name : queues)
-        QVERIFY(QDir().mkpath(QString::fromLocal8Bit(HistoryDirectory(name))));
-    CaptureJournal journal;
+        QVERIFY(QDir().mkpath(work().queueDirectory(name)));
+    CaptureJournal journal(work());
     m_capture->setJournal(&journal);
     QList<CapturedQueue> untrusted;
     m_capture->setDailyFailureHandler([&untrusted](const CapturedQueue& queue) {
@@ -737,13 +740,13 @@ void TestHistoryCapture::storesOverHttpsOnlyFromThePinnedKey()
     }
     files.append(QStringLiteral("./") + JournalFormat::fileName(Start.date()));
     files.sort();
-    QCOMPARE(filesUnder(QStringLiteral(".")), files);
+    QCOMPARE(filesUnder(work().root()), files);
     if (!impostor) {
         for (const QByteArray& name : queues)
-            QCOMPARE(readFile(historyFile(name, Start, GraphPeriod::Weekly)),
+            QCOMPARE(readFile(at(historyFile(name, Start, GraphPeriod::Weekly))),
                      HttpsRouter::graph(name, GraphPeriod::Weekly));
     }
-    QByteArrayList journaled = readFile(JournalFormat::fileName(Start.date())).split('\n');
+    QByteArrayList journaled = readFile(work().journalFile(Start.date())).split('\n');
     journaled.removeFirst(); // the column names
     journaled.removeLast();  // nothing after the last line break
     for (QByteArray& line : journaled)
@@ -783,7 +786,7 @@ void TestHistoryCapture::emptyListFinishesWithNothing()
 {
     QVERIFY(capture(*m_capture, {}));
     QCOMPARE(m_log, QList<QByteArray>());
-    QCOMPARE(filesUnder(QStringLiteral(".")), QStringList());
+    QCOMPARE(filesUnder(work().root()), QStringList());
 }
 
 void TestHistoryCapture::keepsTheSummariesTrue_data()
@@ -799,6 +802,8 @@ void TestHistoryCapture::keepsTheSummariesTrue_data()
     QTest::newRow("a directory changed by hand after the commit")
         << SummaryBefore::ChangedAfterCommit << false;
     QTest::newRow("a queue whose daily graph fails") << SummaryBefore::TellingDailyFails << true;
+    QTest::newRow("a summary holding a time near the 64-bit limit")
+        << SummaryBefore::NearTheLimit << false;
 }
 
 // What the capture put in place reaches the queue's summary without a listing, as long as the
@@ -809,22 +814,22 @@ void TestHistoryCapture::keepsTheSummariesTrue()
     QFETCH(SummaryBefore, before);
     QFETCH(bool, updated);
     addQueues({"office"});
-    const QString directory = QString::fromLocal8Bit(HistoryDirectory("office"));
+    const QString directory = work().queueDirectory("office");
     const QDateTime yesterday = Start.addDays(-1);
     for (const GraphPeriod period : {GraphPeriod::Daily, GraphPeriod::Weekly})
-        QVERIFY(QFile(historyFile("office", yesterday, period)).open(QIODevice::WriteOnly));
-    const auto addByHand = [yesterday] {
-        QVERIFY(QFile(historyFile("office", yesterday, GraphPeriod::Monthly))
+        QVERIFY(QFile(at(historyFile("office", yesterday, period))).open(QIODevice::WriteOnly));
+    const auto addByHand = [this, yesterday] {
+        QVERIFY(QFile(at(historyFile("office", yesterday, GraphPeriod::Monthly)))
                     .open(QIODevice::WriteOnly));
     };
     QueueArchive archive;
     if (before == SummaryBefore::MadeWithinATick) {
         const qint64 changedNs = DirectoryStamp::of(directory)->changedNs;
-        ArchiveSummaries(ArchiveSummaries::here().directory(), [changedNs] {
+        ArchiveSummaries(work().summaryDirectory(), [changedNs] {
             return changedNs;
         }).read("office", directory, &archive);
     } else if (before != SummaryBefore::None) {
-        laterSummaries().read("office", directory, &archive);
+        laterSummaries(work()).read("office", directory, &archive);
     }
     if (before == SummaryBefore::DirectoryChanged)
         addByHand();
@@ -833,7 +838,17 @@ void TestHistoryCapture::keepsTheSummariesTrue()
     if (before == SummaryBefore::TellingDailyFails)
         m_router->failPath(FakeRouter::graphPath("office", GraphPeriod::Daily),
                            FakeRouter::Failure::ServerError);
-    const QString summaryFile = ArchiveSummaries::here().fileOf("office");
+    const QString summaryFile = ArchiveSummaries(work().summaryDirectory()).fileOf("office");
+    if (before == SummaryBefore::NearTheLimit) {
+        // Its weekly graph a few seconds past the largest stamp.
+        std::optional<QueueSummary> summary = QueueSummary::decode(readFile(summaryFile));
+        QVERIFY(summary);
+        summary->captures.push_back(
+            Capture{std::numeric_limits<qint64>::max() - 10, {true, true, false, false}, {0, 30}});
+        QFile file(summaryFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(summary->encode()) > 0);
+    }
     const QByteArray summaryBefore = readFile(summaryFile);
 
     QVERIFY(capture(*m_capture, {"office"}));
@@ -843,7 +858,7 @@ void TestHistoryCapture::keepsTheSummariesTrue()
     QueueArchive listed;
     QVERIFY(QueueArchive::scan(directory, &listed).ok);
     bool wasListed = false;
-    QVERIFY(laterSummaries().read("office", directory, &archive, {}, &wasListed).ok);
+    QVERIFY(laterSummaries(work()).read("office", directory, &archive, {}, &wasListed).ok);
     QCOMPARE(wasListed, !updated);
     QCOMPARE(archive.captures().size(), listed.captures().size());
     for (std::size_t i = 0; i < listed.captures().size(); ++i) {

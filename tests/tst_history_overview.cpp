@@ -8,6 +8,7 @@
 #include "MainWindowFixture.h"
 #include "QueueListModel.h"
 #include "TestFiles.h"
+#include "WorkDirectory.h"
 
 #include <QAction>
 #include <QDir>
@@ -18,11 +19,12 @@
 
 namespace {
 
-void addCapture(const QByteArray& queue, QDate day, const QString& periods)
+void addCapture(const WorkDirectory& directory, const QByteArray& queue, QDate day,
+                const QString& periods)
 {
     for (const GraphPeriod period : AllGraphPeriods) {
         if (periods.contains(QStringLiteral("DWMY")[int(period)]))
-            writeFile(QFile::decodeName(HistoryFileName(
+            writeFile(directory.path(HistoryFileName(
                           queue, QDateTime(day, QTime(23, 50, int(period))), period)),
                       FakeRouter::makeGif(QSize(4, 4)));
     }
@@ -33,7 +35,7 @@ void setQueues(MainWindow& form, const QByteArrayList& names)
     QList<QueueEntry> entries;
     for (const QByteArray& name : names)
         entries.append(QueueEntry{name, 0, {}});
-    form.queues->replaceAll(entries);
+    form.queues().replaceAll(entries);
 }
 
 // The grid's column of a date (the last 31 days up to 07/03/2014).
@@ -44,8 +46,8 @@ int column(QDate date)
 
 HistoryOverview* openAndRead(MainWindow& form)
 {
-    form.allHistoryAction->trigger();
-    HistoryOverview* overview = form.historyBrowser->overview();
+    actionOf(form, "allHistory").trigger();
+    HistoryOverview* overview = historyBrowserOf(form).overview();
     [&] { QTRY_VERIFY_WITH_TIMEOUT(!overview->isReading(), 60000); }();
     return overview;
 }
@@ -67,9 +69,9 @@ void TestHistoryOverview::cellsShowEachDay()
 {
     MainWindowFixture f;
     setQueues(*f.form, {"lan1", "sin historial"});
-    QVERIFY(QDir().mkpath(QStringLiteral("history/lan1")));
-    addCapture("lan1", QDate(2014, 3, 4), QStringLiteral("DWMY"));
-    addCapture("lan1", QDate(2014, 3, 6), QStringLiteral("DW"));
+    QVERIFY(QDir().mkpath(f.path(QStringLiteral("history/lan1"))));
+    addCapture(f.directory, "lan1", QDate(2014, 3, 4), QStringLiteral("DWMY"));
+    addCapture(f.directory, "lan1", QDate(2014, 3, 6), QStringLiteral("DW"));
 
     HistoryOverview* overview = openAndRead(*f.form);
     QVERIFY(overview->isVisible());
@@ -105,7 +107,7 @@ void TestHistoryOverview::journalReasonAsTooltip()
 {
     MainWindowFixture f;
     setQueues(*f.form, {"lan1", "lan\t2"});
-    writeFile(QStringLiteral("capturas-2014-03.log"),
+    writeFile(f.path(QStringLiteral("capturas-2014-03.log")),
               "fecha\tqueue\tresultado\tmotivo\tduracion_ms\n"
               "2014-03-05 23:50:15\tlan1\tfalló diario\tsin respuesta del router\t15000\n"
               "2014-03-06 23:50:04\tlan\\t2\tfalló anual\t\t4100\n"
@@ -130,16 +132,16 @@ void TestHistoryOverview::clickOpensTheQueueAtThatDay()
 {
     MainWindowFixture f;
     setQueues(*f.form, {"lan1", "lan2"});
-    QVERIFY(QDir().mkpath(QStringLiteral("history/lan2")));
-    addCapture("lan2", QDate(2014, 3, 4), QStringLiteral("DWMY"));
-    addCapture("lan2", QDate(2014, 3, 6), QStringLiteral("DWMY"));
+    QVERIFY(QDir().mkpath(f.path(QStringLiteral("history/lan2"))));
+    addCapture(f.directory, "lan2", QDate(2014, 3, 4), QStringLiteral("DWMY"));
+    addCapture(f.directory, "lan2", QDate(2014, 3, 6), QStringLiteral("DWMY"));
     HistoryOverview* overview = openAndRead(*f.form);
 
     const QModelIndex cell = overview->Days->index(1, column(QDate(2014, 3, 4)));
     overview->Grid->scrollTo(cell);
     QTest::mouseClick(overview->Grid->viewport(), Qt::LeftButton, {},
                       overview->Grid->visualRect(cell).center());
-    HistoryWindow* window = f.form->historyBrowser->window("lan2");
+    HistoryWindow* window = historyBrowserOf(*f.form).window("lan2");
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QCOMPARE(window->selectedDate(), QDate(2014, 3, 4));
@@ -153,8 +155,8 @@ void TestHistoryOverview::manyQueuesFillInWithoutBlocking()
     for (int i = 0; i < 65535; ++i)
         names << "q" + QByteArray::number(i);
     setQueues(*f.form, names);
-    f.form->allHistoryAction->trigger();
-    HistoryOverview* overview = f.form->historyBrowser->overview();
+    actionOf(*f.form, "allHistory").trigger();
+    HistoryOverview* overview = historyBrowserOf(*f.form).overview();
     // The command returns at once; the rows come in later.
     QVERIFY(overview->isReading());
     QVERIFY(overview->Status->text().startsWith(QStringLiteral("Leyendo el historial…")));

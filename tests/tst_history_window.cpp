@@ -12,9 +12,11 @@
 #include "PdfTools.h"
 #include "QueueListModel.h"
 #include "QueueListView.h"
+#include "QueueSummary.h"
 #include "ReportMaker.h"
 #include "TestFiles.h"
 #include "WithoutAccessOverride.h"
+#include "WorkDirectory.h"
 #include "WorkerGate.h"
 
 #include <QAction>
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -37,14 +40,14 @@ QSize graphSize(GraphPeriod period, int capture)
 }
 
 // The queue's files of one capture, a second apart; `periods` says which graphs, "DWMY".
-void addCapture(const QByteArray& queue, const QDateTime& at, int number,
-                const QString& periods = QStringLiteral("DWMY"))
+void addCapture(const WorkDirectory& directory, const QByteArray& queue, const QDateTime& at,
+                int number, const QString& periods = QStringLiteral("DWMY"))
 {
     for (const GraphPeriod period : AllGraphPeriods) {
         if (!periods.contains(QStringLiteral("DWMY")[int(period)]))
             continue;
         const QDateTime stamp = at.addSecs(int(period));
-        writeFile(QFile::decodeName(HistoryFileName(queue, stamp, period)),
+        writeFile(directory.path(HistoryFileName(queue, stamp, period)),
                   FakeRouter::makeGif(graphSize(period, number)));
     }
 }
@@ -57,24 +60,25 @@ QDateTime at(int day, int month, int hour = 23, int minute = 50)
 // lan1's archive, seen on 07/03/2014 10:15 (save time 23:50, so today is pending):
 // 03/02 complete; 04/03 complete; 05/03 nothing; 06/03 a partial capture at 09:00 and a
 // complete one at 23:50 whose monthly file is empty and yearly file truncated.
-void makeArchive()
+void makeArchive(const WorkDirectory& directory)
 {
-    QVERIFY(QDir().mkpath(QStringLiteral("history/lan1")));
-    addCapture("lan1", at(3, 2), 1);
-    addCapture("lan1", at(4, 3), 2);
-    addCapture("lan1", at(6, 3, 9, 0), 3, QStringLiteral("DW"));
-    addCapture("lan1", at(6, 3), 4, QStringLiteral("DW"));
-    writeFile(QFile::decodeName(HistoryFileName("lan1", at(6, 3).addSecs(2), GraphPeriod::Monthly)),
+    QVERIFY(QDir().mkpath(directory.path(QStringLiteral("history/lan1"))));
+    addCapture(directory, "lan1", at(3, 2), 1);
+    addCapture(directory, "lan1", at(4, 3), 2);
+    addCapture(directory, "lan1", at(6, 3, 9, 0), 3, QStringLiteral("DW"));
+    addCapture(directory, "lan1", at(6, 3), 4, QStringLiteral("DW"));
+    writeFile(directory.path(HistoryFileName("lan1", at(6, 3).addSecs(2), GraphPeriod::Monthly)),
               {});
     const QByteArray whole = FakeRouter::makeGif(QSize(40, 4));
-    writeFile(QFile::decodeName(HistoryFileName("lan1", at(6, 3).addSecs(3), GraphPeriod::Yearly)),
+    writeFile(directory.path(HistoryFileName("lan1", at(6, 3).addSecs(3), GraphPeriod::Yearly)),
               whole.left(whole.size() / 2));
     // Names that only look like the rule.
-    writeFile(QStringLiteral("history/lan1/31-02-2014_23-50-00_daily.gif"),
+    writeFile(directory.path(QStringLiteral("history/lan1/31-02-2014_23-50-00_daily.gif")),
               FakeRouter::makeGif(QSize(9, 9)));
-    writeFile(QStringLiteral("history/lan1/05-03-2014_23-50-00_daily.GIF"),
+    writeFile(directory.path(QStringLiteral("history/lan1/05-03-2014_23-50-00_daily.GIF")),
               FakeRouter::makeGif(QSize(9, 9)));
-    QVERIFY(QDir().mkpath(QStringLiteral("history/lan1/05-03-2014_23-50-01_weekly.gif")));
+    QVERIFY(QDir().mkpath(
+        directory.path(QStringLiteral("history/lan1/05-03-2014_23-50-01_weekly.gif"))));
 }
 
 // "06-03 23:50" for the capture shown, "none 06-02" for a day without one.
@@ -104,7 +108,7 @@ struct Archive
     Archive()
     {
         addQueue(*f.form, QStringLiteral("lan1"));
-        makeArchive();
+        makeArchive(f.directory);
         select(*f.form, "lan1");
     }
     HistoryWindow* open()
@@ -130,6 +134,7 @@ private Q_SLOTS:
     void journalSaysWhyADayIsMissing();
     void keys_data();
     void keys();
+    void summaryPastTheLastNameIsMadeAgain();
     void clickingADayShowsItsLastCapture();
     void holdsOnlyAFewCapturesDecoded();
     void copiesThePictureInFront();
@@ -238,7 +243,7 @@ void TestHistoryWindow::coverageAndDayColours()
 void TestHistoryWindow::journalSaysWhyADayIsMissing()
 {
     Archive a;
-    writeFile(QStringLiteral("capturas-2014-03.log"),
+    writeFile(a.f.path(QStringLiteral("capturas-2014-03.log")),
               "fecha\tqueue\tresultado\tmotivo\tduracion_ms\n"
               "2014-03-05 23:50:15\tlan1\tfalló diario\tsin respuesta del router\t15000\n"
               "2014-03-05 23:50:15\tlan2\tfalló anual\t404\t15000\n");
@@ -300,6 +305,29 @@ void TestHistoryWindow::keys()
     }
 }
 
+// A summary that tells lan1's directory but holds a capture past any date a file name gives is
+// made again from the directory: stepping onto that capture once read the journal for ever.
+void TestHistoryWindow::summaryPastTheLastNameIsMadeAgain()
+{
+    Archive a;
+    const QString directory = a.f.directory.queueDirectory("lan1");
+    QueueArchive archive;
+    QVERIFY(QueueArchive::scan(directory, &archive).ok);
+    std::vector<Capture> captures = archive.captures();
+    captures.push_back(Capture{std::numeric_limits<qint64>::max() / 2, {true, true, true, true}});
+    const std::optional<DirectoryStamp> stamp = DirectoryStamp::of(directory);
+    QVERIFY(stamp);
+    QVERIFY(QDir().mkpath(a.f.directory.summaryDirectory()));
+    writeFile(a.f.directory.summaryDirectory() + QStringLiteral("/lan1"),
+              QueueSummary{"lan1", *stamp, QueueSummary::trustedFromNs(*stamp), captures}.encode());
+
+    HistoryWindow* w = a.open();
+    QTest::keyClick(w, Qt::Key_Left);
+    QTest::keyClick(w, Qt::Key_Right);
+    QCOMPARE(shown(*w), QStringLiteral("06-03 23:50"));
+    QCOMPARE(w->Coverage->text(), QStringLiteral("3 de 32 días completos desde 03/02/2014"));
+}
+
 void TestHistoryWindow::clickingADayShowsItsLastCapture()
 {
     Archive a;
@@ -315,7 +343,7 @@ void TestHistoryWindow::holdsOnlyAFewCapturesDecoded()
 {
     Archive a;
     for (int day = 1; day <= 28; ++day)
-        addCapture("lan1", at(day, 1), 10 + day);
+        addCapture(a.f.directory, "lan1", at(day, 1), 10 + day);
     HistoryWindow* w = a.open();
     QTest::keyClick(w, Qt::Key_Home);
     for (int i = 0; i < 40; ++i) {
@@ -346,15 +374,15 @@ void TestHistoryWindow::opensTheFolderThroughTheOpener()
     Archive a;
     HistoryWindow* w = a.open();
     w->OpenFolder->click();
-    QCOMPARE(a.f.opener.opened, QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(
-                                    QStringLiteral("history/lan1")))});
+    QCOMPARE(a.f.opener.opened,
+             QList<QUrl>{QUrl::fromLocalFile(a.f.path(QStringLiteral("history/lan1")))});
 }
 
 void TestHistoryWindow::followsANewCapture()
 {
     Archive a;
     HistoryWindow* w = a.open();
-    addCapture("lan1", at(7, 3, 10, 16), 5);
+    addCapture(a.f.directory, "lan1", at(7, 3, 10, 16), 5);
     QTRY_COMPARE(shown(*w), QStringLiteral("07-03 10:16"));
     QCOMPARE(pictureSize(*w, GraphPeriod::Monthly), graphSize(GraphPeriod::Monthly, 5));
     QCOMPARE(w->Coverage->text(), QStringLiteral("4 de 33 días completos desde 03/02/2014"));
@@ -363,7 +391,7 @@ void TestHistoryWindow::followsANewCapture()
     // Looking at an older capture, the window stays there.
     QTest::keyClick(w, Qt::Key_Home);
     QTest::keyClick(w, Qt::Key_Right);
-    addCapture("lan1", at(7, 3, 10, 30), 6);
+    addCapture(a.f.directory, "lan1", at(7, 3, 10, 30), 6);
     QTRY_COMPARE(w->Calendar->tooltipOf(QDate(2014, 3, 7)),
                  QStringLiteral("07/03/2014: completo (2 capturas)"));
     QCOMPARE(shown(*w), QStringLiteral("04-03 23:50"));
@@ -373,7 +401,7 @@ void TestHistoryWindow::saysWhenTheDirectoryGoes()
 {
     Archive a;
     HistoryWindow* w = a.open();
-    QVERIFY(QDir(QStringLiteral("history/lan1")).removeRecursively());
+    QVERIFY(QDir(a.f.path(QStringLiteral("history/lan1"))).removeRecursively());
     QTRY_VERIFY(w->Problem->isVisible());
     QCOMPARE(w->Problem->text(),
              QStringLiteral("No se puede leer el historial de lan1: la carpeta no existe"));
@@ -384,7 +412,7 @@ void TestHistoryWindow::saysWhenTheDirectoryGoes()
 void TestHistoryWindow::saysWhenTheDirectoryCannotBeRead()
 {
     Archive a;
-    QFile directory(QStringLiteral("history/lan1"));
+    QFile directory(a.f.path(QStringLiteral("history/lan1")));
     const QFile::Permissions before = directory.permissions();
     QVERIFY(directory.setPermissions(QFile::WriteOwner));
     {
@@ -405,8 +433,8 @@ void TestHistoryWindow::saysWhenTheDirectoryCannotBeRead()
 void TestHistoryWindow::neverChangesTheArchive()
 {
     Archive a;
-    const auto archiveFiles = [] {
-        QStringList files = filesUnder(QStringLiteral("."));
+    const auto archiveFiles = [&a] {
+        QStringList files = filesUnder(a.f.directory.root());
         const QString summaries = QFile::decodeName(SummaryDirectory()) + u'/';
         files.removeIf([&summaries](const QString& file) { return file.startsWith(summaries); });
         return files;
@@ -414,7 +442,7 @@ void TestHistoryWindow::neverChangesTheArchive()
     const QStringList before = archiveFiles();
     QList<QDateTime> times;
     for (const QString& file : before)
-        times << QFileInfo(file).lastModified();
+        times << QFileInfo(a.f.path(file)).lastModified();
     HistoryWindow* w = a.open();
     for (const int key : {Qt::Key_Home, Qt::Key_Right, Qt::Key_PageDown, Qt::Key_End})
         QTest::keyClick(w, Qt::Key(key));
@@ -424,7 +452,7 @@ void TestHistoryWindow::neverChangesTheArchive()
     QTRY_VERIFY(!a.f.form->historyBrowser->overview()->isReading());
     QCOMPARE(archiveFiles(), before);
     for (qsizetype i = 0; i < before.size(); ++i)
-        QCOMPARE(QFileInfo(before[i]).lastModified(), times[i]);
+        QCOMPARE(QFileInfo(a.f.path(before[i])).lastModified(), times[i]);
 }
 
 void TestHistoryWindow::reportButtonBesideOpenFolder()
@@ -443,23 +471,21 @@ void TestHistoryWindow::reportProposesTheMonthShown()
 {
     Archive a;
     HistoryWindow* w = a.open();
-    const QStringList before = filesUnder(QStringLiteral("."));
+    const QStringList before = filesUnder(a.f.directory.root());
     w->ReportButton->click();
     QTest::keyClick(w, Qt::Key_PageUp);
     w->ReportButton->click();
 
     QCOMPARE(a.f.saveDialog.asked.size(), 2);
     const SaveFileDialog::Question& march = a.f.saveDialog.asked[0];
-    QCOMPARE(march.proposedPath,
-             QDir::current().absoluteFilePath(QStringLiteral("lan1 - 2014-03.pdf")));
+    QCOMPARE(march.proposedPath, a.f.path(QStringLiteral("lan1 - 2014-03.pdf")));
     QCOMPARE(march.filter, QStringLiteral("Documentos PDF (*.pdf)"));
     QCOMPARE(march.defaultSuffix, QStringLiteral("pdf"));
     QCOMPARE(march.owner, w);
-    QCOMPARE(a.f.saveDialog.asked[1].proposedPath,
-             QDir::current().absoluteFilePath(QStringLiteral("lan1 - 2014-02.pdf")));
+    QCOMPARE(a.f.saveDialog.asked[1].proposedPath, a.f.path(QStringLiteral("lan1 - 2014-02.pdf")));
     QVERIFY(!w->Reports->isRunning());
     QVERIFY(w->ReportButton->isEnabled());
-    QCOMPARE(filesUnder(QStringLiteral(".")), before);
+    QCOMPARE(filesUnder(a.f.directory.root()), before);
 }
 
 void TestHistoryWindow::reportIsMadeWhileTheWindowGoesOn()
@@ -470,7 +496,7 @@ void TestHistoryWindow::reportIsMadeWhileTheWindowGoesOn()
     HistoryWindow* w = a.open();
     WorkerGate gate;
     w->Reports->setBeforeReading([&gate](std::stop_token stop) { gate.hold(stop); });
-    a.f.saveDialog.answer = QDir::current().absoluteFilePath(QStringLiteral("marzo.pdf"));
+    a.f.saveDialog.answer = a.f.path(QStringLiteral("marzo.pdf"));
     w->ReportButton->click();
     gate.waitUntilHeld();
     QVERIFY(gate.worker() != std::this_thread::get_id());
@@ -483,7 +509,7 @@ void TestHistoryWindow::reportIsMadeWhileTheWindowGoesOn()
     gate.open();
     QTRY_VERIFY(w->ReportButton->isEnabled());
     QCOMPARE(w->ReportStatus->text(), QStringLiteral("Informe guardado: marzo.pdf"));
-    const QString first = PdfTools::pageText(QStringLiteral("marzo.pdf"), 1);
+    const QString first = PdfTools::pageText(a.f.path(QStringLiteral("marzo.pdf")), 1);
     QVERIFY2(first.contains(QStringLiteral("lan1 — Marzo 2014")), qPrintable(first));
     QVERIFY(first.contains(
         QStringLiteral("Router 10.1.2.3 · informe hecho el 07/03/2014 a las 10:15")));
@@ -496,7 +522,7 @@ void TestHistoryWindow::reportFailureIsTold()
 {
     Archive a;
     HistoryWindow* w = a.open();
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("no/existe.pdf"));
+    const QString path = a.f.path(QStringLiteral("no/existe.pdf"));
     a.f.saveDialog.answer = path;
     w->ReportButton->click();
     QTRY_VERIFY(w->ReportButton->isEnabled());

@@ -88,7 +88,7 @@ void TestHttpProxy::viewAndCaptureGoThroughTheProxy()
     FakeRouter router;
     QVERIFY(router.listen());
     router.addQueue("office");
-    QVERIFY(QDir().mkpath(QString::fromLocal8Bit(HistoryDirectory("office"))));
+    QVERIFY(QDir().mkpath(work.directory().queueDirectory("office")));
     CountingProxy proxy;
     QVERIFY(proxy.listen());
     qputenv("http_proxy", proxy.address());
@@ -101,7 +101,7 @@ void TestHttpProxy::viewAndCaptureGoThroughTheProxy()
     QVERIFY(display.hasPicture());
 
     ManualClock clock(QDateTime(QDate(2014, 3, 7), QTime(23, 50, 5)));
-    HistoryCapture capture(clock);
+    HistoryCapture capture(clock, work.directory());
     QSignalSpy finished(&capture, &HistoryCapture::finished);
     QVERIFY(capture.start({"office"}, {router.node()}));
     QVERIFY(finished.wait(10000));
@@ -111,7 +111,7 @@ void TestHttpProxy::viewAndCaptureGoThroughTheProxy()
         expected.append(GraphUrl({router.node()}, "office", period));
     QCOMPARE(proxy.targets(), expected);
     QCOMPARE(router.requests().size(), expected.size());
-    QCOMPARE(QDir(QString::fromLocal8Bit(HistoryDirectory("office"))).count(), 2 + 4u);
+    QCOMPARE(QDir(work.directory().queueDirectory("office")).count(), 2 + 4u);
 }
 
 QTEST_MAIN(TestHttpProxy)

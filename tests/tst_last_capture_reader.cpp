@@ -3,6 +3,7 @@
 #include "JournalFormat.h"
 #include "LastCaptureReader.h"
 #include "TestFiles.h"
+#include "WorkDirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +31,7 @@ Line line(const QDateTime& stamp, const QByteArray& queue, bool complete = true,
 // Through the capture's own writer, each line into its month's file.
 void write(const QString& directory, const QList<Line>& lines)
 {
-    CaptureJournal journal(directory);
+    CaptureJournal journal{WorkDirectory(directory)};
     for (const Line& each : lines)
         journal.add(each);
     QVERIFY(journal.flush());
@@ -91,6 +92,58 @@ private Q_SLOTS:
         QCOMPARE(reader.last().count, count);
         QCOMPARE(reader.last().complete, complete);
         QVERIFY(!reader.update());
+    }
+
+    // A queue met again starts another capture, wherever reading began: from the journal's end
+    // at any point, or following each line as it comes.
+    void readsTheSameLinesEitherWay_data()
+    {
+        QTest::addColumn<QList<Line>>("journal");
+        QTest::addColumn<QDateTime>("started");
+        QTest::addColumn<int>("count");
+        QTest::newRow("a queue met again")
+            << QList<Line>{line(at(15, 10, 0, 1), "wifi"), line(at(15, 10, 0, 2), "lai"),
+                           line(at(15, 10, 0, 3), "wifi")}
+            << at(15, 10, 0, 3) << 1;
+        QTest::newRow("a list begun again partway")
+            << QList<Line>{line(at(15, 10, 0, 1), "a"), line(at(15, 10, 0, 2), "b"),
+                           line(at(15, 10, 0, 3), "c"), line(at(15, 10, 0, 4), "a"),
+                           line(at(15, 10, 0, 5), "b")}
+            << at(15, 10, 0, 4) << 2;
+        QTest::newRow("two queues taking turns")
+            << QList<Line>{line(at(15, 10, 0, 1), "a"), line(at(15, 10, 0, 2), "b"),
+                           line(at(15, 10, 0, 3), "a"), line(at(15, 10, 0, 4), "b"),
+                           line(at(15, 10, 0, 5), "a")}
+            << at(15, 10, 0, 5) << 1;
+        QTest::newRow("met again after a pause")
+            << QList<Line>{line(at(15, 9, 0), "lai"), line(at(15, 10, 0, 1), "wifi"),
+                           line(at(15, 10, 0, 2), "lai"), line(at(15, 10, 0, 3), "wifi")}
+            << at(15, 10, 0, 3) << 1;
+        QTest::newRow("met again in the next month")
+            << QList<Line>{line(QDateTime(QDate(2026, 11, 30), QTime(23, 59, 58)), "a"),
+                           line(at(1, 0, 0), "b"), line(at(1, 0, 0, 2), "a")}
+            << at(1, 0, 0, 2) << 1;
+        QTest::newRow("met again after the clock was set back")
+            << QList<Line>{line(at(15, 10, 0, 5), "a"), line(at(15, 10, 0, 1), "b"),
+                           line(at(15, 10, 0, 2), "a")}
+            << at(15, 10, 0, 1) << 2;
+    }
+    void readsTheSameLinesEitherWay()
+    {
+        QFETCH(QList<Line>, journal);
+        QFETCH(QDateTime, started);
+        QFETCH(int, count);
+        QTemporaryDir dir;
+        LastCaptureReader following(dir.path());
+        for (const Line& each : journal) {
+            write(dir.path(), {each});
+            following.update();
+            LastCaptureReader fresh(dir.path());
+            fresh.update();
+            QCOMPARE(fresh.last(), following.last());
+        }
+        QCOMPARE(following.last().started, started);
+        QCOMPARE(following.last().count, count);
     }
 
     // A capture is under way while it has told of fewer queues than the list holds and has not

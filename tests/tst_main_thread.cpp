@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     std::optional<DirectoryLock> lock;
     std::optional<CatalogueLoad> load;
     if (argc > 1 && std::strcmp(argv[1], "lock") == 0) {
-        lock.emplace(QStringLiteral("directory-that-is-not-there"), QStringLiteral("lock"));
+        lock.emplace(QStringLiteral("directory-that-is-not-there/lock"));
         load.emplace(catalogue, lock->takeAheadTask(touchQt));
     } else {
         load.emplace(catalogue, touchQt);

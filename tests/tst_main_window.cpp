@@ -18,6 +18,7 @@
 #include "StatusBar.h"
 #include "TestFiles.h"
 #include "WithoutAccessOverride.h"
+#include "WorkDirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,9 +53,12 @@ private:
     ScriptedNotices m_notices;
     ManualClock m_clock{QDateTime(QDate(2026, 3, 7), QTime(10, 15, 30))};
 
+    WorkDirectory work() const { return WorkDirectory(m_dir.path()); }
+    // A file of the window's directory.
+    QString at(const QString& name) const { return m_dir.filePath(name); }
     std::unique_ptr<MainWindow> makeForm()
     {
-        return std::make_unique<MainWindow>(Services{m_notices, m_clock});
+        return std::make_unique<MainWindow>(Services{m_notices, m_clock, work()});
     }
     void closeWith(MainWindow& form, NoticeAnswer answer)
     {
@@ -66,9 +70,8 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        QVERIFY(QDir::setCurrent(m_dir.path()));
         m_notices.clear();
-        QFile::remove(QStringLiteral("queues.qvx"));
+        QFile::remove(at(QStringLiteral("queues.qvx")));
     }
     void cleanup()
     {
@@ -78,7 +81,7 @@ private Q_SLOTS:
 
     void startsWithCaptionPanelsAndHiddenWindows()
     {
-        writeFile(QStringLiteral("queues.qvx"), TwoQueues);
+        writeFile(at(QStringLiteral("queues.qvx")), TwoQueues);
         auto form = makeForm();
         QVERIFY(m_notices.shown().isEmpty());
         QCOMPARE(form->windowTitle(), QStringLiteral("Velmora Quorvex v1.0.0.90"));
@@ -115,24 +118,23 @@ private Q_SLOTS:
     void todayStaysPendingWhileTheServiceCaptures()
     {
         QFETCH(bool, lastQueueWritten);
-        writeFile(QStringLiteral("queues.qvx"), TwoQueues);
-        CaptureLock service(m_dir.path());
+        writeFile(at(QStringLiteral("queues.qvx")), TwoQueues);
+        CaptureLock service(WorkDirectory(m_dir.path()));
         QCOMPARE(service.take(), CaptureLock::Claim::Held);
         const QDateTime afterSaveMinute(QDate(2026, 3, 7), QTime(23, 51));
         ManualClock clock(afterSaveMinute);
         // wifi's archive began yesterday: a day without its graphs is missing.
-        QVERIFY(QDir().mkpath(QFile::decodeName(HistoryDirectory("wifi"))));
+        QVERIFY(QDir().mkpath(work().queueDirectory("wifi")));
         for (const GraphPeriod period : AllGraphPeriods)
-            writeFile(
-                QFile::decodeName(HistoryFileName("wifi", afterSaveMinute.addDays(-1), period)),
-                "GIF89a");
-        CaptureJournal journal(m_dir.path());
+            writeFile(work().path(HistoryFileName("wifi", afterSaveMinute.addDays(-1), period)),
+                      "GIF89a");
+        CaptureJournal journal(work());
         journal.add({afterSaveMinute.addSecs(-30), "lan1", 4, {}, 800});
         QVERIFY(journal.flush());
 
-        CaptureLock lock(m_dir.path());
-        auto form = std::make_unique<MainWindow>(
-            Services{.notices = m_notices, .clock = clock, .captureLock = &lock});
+        CaptureLock lock(WorkDirectory(m_dir.path()));
+        auto form = std::make_unique<MainWindow>(Services{
+            .notices = m_notices, .clock = clock, .workDirectory = work(), .captureLock = &lock});
         QTRY_VERIFY(form->capture->isHeldElsewhere());
         HistoryWindow* window = form->historyBrowser->showQueue("wifi");
         const QDate today = afterSaveMinute.date();
@@ -174,7 +176,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, count);
         if (!bytes.isEmpty())
-            writeFile(QStringLiteral("queues.qvx"), bytes);
+            writeFile(at(QStringLiteral("queues.qvx")), bytes);
         auto form = makeForm();
         QCOMPARE(m_notices.texts(), QStringList{message});
         const Notice& notice = m_notices.shown().first();
@@ -187,14 +189,13 @@ private Q_SLOTS:
 
     void unopenableCatalogueSkipsTheRestOfStartup()
     {
-        QVERIFY(QDir().mkdir(QStringLiteral("queues.qvx")));
+        QVERIFY(QDir().mkdir(at(QStringLiteral("queues.qvx"))));
         auto form = makeForm();
         QCOMPARE(m_notices.shown().size(), 1);
         const Notice& notice = m_notices.shown().first();
         QCOMPARE(notice.caption, QStringLiteral("Velmora Quorvex"));
         QCOMPARE(notice.icon, NoticeIcon::Error);
-        const QString path =
-            QDir::toNativeSeparators(QDir::current().absoluteFilePath("queues.qvx"));
+        const QString path = QDir::toNativeSeparators(at(QStringLiteral("queues.qvx")));
         QVERIFY2(notice.text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)),
                  qPrintable(notice.text));
         QVERIFY(notice.text.endsWith(QLatin1Char('.')));
@@ -251,7 +252,7 @@ private Q_SLOTS:
         QCOMPARE(question.icon, NoticeIcon::None);
         QCOMPARE(question.buttons, NoticeButtons::YesNo);
         QVERIFY(!form->isVisible());
-        QCOMPARE(readFile(QStringLiteral("queues.qvx")), TwoQueues);
+        QCOMPARE(readFile(at(QStringLiteral("queues.qvx"))), TwoQueues);
         QCOMPARE(form->queues->count(), 0);
     }
 
@@ -264,21 +265,21 @@ private Q_SLOTS:
     void closeRefusedSavesNothing()
     {
         QFETCH(NoticeAnswer, answer);
-        writeFile(QStringLiteral("queues.qvx"), TwoQueues);
+        writeFile(at(QStringLiteral("queues.qvx")), TwoQueues);
         auto form = makeForm();
         form->queues->removeEntry(0);
         form->show();
         closeWith(*form, answer);
         QVERIFY(form->isVisible());
         QCOMPARE(form->queues->count(), 1);
-        QCOMPARE(readFile(QStringLiteral("queues.qvx")), TwoQueues);
+        QCOMPARE(readFile(at(QStringLiteral("queues.qvx"))), TwoQueues);
     }
 
     void failedSaveAsksWhetherToCloseAnyway()
     {
         auto form = makeForm();
         form->queues->setCaption(form->queues->appendEntry(), "lan1");
-        QVERIFY(QDir().mkdir(QStringLiteral("queues.qvx"))); // cannot be replaced
+        QVERIFY(QDir().mkdir(at(QStringLiteral("queues.qvx")))); // cannot be replaced
         form->show();
         m_notices.clear();
         m_notices.answerNext(NoticeAnswer::Yes);
@@ -289,8 +290,7 @@ private Q_SLOTS:
         const Notice& error = m_notices.shown().at(1);
         QCOMPARE(error.caption, QStringLiteral("Velmora Quorvex"));
         QCOMPARE(error.icon, NoticeIcon::Error);
-        const QString path =
-            QDir::toNativeSeparators(QDir::current().absoluteFilePath("queues.qvx"));
+        const QString path = QDir::toNativeSeparators(at(QStringLiteral("queues.qvx")));
         QVERIFY2(error.text.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path)),
                  qPrintable(error.text));
         QVERIFY(error.text.endsWith(QLatin1Char('.')) &&
@@ -304,18 +304,19 @@ private Q_SLOTS:
         // No: the program stays as it was.
         QVERIFY(form->isVisible());
         QCOMPARE(form->queues->count(), 1);
-        QVERIFY(QFileInfo(QStringLiteral("queues.qvx")).isDir());
-        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList()); // no temporary left
+        QVERIFY(QFileInfo(at(QStringLiteral("queues.qvx"))).isDir());
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList()); // no temporary left
 
-        QVERIFY(QDir().rmdir(QStringLiteral("queues.qvx")));
+        QVERIFY(QDir().rmdir(at(QStringLiteral("queues.qvx"))));
         closeWith(*form, NoticeAnswer::Yes); // asked again, and now it works
         QVERIFY(!form->isVisible());
-        QVERIFY(QFileInfo(QStringLiteral("queues.qvx")).isFile());
+        QVERIFY(QFileInfo(at(QStringLiteral("queues.qvx"))).isFile());
     }
 
     void closeAnywayWritesNothing()
     {
-        writeFile(QStringLiteral("queues.qvx"), TwoQueues);
+        writeFile(at(QStringLiteral("queues.qvx")), TwoQueues);
         auto form = makeForm();
         form->queues->removeEntry(0);
         const QFileDevice::Permissions dirPermissions = QFile::permissions(m_dir.path());
@@ -332,17 +333,18 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(m_dir.path(), dirPermissions));
         QCOMPARE(m_notices.shown().size(), 3);
         QVERIFY(!form->isVisible());
-        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"queues.qvx"});
-        QCOMPARE(readFile(QStringLiteral("queues.qvx")), TwoQueues);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"queues.qvx"});
+        QCOMPARE(readFile(at(QStringLiteral("queues.qvx"))), TwoQueues);
     }
 
     // As a user meets it: a catalogue without read permission. Its bytes are kept by moving the
     // file aside, never over an older backup, and the list is saved.
     void unreadableCatalogueIsMovedAsideAtClose()
     {
-        writeFile(QStringLiteral("queues.qvx"), TwoQueues);
-        writeFile(QStringLiteral("queues.qvx.bak"), "older backup");
-        QVERIFY(QFile::setPermissions(QStringLiteral("queues.qvx"), QFileDevice::WriteOwner));
+        writeFile(at(QStringLiteral("queues.qvx")), TwoQueues);
+        writeFile(at(QStringLiteral("queues.qvx.bak")), "older backup");
+        QVERIFY(QFile::setPermissions(at(QStringLiteral("queues.qvx")), QFileDevice::WriteOwner));
         WithoutAccessOverride asUser;
         if (!asUser.active())
             QSKIP("file permissions cannot be made to hold here");
@@ -354,27 +356,28 @@ private Q_SLOTS:
         closeWith(*form, NoticeAnswer::Yes);
         QCOMPARE(m_notices.shown().size(), 2);
         QVERIFY(!form->isVisible());
-        QCOMPARE(readFile(QStringLiteral("queues.qvx.bak")), QByteArray("older backup"));
-        const QStringList moved = QDir().entryList({QStringLiteral("queues.qvx.bak-*")});
+        QCOMPARE(readFile(at(QStringLiteral("queues.qvx.bak"))), QByteArray("older backup"));
+        const QStringList moved =
+            QDir(m_dir.path()).entryList({QStringLiteral("queues.qvx.bak-*")});
         QCOMPARE(moved.size(), 1);
-        QVERIFY(QFile::setPermissions(moved.first(), QFileDevice::ReadOwner));
-        QCOMPARE(readFile(moved.first()), TwoQueues);
-        QCOMPARE(CatalogueFile::read(QStringLiteral("queues.qvx")).entries.size(), 1);
+        QVERIFY(QFile::setPermissions(at(moved.first()), QFileDevice::ReadOwner));
+        QCOMPARE(readFile(at(moved.first())), TwoQueues);
+        QCOMPARE(CatalogueFile::read(at(QStringLiteral("queues.qvx"))).entries.size(), 1);
     }
 
     // Records past the count load without a word, and are kept aside before the save drops them.
     void bytesAfterTheLastRecordAreKeptSilently()
     {
         const QByteArray withExtra = TwoQueues + QByteArray("\0\0\0\0\0\0\x04\0lan9", 12);
-        writeFile(QStringLiteral("queues.qvx"), withExtra);
+        writeFile(at(QStringLiteral("queues.qvx")), withExtra);
         auto form = makeForm();
         QVERIFY(m_notices.shown().isEmpty());
         QCOMPARE(form->queues->captions(), (QList<QByteArray>{"lan1", "wifi"}));
         form->show();
         closeWith(*form, NoticeAnswer::Yes);
         QCOMPARE(m_notices.shown().size(), 1);
-        QCOMPARE(readFile(QStringLiteral("queues.qvx.bak")), withExtra);
-        QCOMPARE(readFile(QStringLiteral("queues.qvx")), TwoQueues);
+        QCOMPARE(readFile(at(QStringLiteral("queues.qvx.bak"))), withExtra);
+        QCOMPARE(readFile(at(QStringLiteral("queues.qvx"))), TwoQueues);
     }
 
     void closingSecondaryWindowsKeepsTheProgram()
@@ -412,18 +415,19 @@ private Q_SLOTS:
     void foreignCatalogueIsKeptBeforeItIsReplaced()
     {
         const QByteArray foreign("not a catalogue at all");
-        writeFile(QStringLiteral("queues.qvx"), foreign);
-        writeFile(QStringLiteral("queues.qvx.bak"), "older backup");
+        writeFile(at(QStringLiteral("queues.qvx")), foreign);
+        writeFile(at(QStringLiteral("queues.qvx.bak")), "older backup");
         auto form = makeForm();
         form->queues->setCaption(form->queues->appendEntry(), "lan1");
         form->show();
         closeWith(*form, NoticeAnswer::Yes);
         QVERIFY(!form->isVisible());
-        QCOMPARE(readFile(QStringLiteral("queues.qvx.bak")), QByteArray("older backup"));
-        const QStringList stamped = QDir().entryList({QStringLiteral("queues.qvx.bak-*")});
+        QCOMPARE(readFile(at(QStringLiteral("queues.qvx.bak"))), QByteArray("older backup"));
+        const QStringList stamped =
+            QDir(m_dir.path()).entryList({QStringLiteral("queues.qvx.bak-*")});
         QCOMPARE(stamped.size(), 1);
-        QCOMPARE(readFile(stamped.first()), foreign);
-        QCOMPARE(CatalogueFile::read(QStringLiteral("queues.qvx")).entries.size(), 1);
+        QCOMPARE(readFile(at(stamped.first())), foreign);
+        QCOMPARE(CatalogueFile::read(at(QStringLiteral("queues.qvx"))).entries.size(), 1);
     }
 
     void sessionEnd_data()
@@ -442,13 +446,14 @@ private Q_SLOTS:
         QFETCH(NoticeAnswer, answer);
         QFETCH(bool, proceeds);
         QFETCH(bool, saved);
-        writeFile(QStringLiteral("queues.qvx"), TwoQueues);
+        writeFile(at(QStringLiteral("queues.qvx")), TwoQueues);
         auto form = makeForm();
         form->queues->removeEntry(1);
         m_notices.answerNext(answer);
         QCOMPARE(form->sessionEnding(interactive), proceeds);
         QCOMPARE(m_notices.shown().size(), interactive ? 1 : 0);
-        QCOMPARE(CatalogueFile::read(QStringLiteral("queues.qvx")).entries.size(), saved ? 1 : 2);
+        QCOMPARE(CatalogueFile::read(at(QStringLiteral("queues.qvx"))).entries.size(),
+                 saved ? 1 : 2);
         QCOMPARE(form->queues->count(), 1); // the end may still be cancelled
         if (proceeds) { // the session's own close, the application's quit, asks nothing more
             form->show();
@@ -489,7 +494,7 @@ private Q_SLOTS:
         QFETCH(bool, proceeds);
         auto form = makeForm();
         m_notices.clear(); // the missing catalogue's notice
-        QVERIFY(QDir().mkdir(QStringLiteral("queues.qvx")));
+        QVERIFY(QDir().mkdir(at(QStringLiteral("queues.qvx"))));
         m_notices.answerNext(NoticeAnswer::Yes);
         m_notices.answerNext(NoticeAnswer::Ok);
         m_notices.answerNext(answer);
@@ -517,7 +522,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        writeFile(QStringLiteral("queues.qvx"), TwoQueues);
+        writeFile(at(QStringLiteral("queues.qvx")), TwoQueues);
         auto form = makeForm();
         form->reportError(message);
         QCOMPARE(m_notices.shown().last().text, shown);
@@ -527,7 +532,7 @@ private Q_SLOTS:
 
     void renameResortsAndKeepsTheSelection()
     {
-        writeFile(QStringLiteral("queues.qvx"), TwoQueues);
+        writeFile(at(QStringLiteral("queues.qvx")), TwoQueues);
         auto form = makeForm();
         form->queueList->setCurrentIndex(form->queues->index(0)); // lan1
         QVERIFY(

@@ -34,7 +34,7 @@ class TestMainWindowGraphs : public QObject
     void addQueue(const QByteArray& name)
     {
         form().queues->setCaption(form().queues->appendEntry(), name);
-        QVERIFY(QDir().mkpath(QStringLiteral("history/") + QString::fromLatin1(name)));
+        QVERIFY(QDir().mkpath(m_fixture->directory.queueDirectory(name)));
         m_router->addQueue(name);
     }
     void doubleClick(const QByteArray& name)
@@ -50,7 +50,7 @@ class TestMainWindowGraphs : public QObject
     }
     QStringList storedFiles(const QByteArray& name) const
     {
-        return QDir(QStringLiteral("history/") + QString::fromLatin1(name))
+        return QDir(m_fixture->directory.queueDirectory(name))
             .entryList(QDir::Files | QDir::Hidden);
     }
     void waitForCapture() { QTRY_VERIFY_WITH_TIMEOUT(!form().capture->isRunning(), 10000); }
@@ -169,7 +169,7 @@ private Q_SLOTS:
         form().captureNow();
         waitForCapture();
         QVERIFY(storedFiles("lan1").isEmpty());
-        QFile journal(QStringLiteral("capturas-2014-03.log"));
+        QFile journal(m_fixture->path(QStringLiteral("capturas-2014-03.log")));
         QVERIFY(journal.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = journal.readAll().split('\n');
         QCOMPARE(lines.size(), 1 + 2 + 1);
@@ -211,7 +211,8 @@ private Q_SLOTS:
         const QByteArray name("caf\xE9");
         form().queues->clear();
         form().queues->setCaption(form().queues->appendEntry(), name);
-        QVERIFY(::mkdir("history/caf\xE9", 0777) == 0); // the bytes as they are
+        const QByteArray directory = m_fixture->directory.encodedPath("history/caf\xE9");
+        QVERIFY(::mkdir(directory.constData(), 0777) == 0); // the bytes as they are
         m_router->addQueue(name);
         doubleClick(name);
         QTRY_COMPARE(m_router->requests().size(), 4);
@@ -250,11 +251,11 @@ private Q_SLOTS:
     {
         m_fixture.reset();
         const QString node = QString::fromLatin1(m_router->node());
-        m_fixture = std::make_unique<MainWindowFixture>([&node](MainWindowFixture&) {
-            QVERIFY(QDir().mkpath(QStringLiteral("history/lan1")));
-            QVERIFY(SettingsFile::write(QString::fromLatin1(SettingsFile::FileName),
-                                        {node, QStringLiteral("10:15")}, nullptr));
-            QVERIFY(CatalogueFile::write(QString::fromLatin1(CatalogueFile::FileName),
+        m_fixture = std::make_unique<MainWindowFixture>([&node](MainWindowFixture& f) {
+            QVERIFY(QDir().mkpath(f.path(QStringLiteral("history/lan1"))));
+            QVERIFY(SettingsFile::write(f.directory.settingsFile(), {node, QStringLiteral("10:15")},
+                                        nullptr));
+            QVERIFY(CatalogueFile::write(f.directory.catalogueFile(),
                                          QList<QueueEntry>{QueueEntry{"lan1", 0, {}}}, nullptr));
         }); // started at 10:15:30
         waitForCapture();
@@ -280,7 +281,7 @@ private Q_SLOTS:
     void dailyFailuresAreToldInOneBoxAfterTheCapture()
     {
         form().queues->setCaption(form().queues->appendEntry(), "gone"); // unknown to the router
-        QVERIFY(QDir().mkpath(QStringLiteral("history/gone")));
+        QVERIFY(QDir().mkpath(m_fixture->path(QStringLiteral("history/gone"))));
         form().saveTime.setText(QStringLiteral("10:16"));
         tickAt(QTime(10, 16, 0));
         waitForCapture();
@@ -296,7 +297,7 @@ private Q_SLOTS:
         QCOMPARE(storedFiles("lan1").size(), 4);
         QCOMPARE(storedFiles("wifi").size(), 4);
         // The journal beside the catalogue tells each queue.
-        QFile journal(QStringLiteral("capturas-2014-03.log"));
+        QFile journal(m_fixture->path(QStringLiteral("capturas-2014-03.log")));
         QVERIFY(journal.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = journal.readAll().split('\n');
         QCOMPARE(lines.size(), 1 + 3 + 1);
@@ -309,7 +310,8 @@ private Q_SLOTS:
     void journalThatCannotBeWrittenIsTold()
     {
         form().queues->setCaption(form().queues->appendEntry(), "gone");
-        QVERIFY(QDir().mkdir(QStringLiteral("capturas-2014-03.log"))); // not a file to append to
+        QVERIFY(
+            QDir().mkdir(m_fixture->path(QStringLiteral("capturas-2014-03.log")))); // not a file
         form().captureNow();
         waitForCapture();
         const QStringList lines = m_fixture->notices.openModeless().value(0).text.split(u'\n');
@@ -477,7 +479,7 @@ private Q_SLOTS:
         QVERIFY(!form().isVisible());
         QVERIFY(!form().capture->isRunning());
         QCOMPARE(storedFiles("lan1"), QStringList{"07-03-2014_10-16-00_daily.gif"});
-        QCOMPARE(CatalogueFile::read(QStringLiteral("queues.qvx")).entries.size(), 2);
+        QCOMPARE(CatalogueFile::read(m_fixture->directory.catalogueFile()).entries.size(), 2);
         QTest::qWait(50);
         QCOMPARE(m_router->requests().size(), 2);
     }

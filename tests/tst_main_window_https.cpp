@@ -50,7 +50,7 @@ class TestMainWindowHttps : public QObject
     QString node() const { return QString::fromLatin1(m_router->node()); }
     QString settingsFile() const
     {
-        return QString::fromLatin1(readFile(QString::fromLatin1(SettingsFile::FileName)));
+        return QString::fromLatin1(readFile(m_fixture->directory.settingsFile()));
     }
 
     // Sets "Usar HTTPS" and hides the window with "Guardar", as the operator does; the question
@@ -90,7 +90,7 @@ class TestMainWindowHttps : public QObject
     {
         QStringList files;
         for (const QByteArray& queue : Queues) {
-            files += QDir(QStringLiteral("history/") + QString::fromLatin1(queue))
+            files += QDir(m_fixture->directory.queueDirectory(queue))
                          .entryList(QDir::Files | QDir::Hidden);
         }
         return files;
@@ -116,7 +116,7 @@ private Q_SLOTS:
         form().routerAddress.setText(node());
         for (const QByteArray& queue : Queues) {
             form().queues->setCaption(form().queues->appendEntry(), queue);
-            QVERIFY(QDir().mkpath(QStringLiteral("history/") + QString::fromLatin1(queue)));
+            QVERIFY(QDir().mkpath(m_fixture->directory.queueDirectory(queue)));
         }
     }
     void cleanup()
@@ -181,7 +181,7 @@ private Q_SLOTS:
         if (impostor) {
             QCOMPARE(notices().openModeless().first().text, told);
             const QByteArray journal =
-                readFile(JournalFormat::fileName(m_fixture->clock.now().date()));
+                readFile(m_fixture->directory.journalFile(m_fixture->clock.now().date()));
             QCOMPARE(journal.count("\tfalló diario\tcertificado distinto del confiado\t"), 2);
         }
 
@@ -288,7 +288,8 @@ private Q_SLOTS:
         notices().answerNext(NoticeAnswer::Yes);
         QVERIFY(form().close());
         notices().clear();
-        m_fixture->form = std::make_unique<MainWindow>(Services{notices(), m_fixture->clock});
+        m_fixture->form = std::make_unique<MainWindow>(
+            Services{notices(), m_fixture->clock, m_fixture->directory});
         QCOMPARE(form().routerConnection().node, m_router->node());
         QCOMPARE(form().routerConnection().pinnedKey, m_router->firstKey().pinnedKey);
         QVERIFY(configuration().httpsCheck->isChecked());

@@ -32,7 +32,7 @@ private Q_SLOTS:
         QCOMPARE(notice.buttons, NoticeButtons::Ok);
         QCOMPARE(notice.timeoutMs, 2000);
         QCOMPARE(f.form->queues->count(), 1);
-        QVERIFY(QFileInfo(QStringLiteral("history/lan1")).isDir());
+        QVERIFY(QFileInfo(f.path(QStringLiteral("history/lan1"))).isDir());
         QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("untouched"));
     }
 
@@ -47,9 +47,9 @@ private Q_SLOTS:
         QVERIFY(f.notices.shown().isEmpty());
         QCOMPARE(f.form->queues->captions(), QList<QByteArray>{"wifi"});
         QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("1 Queue(s)"));
-        QVERIFY(!QFileInfo::exists(QStringLiteral("history/lan1")));
-        QVERIFY(QFileInfo(QStringLiteral("history/wifi")).isDir());
-        QVERIFY(!QFileInfo::exists(QStringLiteral("queues.qvx"))); // written only on close
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("history/lan1"))));
+        QVERIFY(QFileInfo(f.path(QStringLiteral("history/wifi"))).isDir());
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("queues.qvx")))); // written only on close
     }
 
     void failedRemovalChangesNothing_data()
@@ -73,8 +73,8 @@ private Q_SLOTS:
         QFETCH(QString, kept);
         MainWindowFixture f;
         addQueue(*f.form, QStringLiteral("lan1"));
-        writeFile(QStringLiteral("history/lan1/07-03-2014_23-50-05_daily.gif"), "GIF89a");
-        QVERIFY(QDir().mkpath(QStringLiteral("x")));
+        writeFile(f.path(QStringLiteral("history/lan1/07-03-2014_23-50-05_daily.gif")), {});
+        QVERIFY(QDir().mkpath(f.path(QStringLiteral("x"))));
         if (caption != "lan1") // names the filter keeps out, as from a catalogue made by hand
             f.form->queues->setCaption(f.form->queues->appendEntry(), caption);
         f.form->refreshQueueCount();
@@ -93,14 +93,14 @@ private Q_SLOTS:
         QCOMPARE(f.form->queues->entries().toList(), before);
         QCOMPARE(f.form->queueList->selectedRow(), row);
         QCOMPARE(f.form->statusBar->panelText(1), count);
-        QVERIFY(QFileInfo::exists(kept));
+        QVERIFY(QFileInfo::exists(f.path(kept)));
     }
 
     void historyGoneReadsInvalidFilename()
     {
         MainWindowFixture f;
         addQueue(*f.form, QStringLiteral("lan1"));
-        QVERIFY(QDir(QStringLiteral("history")).removeRecursively());
+        QVERIFY(QDir(f.path(QStringLiteral("history"))).removeRecursively());
         select(*f.form, "lan1");
         f.form->removeQueueAction->trigger();
         QCOMPARE(f.notices.texts(), QStringList{"Invalid filename."});
@@ -118,10 +118,11 @@ private Q_SLOTS:
         f.form->removeQueueAction->trigger();
         QCOMPARE(f.notices.texts(), QStringList{"File not found."});
         QCOMPARE(f.form->queues->captions(), QList<QByteArray>{"lan2"});
-        QVERIFY(QFileInfo(QStringLiteral("history/lan1")).isDir());
+        QVERIFY(QFileInfo(f.path(QStringLiteral("history/lan1"))).isDir());
 
         // Once the old name's directory is renamed too, the entry goes.
-        QVERIFY(QDir().rename(QStringLiteral("history/lan1"), QStringLiteral("history/lan2")));
+        QVERIFY(QDir().rename(f.path(QStringLiteral("history/lan1")),
+                              f.path(QStringLiteral("history/lan2"))));
         f.form->removeQueueAction->trigger();
         QCOMPARE(f.form->queues->count(), 0);
         QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("0 Queue(s)"));
@@ -131,12 +132,12 @@ private Q_SLOTS:
     {
         MainWindowFixture f;
         addQueue(*f.form, QString());
-        QVERIFY(QFileInfo(QStringLiteral("history")).isDir());
+        QVERIFY(QFileInfo(f.path(QStringLiteral("history"))).isDir());
         select(*f.form, QByteArray());
         f.form->removeQueueAction->trigger();
         QVERIFY(f.notices.shown().isEmpty());
         QCOMPARE(f.form->queues->count(), 0);
-        QVERIFY(!QFileInfo::exists(QStringLiteral("history")));
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("history"))));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "QueueCommands.h"
 #include "QueueListModel.h"
 #include "TestFiles.h"
+#include "WorkDirectory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,61 +16,64 @@ class TestQueueCommands : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    WorkDirectory m_work{m_dir.path()};
     QueueListModel m_list;
 
+    QString at(const QString& relative) const { return m_dir.filePath(relative); }
+
+    // Every path under the directory, sorted.
 private Q_SLOTS:
     void init()
     {
         QVERIFY(QDir(m_dir.path()).removeRecursively());
         QVERIFY(QDir().mkpath(m_dir.path()));
-        QVERIFY(QDir::setCurrent(m_dir.path()));
         m_list.clear();
     }
 
     void addTakesItsSortedPlaceAndMakesEveryLevel()
     {
-        QueueCommands::addQueue(m_list, "wifi");
-        QCOMPARE(QueueCommands::addQueue(m_list, "lan1"), 0);
+        QueueCommands::addQueue(m_list, m_work, "wifi");
+        QCOMPARE(QueueCommands::addQueue(m_list, m_work, "lan1"), 0);
         QCOMPARE(m_list.captions(), (QList<QByteArray>{"lan1", "wifi"}));
         QCOMPARE(m_list.entry(0).imageIndex, 0);
         QVERIFY(m_list.entry(0).subItems.isEmpty());
-        QCOMPARE(entriesUnder(QStringLiteral(".")),
+        QCOMPARE(entriesUnder(m_dir.path()),
                  (QStringList{"history", "history/lan1", "history/wifi"}));
     }
 
     void addEmptyNameStaysLastAndMakesTheRoot()
     {
-        QueueCommands::addQueue(m_list, "wifi");
-        QCOMPARE(QueueCommands::addQueue(m_list, ""), 1);
+        QueueCommands::addQueue(m_list, m_work, "wifi");
+        QCOMPARE(QueueCommands::addQueue(m_list, m_work, ""), 1);
         QCOMPARE(m_list.captions(), (QList<QByteArray>{"wifi", ""}));
-        QVERIFY(QFileInfo(QStringLiteral("history")).isDir());
+        QVERIFY(QFileInfo(at(QStringLiteral("history"))).isDir());
     }
 
     void addSameNameTwice()
     {
-        QueueCommands::addQueue(m_list, "lan1");
-        QueueCommands::addQueue(m_list, "lan1");
+        QueueCommands::addQueue(m_list, m_work, "lan1");
+        QueueCommands::addQueue(m_list, m_work, "lan1");
         QCOMPARE(m_list.captions(), (QList<QByteArray>{"lan1", "lan1"}));
-        QCOMPARE(entriesUnder(QStringLiteral(".")), (QStringList{"history", "history/lan1"}));
+        QCOMPARE(entriesUnder(m_dir.path()), (QStringList{"history", "history/lan1"}));
     }
 
     void addLeavesAnExistingDirectoryAlone()
     {
-        QVERIFY(QDir().mkpath(QStringLiteral("history/lan1")));
-        writeFile(QStringLiteral("history/lan1/07-03-2014_23-50-05_daily.gif"), {});
-        QueueCommands::addQueue(m_list, "lan1");
+        QVERIFY(QDir().mkpath(at(QStringLiteral("history/lan1"))));
+        writeFile(at(QStringLiteral("history/lan1/07-03-2014_23-50-05_daily.gif")), {});
+        QueueCommands::addQueue(m_list, m_work, "lan1");
         QCOMPARE(m_list.count(), 1);
         QCOMPARE(
-            entriesUnder(QStringLiteral(".")),
+            entriesUnder(m_dir.path()),
             (QStringList{"history", "history/lan1", "history/lan1/07-03-2014_23-50-05_daily.gif"}));
     }
 
     void addIgnoresADirectoryThatCannotBeMade()
     {
-        writeFile(QStringLiteral("history"), {});
-        QueueCommands::addQueue(m_list, "lan1");
+        writeFile(at(QStringLiteral("history")), {});
+        QueueCommands::addQueue(m_list, m_work, "lan1");
         QCOMPARE(m_list.captions(), QList<QByteArray>{"lan1"});
-        QVERIFY(QFileInfo(QStringLiteral("history")).isFile());
+        QVERIFY(QFileInfo(at(QStringLiteral("history"))).isFile());
     }
 
     // Such names come only from a catalogue made by hand; the entry is added, no directory.
@@ -85,24 +89,25 @@ private Q_SLOTS:
     void addMakesNothingOutsideHistory()
     {
         QFETCH(QByteArray, name);
-        QueueCommands::addQueue(m_list, name);
+        QueueCommands::addQueue(m_list, m_work, name);
         QCOMPARE(m_list.captions(), QList<QByteArray>{name});
-        QCOMPARE(entriesUnder(QStringLiteral(".")), QStringList());
+        QCOMPARE(entriesUnder(m_dir.path()), QStringList());
     }
 
     // The batch ends where one add after another would, with one sort instead of one per name.
     void addManySortsOnceAndMakesEveryDirectory()
     {
-        QueueCommands::addQueue(m_list, "wifi");
+        QueueCommands::addQueue(m_list, m_work, "wifi");
         QSignalSpy sorts(&m_list, &QAbstractItemModel::layoutChanged);
-        QCOMPARE(QueueCommands::addQueues(m_list, {"<pppoe-juan>", "Cliente Juan", "lan1"}), 3);
+        QCOMPARE(QueueCommands::addQueues(m_list, m_work, {"<pppoe-juan>", "Cliente Juan", "lan1"}),
+                 3);
         QCOMPARE(sorts.count(), 1);
 
         QueueListModel oneByOne;
         for (const char* name : {"wifi", "<pppoe-juan>", "Cliente Juan", "lan1"})
-            QueueCommands::addQueue(oneByOne, name);
+            QueueCommands::addQueue(oneByOne, m_work, name);
         QCOMPARE(m_list.entries().toList(), oneByOne.entries().toList());
-        QCOMPARE(entriesUnder(QStringLiteral(".")),
+        QCOMPARE(entriesUnder(m_dir.path()),
                  (QStringList{"history", "history/<pppoe-juan>", "history/Cliente Juan",
                               "history/lan1", "history/wifi"}));
     }
@@ -111,11 +116,10 @@ private Q_SLOTS:
     {
         QList<QueueEntry> full(CatalogueFile::MaxEntries - 2, QueueEntry{"q", 0, {}});
         m_list.replaceAll(full);
-        QCOMPARE(QueueCommands::addQueues(m_list, {"a", "b", "c"}), 2);
+        QCOMPARE(QueueCommands::addQueues(m_list, m_work, {"a", "b", "c"}), 2);
         QCOMPARE(m_list.count(), CatalogueFile::MaxEntries);
-        QCOMPARE(entriesUnder(QStringLiteral(".")),
-                 (QStringList{"history", "history/a", "history/b"}));
-        QCOMPARE(QueueCommands::addQueues(m_list, {"c"}), 0);
+        QCOMPARE(entriesUnder(m_dir.path()), (QStringList{"history", "history/a", "history/b"}));
+        QCOMPARE(QueueCommands::addQueues(m_list, m_work, {"c"}), 0);
         QCOMPARE(m_list.count(), CatalogueFile::MaxEntries);
     }
 
@@ -170,22 +174,22 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(QStringList, left);
         for (const QString& dir : dirs)
-            QVERIFY(QDir().mkpath(dir));
+            QVERIFY(QDir().mkpath(at(dir)));
         for (const QString& file : files)
-            writeFile(file, {});
+            writeFile(at(file), {});
         m_list.setCaption(m_list.appendEntry(), "aaa");
         const int row = m_list.setCaption(m_list.appendEntry(), caption);
         const QList<QueueEntry> before = m_list.entries().toList();
 
         QString shown;
-        QCOMPARE(QueueCommands::removeQueue(m_list, row, &shown), error.isEmpty());
+        QCOMPARE(QueueCommands::removeQueue(m_list, m_work, row, &shown), error.isEmpty());
         QCOMPARE(shown, error);
         if (error.isEmpty()) {
             QCOMPARE(m_list.captions(), QList<QByteArray>{"aaa"});
         } else {
             QCOMPARE(m_list.entries().toList(), before);
         }
-        QCOMPARE(entriesUnder(QStringLiteral(".")), left);
+        QCOMPARE(entriesUnder(m_dir.path()), left);
     }
 };
 

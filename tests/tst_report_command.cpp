@@ -11,13 +11,14 @@
 
 namespace {
 
-// velmora-quorvex with its arguments in the working directory, as a timer starts it: no
-// display, and a platform asked for that would need one.
+// velmora-quorvex with its arguments in the directory, as a timer starts it: no display, and a
+// platform asked for that would need one.
 struct Run
 {
-    explicit Run(const QStringList& arguments)
+    Run(const QStringList& arguments, const QString& directory)
     {
         QProcess program;
+        program.setWorkingDirectory(directory);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -58,23 +59,23 @@ int pagesFor(QDate month)
 class WorkDir
 {
 public:
-    WorkDir() : m_previous(QDir::currentPath())
+    WorkDir()
     {
-        QDir::setCurrent(m_dir.path());
         error = SampleArchive{monthsAgo(2),
                               monthsAgo(0).addDays(-1),
                               {monthsAgo(1).addDays(16)},
                               {},
                               QStringLiteral("oficina,bodega")}
-                    .make();
+                    .make(m_dir.path());
     }
-    ~WorkDir() { QDir::setCurrent(m_previous); }
+
+    QString path() const { return m_dir.path(); }
+    QString path(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
 
     QString error;
 
 private:
     QTemporaryDir m_dir;
-    QString m_previous;
 };
 
 } // namespace
@@ -103,7 +104,7 @@ void TestReportCommand::initTestCase()
     QVERIFY2(PdfTools::available(), "poppler-utils is missing: run tools/install-deps");
     m_dir = std::make_unique<WorkDir>();
     QCOMPARE(m_dir->error, QString());
-    m_archive = entriesWithSizeAndTimeUnder(QStringLiteral("."));
+    m_archive = entriesWithSizeAndTimeUnder(m_dir->path());
 }
 
 void TestReportCommand::cleanupTestCase()
@@ -114,12 +115,12 @@ void TestReportCommand::cleanupTestCase()
 // Each test leaves the archive as it was made.
 void TestReportCommand::cleanup()
 {
-    for (const QString& entry : entriesWithSizeAndTimeUnder(QStringLiteral("."))) {
-        const QString path = entry.section(u' ', 0, -3);
+    for (const QString& entry : entriesWithSizeAndTimeUnder(m_dir->path())) {
+        const QString path = m_dir->path(entry.section(u' ', 0, -3));
         if (!m_archive.contains(entry) && QFileInfo(path).isFile())
             QFile::remove(path);
     }
-    QDir().rmdir(QStringLiteral("salida"));
+    QDir().rmdir(m_dir->path(QStringLiteral("salida")));
 }
 
 void TestReportCommand::writesTheReport_data()
@@ -146,37 +147,38 @@ void TestReportCommand::writesTheReport()
     QFETCH(QString, file);
     QFETCH(int, pages);
     QFETCH(QString, title);
-    QVERIFY(QDir().mkdir(QStringLiteral("salida")));
-    const Run run(arguments);
+    QVERIFY(QDir().mkdir(m_dir->path(QStringLiteral("salida"))));
+    const Run run(arguments, m_dir->path());
     QVERIFY(run.finished);
     QCOMPARE(run.errors, QString());
     QCOMPARE(run.output, QString());
     QCOMPARE(run.status, 0);
-    QCOMPARE(PdfTools::pageCount(file), pages);
-    QVERIFY(PdfTools::pageText(file, 1).contains(title));
+    QCOMPARE(PdfTools::pageCount(m_dir->path(file)), pages);
+    QVERIFY(PdfTools::pageText(m_dir->path(file), 1).contains(title));
 }
 
 // Whatever a running program or the capture hold stays as it was: the catalogue, the
 // settings, the archive and the journal; only the report is new.
 void TestReportCommand::touchesNothingElse()
 {
-    QFile settings(QStringLiteral("configuracion.ini"));
+    QFile settings(m_dir->path(QStringLiteral("configuracion.ini")));
     QVERIFY(settings.open(QIODevice::WriteOnly));
     settings.write("nodo=10.9.8.7\nhorario=23:50\n");
     settings.close();
-    QStringList before = entriesWithSizeAndTimeUnder(QStringLiteral("."));
+    QStringList before = entriesWithSizeAndTimeUnder(m_dir->path());
     QTest::qWait(20); // a change would show in the times
 
     const Run run(
-        {QStringLiteral("--informe"), QStringLiteral("oficina"), monthArgument(monthsAgo(1))});
+        {QStringLiteral("--informe"), QStringLiteral("oficina"), monthArgument(monthsAgo(1))},
+        m_dir->path());
     QCOMPARE(run.status, 0);
-    QStringList after = entriesWithSizeAndTimeUnder(QStringLiteral("."));
+    QStringList after = entriesWithSizeAndTimeUnder(m_dir->path());
     const QString report =
         QStringLiteral("./") + MonthReport::proposedFileName("oficina", monthsAgo(1));
     QCOMPARE(after.filter(report).size(), 1);
     after.removeIf([&report](const QString& entry) { return entry.startsWith(report); });
     QCOMPARE(after, before);
-    QVERIFY(PdfTools::pageText(report, 1).contains(QStringLiteral("Router 10.9.8.7")));
+    QVERIFY(PdfTools::pageText(m_dir->path(report), 1).contains(QStringLiteral("Router 10.9.8.7")));
 }
 
 void TestReportCommand::failures_data()
@@ -210,16 +212,16 @@ void TestReportCommand::failures()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, reason);
-    const QStringList before = entriesWithSizeAndTimeUnder(QStringLiteral("."));
-    const Run run(arguments);
+    const QStringList before = entriesWithSizeAndTimeUnder(m_dir->path());
+    const Run run(arguments, m_dir->path());
     QVERIFY(run.finished);
     QCOMPARE(run.status, 1);
-    QCOMPARE(
-        run.errors,
-        QStringLiteral("velmora-quorvex: ") +
-            (reason.contains(QStringLiteral("%1")) ? reason.arg(QDir::currentPath()) : reason) +
-            u'\n');
-    QCOMPARE(entriesWithSizeAndTimeUnder(QStringLiteral(".")), before);
+    QCOMPARE(run.errors, QStringLiteral("velmora-quorvex: ") +
+                             (reason.contains(QStringLiteral("%1"))
+                                  ? reason.arg(QDir(m_dir->path()).canonicalPath())
+                                  : reason) +
+                             u'\n');
+    QCOMPARE(entriesWithSizeAndTimeUnder(m_dir->path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestReportCommand)

@@ -2,6 +2,7 @@
 #include "ReportMaker.h"
 #include "SampleArchive.h"
 #include "TestFiles.h"
+#include "WorkDirectory.h"
 #include "WorkerGate.h"
 
 #include <QDir>
@@ -12,22 +13,24 @@
 
 namespace {
 
+// December's sample archive in a directory of its own.
 class WorkDir
 {
 public:
-    WorkDir() : m_previous(QDir::currentPath())
+    WorkDir()
     {
-        QDir::setCurrent(m_dir.path());
-        error = SampleArchive{QDate(2026, 12, 1), QDate(2026, 12, 31), {}, {}}.make();
+        error = SampleArchive{QDate(2026, 12, 1), QDate(2026, 12, 31), {}, {}}.make(m_dir.path());
     }
-    ~WorkDir() { QDir::setCurrent(m_previous); }
 
-    static MonthReport::Request request()
+    const WorkDirectory& directory() const { return m_directory; }
+    QString path(const QString& relative) const { return m_directory.path(relative); }
+
+    MonthReport::Request request() const
     {
         return {"oficina",
                 QDate(2026, 12, 1),
-                QStringLiteral("history/oficina"),
-                QStringLiteral("."),
+                m_directory.queueDirectory("oficina"),
+                m_directory.root(),
                 QStringLiteral("10.0.0.1"),
                 QDateTime(QDate(2027, 1, 15), QTime(10, 0)),
                 true};
@@ -37,7 +40,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QString m_previous;
+    WorkDirectory m_directory{m_dir.path()};
 };
 
 } // namespace
@@ -61,7 +64,7 @@ void TestReportMaker::makesTheReportWhileTheEventLoopRuns()
     WorkerGate gate;
     maker.setBeforeReading([&gate](std::stop_token stop) { gate.hold(stop); });
     QSignalSpy finished(&maker, &ReportMaker::finished);
-    QVERIFY(maker.start(WorkDir::request(), QStringLiteral("informe.pdf")));
+    QVERIFY(maker.start(dir.request(), dir.path(QStringLiteral("informe.pdf"))));
     gate.waitUntilHeld();
     QVERIFY(gate.worker() != std::this_thread::get_id());
     QVERIFY(maker.isRunning());
@@ -74,10 +77,10 @@ void TestReportMaker::makesTheReportWhileTheEventLoopRuns()
 
     gate.open();
     QTRY_COMPARE(finished.count(), 1);
-    QCOMPARE(finished[0][0].toString(), QStringLiteral("informe.pdf"));
+    QCOMPARE(finished[0][0].toString(), dir.path(QStringLiteral("informe.pdf")));
     QCOMPARE(finished[0][1].toString(), QString());
     QVERIFY(!maker.isRunning());
-    QFile file(QStringLiteral("informe.pdf"));
+    QFile file(dir.path(QStringLiteral("informe.pdf")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
 }
@@ -87,16 +90,16 @@ void TestReportMaker::tellsAFailure()
     WorkDir dir;
     ReportMaker maker;
     QSignalSpy finished(&maker, &ReportMaker::finished);
-    MonthReport::Request request = WorkDir::request();
+    MonthReport::Request request = dir.request();
     request.queue = "nadie";
-    request.historyDirectory = QStringLiteral("history/nadie");
-    QVERIFY(maker.start(request, QStringLiteral("informe.pdf")));
+    request.historyDirectory = dir.directory().queueDirectory("nadie");
+    QVERIFY(maker.start(request, dir.path(QStringLiteral("informe.pdf"))));
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished[0][1].toString(),
              QStringLiteral("No se puede leer el historial de nadie: la carpeta no existe"));
-    QVERIFY(!QFile::exists(QStringLiteral("informe.pdf")));
+    QVERIFY(!QFile::exists(dir.path(QStringLiteral("informe.pdf"))));
     // And the next one can start.
-    QVERIFY(maker.start(WorkDir::request(), QStringLiteral("informe.pdf")));
+    QVERIFY(maker.start(dir.request(), dir.path(QStringLiteral("informe.pdf"))));
     QTRY_COMPARE(finished.count(), 2);
     QCOMPARE(finished[1][1].toString(), QString());
 }
@@ -108,29 +111,29 @@ void TestReportMaker::oneAtATime()
     WorkerGate gate;
     maker.setBeforeReading([&gate](std::stop_token stop) { gate.hold(stop); });
     QSignalSpy finished(&maker, &ReportMaker::finished);
-    QVERIFY(maker.start(WorkDir::request(), QStringLiteral("a.pdf")));
-    QVERIFY(!maker.start(WorkDir::request(), QStringLiteral("b.pdf")));
+    QVERIFY(maker.start(dir.request(), dir.path(QStringLiteral("a.pdf"))));
+    QVERIFY(!maker.start(dir.request(), dir.path(QStringLiteral("b.pdf"))));
     gate.open();
     QTRY_COMPARE(finished.count(), 1);
-    QCOMPARE(finished[0][0].toString(), QStringLiteral("a.pdf"));
-    QVERIFY(!QFile::exists(QStringLiteral("b.pdf")));
+    QCOMPARE(finished[0][0].toString(), dir.path(QStringLiteral("a.pdf")));
+    QVERIFY(!QFile::exists(dir.path(QStringLiteral("b.pdf"))));
 }
 
 // The program ends (or the window goes) while a report is being made: no file, no wait for it.
 void TestReportMaker::destroyedUnderWayLeavesNothing()
 {
     WorkDir dir;
-    const QStringList before = filesUnder(QStringLiteral("."));
+    const QStringList before = filesUnder(dir.directory().root());
     auto maker = std::make_unique<ReportMaker>();
     WorkerGate gate;
     maker->setBeforeReading([&gate](std::stop_token stop) { gate.hold(stop); });
     QSignalSpy finished(maker.get(), &ReportMaker::finished);
-    QVERIFY(maker->start(WorkDir::request(), QStringLiteral("informe.pdf")));
+    QVERIFY(maker->start(dir.request(), dir.path(QStringLiteral("informe.pdf"))));
     gate.waitUntilHeld();
     maker.reset(); // stops the worker, which goes on past the gate to a stopped write
     QCoreApplication::processEvents();
     QCOMPARE(finished.count(), 0);
-    QCOMPARE(filesUnder(QStringLiteral(".")), before);
+    QCOMPARE(filesUnder(dir.directory().root()), before);
 }
 
 QTEST_MAIN(TestReportMaker)

@@ -8,6 +8,7 @@
 #include "SampleArchive.h"
 #include "TestFiles.h"
 #include "WithoutAccessOverride.h"
+#include "WorkDirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,24 +23,23 @@ const QDate December(2026, 12, 1);
 const QDateTime January(QDate(2027, 1, 15), QTime(10, 0));
 const QString Report = QStringLiteral("informe.pdf");
 
-// A sample archive in a working directory of its own.
+// A sample archive in a directory of its own.
 class Sample
 {
 public:
-    explicit Sample(const SampleArchive& archive) : m_previous(QDir::currentPath())
-    {
-        QDir::setCurrent(m_dir.path());
-        error = archive.make();
-    }
-    ~Sample() { QDir::setCurrent(m_previous); }
+    explicit Sample(const SampleArchive& archive) { error = archive.make(m_dir.path()); }
+
+    WorkDirectory directory() const { return WorkDirectory(m_dir.path()); }
+    // A file of the directory: "informe.pdf".
+    QString path(const QString& relative) const { return directory().path(relative); }
 
     // oficina's report of the month, made at the moment (the save time not yet passed).
-    static std::optional<MonthReport> report(QDate month = December, QDateTime madeAt = January)
+    std::optional<MonthReport> report(QDate month = December, QDateTime madeAt = January) const
     {
         QString problem;
         std::optional<MonthReport> report =
-            MonthReport::read({"oficina", month, QStringLiteral("history/oficina"),
-                               QStringLiteral("."), QStringLiteral("10.0.0.1"), madeAt, false},
+            MonthReport::read({"oficina", month, directory().queueDirectory("oficina"),
+                               directory().root(), QStringLiteral("10.0.0.1"), madeAt, false},
                               &problem);
         if (!report)
             qWarning("%s", qPrintable(problem));
@@ -54,7 +54,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QString m_previous;
 };
 
 QList<QDate> decemberDays(std::initializer_list<int> days)
@@ -171,18 +170,18 @@ void TestReportPdf::pages()
     QFETCH(QString, coverage);
     Sample sample(archive);
     QCOMPARE(sample.error, QString());
-    const std::optional<MonthReport> report = Sample::report(month, madeAt);
+    const std::optional<MonthReport> report = sample.report(month, madeAt);
     QVERIFY(report);
     QString error;
-    QVERIFY(Sample::write(*report, Report, &error));
+    QVERIFY(Sample::write(*report, sample.path(Report), &error));
     QCOMPARE(error, QString());
-    QCOMPARE(PdfTools::pageCount(Report), pages);
-    const QString first = PdfTools::pageText(Report, 1);
+    QCOMPARE(PdfTools::pageCount(sample.path(Report)), pages);
+    const QString first = PdfTools::pageText(sample.path(Report), 1);
     QVERIFY2(first.contains(coverage), qPrintable(first));
     QVERIFY(first.contains(QStringLiteral("oficina — ") + monthTitle(month)));
-    QVERIFY(PdfTools::pageText(Report, 2).contains(QStringLiteral("01/") +
-                                                   month.toString(QStringLiteral("MM/yyyy")) +
-                                                   QStringLiteral(" · captura de las 23:50:00")));
+    QVERIFY(PdfTools::pageText(sample.path(Report), 2)
+                .contains(QStringLiteral("01/") + month.toString(QStringLiteral("MM/yyyy")) +
+                          QStringLiteral(" · captura de las 23:50:00")));
 }
 
 // Every state's colour where the calendar's day stands: before the archive, complete, missing,
@@ -193,13 +192,13 @@ void TestReportPdf::firstPageShowsTheDaysColours()
                                 decemberDays({9})});
     QCOMPARE(sample.error, QString());
     const std::optional<MonthReport> report =
-        Sample::report(December, QDateTime(QDate(2026, 12, 20), QTime(10, 0)));
+        sample.report(December, QDateTime(QDate(2026, 12, 20), QTime(10, 0)));
     QVERIFY(report);
     QString error;
-    QVERIFY(Sample::write(*report, Report, &error));
+    QVERIFY(Sample::write(*report, sample.path(Report), &error));
 
     const ReportLayout layout = routerLayout(int(report->days().size()));
-    const QImage page = PdfTools::renderPage(Report, 1, layout.resolution());
+    const QImage page = PdfTools::renderPage(sample.path(Report), 1, layout.resolution());
     QVERIFY(!page.isNull());
     QString seen, expected;
     for (QDate date = December; date.month() == 12; date = date.addDays(1)) {
@@ -218,7 +217,7 @@ void TestReportPdf::firstPageShowsTheDaysColours()
     }
     QCOMPARE(seen, expected);
 
-    const QString text = PdfTools::pageText(Report, 1);
+    const QString text = PdfTools::pageText(sample.path(Report), 1);
     QVERIFY2(
         text.contains(QStringLiteral("Router 10.0.0.1 · informe hecho el 20/12/2026 a las 10:00")),
         qPrintable(text));
@@ -233,26 +232,26 @@ void TestReportPdf::dailyGraphsKeepTheirPixels()
 {
     Sample sample(DecemberWithGaps);
     QCOMPARE(sample.error, QString());
-    const std::optional<MonthReport> report = Sample::report();
+    const std::optional<MonthReport> report = sample.report();
     QVERIFY(report);
     QString error;
-    QVERIFY(Sample::write(*report, Report, &error));
+    QVERIFY(Sample::write(*report, sample.path(Report), &error));
 
     const ReportLayout layout = routerLayout(31);
     constexpr int Scale = 4;
     for (const int index : {0, 5, 30}) { // first and last of a page, the last page's
         const QDate date = December.addDays(index);
-        const QImage graph(QFile::decodeName(
-            "history/oficina/" + historyTimestamp(QDateTime(date, QTime(23, 50))) + "_daily.gif"));
+        const QImage graph(sample.path(QFile::decodeName(
+            "history/oficina/" + historyTimestamp(QDateTime(date, QTime(23, 50))) + "_daily.gif")));
         QVERIFY(!graph.isNull());
         const QRect area = layout.dayGraph(index);
-        const QImage rendered =
-            PdfTools::renderPage(Report, layout.pageOfDay(index) + 1, layout.resolution() * Scale,
-                                 QRect(area.topLeft() * Scale, graph.size() * Scale));
+        const QImage rendered = PdfTools::renderPage(
+            sample.path(Report), layout.pageOfDay(index) + 1, layout.resolution() * Scale,
+            QRect(area.topLeft() * Scale, graph.size() * Scale));
         QCOMPARE(unlikeBlocks(rendered, graph.convertToFormat(QImage::Format_RGB32), Scale),
                  QString());
     }
-    const QString missing = PdfTools::pageText(Report, 2);
+    const QString missing = PdfTools::pageText(sample.path(Report), 2);
     QVERIFY(missing.contains(QStringLiteral("Sin captura")));
     QVERIFY(missing.contains(QStringLiteral("falló diario: router sin respuesta")));
 }
@@ -276,63 +275,66 @@ void TestReportPdf::unwritableDestination()
     QFETCH(bool, readOnlyDirectory);
     QFETCH(QString, reason);
     Sample sample(WholeDecember);
-    const std::optional<MonthReport> report = Sample::report();
+    const std::optional<MonthReport> report = sample.report();
     QVERIFY(report);
-    QVERIFY(QDir().mkdir(QStringLiteral("locked")));
-    QVERIFY(QFile::setPermissions(QStringLiteral("locked"),
+    QVERIFY(QDir().mkdir(sample.path(QStringLiteral("locked"))));
+    QVERIFY(QFile::setPermissions(sample.path(QStringLiteral("locked")),
                                   QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
                                       QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
-    const QStringList before = filesUnder(QStringLiteral("."));
+    const QStringList before = filesUnder(sample.directory().root());
 
     QString error;
     {
         const WithoutAccessOverride asAUser;
         if (readOnlyDirectory && !asAUser.active())
             QSKIP("cannot drop root's access override");
-        QVERIFY(!Sample::write(*report, path, &error));
+        QVERIFY(!Sample::write(*report, sample.path(path), &error));
     }
-    QCOMPARE(error, QStringLiteral("No se pudo escribir el informe \"%1\": %2")
-                        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason));
-    QCOMPARE(filesUnder(QStringLiteral(".")), before);
+    QCOMPARE(error,
+             QStringLiteral("No se pudo escribir el informe \"%1\": %2")
+                 .arg(QDir::toNativeSeparators(QFileInfo(sample.path(path)).absoluteFilePath()),
+                      reason));
+    QCOMPARE(filesUnder(sample.directory().root()), before);
 }
 
 // The disk fills up half-way: the report that was there stays whole, and nothing else is left.
 void TestReportPdf::failedWriteLeavesTheOldFile()
 {
     Sample sample(WholeDecember);
-    const std::optional<MonthReport> report = Sample::report();
+    const std::optional<MonthReport> report = sample.report();
     QVERIFY(report);
-    QFile old(Report);
+    QFile old(sample.path(Report));
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("last month's report");
     old.close();
-    const QStringList before = filesUnder(QStringLiteral("."));
+    const QStringList before = filesUnder(sample.directory().root());
 
     QString error;
     {
         const FileSizeLimit full(64 * 1024); // the report takes several times that
         QVERIFY(full.active());
-        QVERIFY(!Sample::write(*report, Report, &error));
+        QVERIFY(!Sample::write(*report, sample.path(Report), &error));
     }
-    QCOMPARE(error, QStringLiteral("No se pudo escribir el informe \"%1\": File too large")
-                        .arg(QDir::toNativeSeparators(QFileInfo(Report).absoluteFilePath())));
+    QCOMPARE(error,
+             QStringLiteral("No se pudo escribir el informe \"%1\": File too large")
+                 .arg(QDir::toNativeSeparators(QFileInfo(sample.path(Report)).absoluteFilePath())));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("last month's report"));
-    QCOMPARE(filesUnder(QStringLiteral(".")), before);
+    QCOMPARE(filesUnder(sample.directory().root()), before);
 }
 
 void TestReportPdf::stoppedLeavesNothing()
 {
     Sample sample(WholeDecember);
-    const std::optional<MonthReport> report = Sample::report();
+    const std::optional<MonthReport> report = sample.report();
     QVERIFY(report);
-    const QStringList before = filesUnder(QStringLiteral("."));
+    const QStringList before = filesUnder(sample.directory().root());
     std::stop_source stop;
     stop.request_stop();
     QString error;
-    QVERIFY(!ReportPdf::write(*report, Report, stop.get_token(), &error));
+    QVERIFY(!ReportPdf::write(*report, sample.path(Report), stop.get_token(), &error));
     QCOMPARE(error, QString());
-    QCOMPARE(filesUnder(QStringLiteral(".")), before);
+    QCOMPARE(filesUnder(sample.directory().root()), before);
 }
 
 QTEST_MAIN(TestReportPdf)

@@ -34,6 +34,9 @@ private Q_SLOTS:
             << "sha256//" + QByteArray(32, '\xfb').toBase64(QByteArray::Base64UrlEncoding) << false;
         QTest::newRow("a file name") << QByteArray("/etc/ssl/certs/router.pem") << false;
         QTest::newRow("blank inside") << Pin.left(20) + " " + Pin.mid(21) << false;
+        // libcurl compares the text: only the one spelling that it writes matches a key.
+        QTest::newRow("zero bytes") << "sha256//" + QByteArray(43, 'A') + "=" << true;
+        QTest::newRow("unused bits set") << "sha256//" + QByteArray(42, 'A') + "D=" << false;
     }
     void pinnedKeys()
     {

@@ -180,9 +180,9 @@ void TestRouterQueuesWindow::addsTheCheckedQueues()
         oneByOne.setCaption(oneByOne.appendEntry(), name);
     QCOMPARE(f.main.form->queues->captions(), oneByOne.captions());
     QCOMPARE(f.count(), QStringLiteral("3 Queue(s)"));
-    QVERIFY(QFileInfo(QStringLiteral("history/<pppoe-juan>")).isDir());
-    QVERIFY(QFileInfo(QStringLiteral("history/zeta")).isDir());
-    QVERIFY(!QFileInfo::exists(QStringLiteral("history/Cliente Juan")));
+    QVERIFY(QFileInfo(f.main.path(QStringLiteral("history/<pppoe-juan>"))).isDir());
+    QVERIFY(QFileInfo(f.main.path(QStringLiteral("history/zeta"))).isDir());
+    QVERIFY(!QFileInfo::exists(f.main.path(QStringLiteral("history/Cliente Juan"))));
     QCOMPARE(f.kinds(), (QList<Kind>{Kind::Listed, Kind::Listed, Kind::New, Kind::Listed}));
     QVERIFY(!f.window.addButton->isEnabled());
     QVERIFY(f.main.notices.shown().isEmpty());
@@ -207,8 +207,8 @@ void TestRouterQueuesWindow::todasChecksTheNewQueuesShown()
 void TestRouterQueuesWindow::removesAVanishedEntryAndKeepsItsArchive()
 {
     Fixture f({"office"}, {"office", "gone", "old"});
-    QVERIFY(QDir().mkpath(QStringLiteral("history/gone")));
-    writeFile(QStringLiteral("history/gone/07-03-2014_23-50-05_daily.gif"), "GIF89a");
+    QVERIFY(QDir().mkpath(f.main.path(QStringLiteral("history/gone"))));
+    writeFile(f.main.path(QStringLiteral("history/gone/07-03-2014_23-50-05_daily.gif")), {});
     f.search();
     f.check("gone");
     QVERIFY(f.window.removeButton->isEnabled());
@@ -217,7 +217,8 @@ void TestRouterQueuesWindow::removesAVanishedEntryAndKeepsItsArchive()
 
     QCOMPARE(f.main.form->queues->captions(), (Names{"office", "old"}));
     QCOMPARE(f.count(), QStringLiteral("2 Queue(s)"));
-    QVERIFY(QFileInfo::exists(QStringLiteral("history/gone/07-03-2014_23-50-05_daily.gif")));
+    QVERIFY(QFileInfo::exists(
+        f.main.path(QStringLiteral("history/gone/07-03-2014_23-50-05_daily.gif"))));
     QCOMPARE(f.names(), (Names{"office", "old"}));
     QVERIFY(f.main.notices.shown().isEmpty());
 }

@@ -90,8 +90,10 @@ private Q_SLOTS:
     void initTestCase() { qInfo("platform: %s", qPrintable(QGuiApplication::platformName())); }
     void init()
     {
-        m_form = std::make_unique<MainWindow>(
-            Services{.notices = m_notices, .clock = m_clock, .trayHost = &m_tray});
+        m_form = std::make_unique<MainWindow>(Services{.notices = m_notices,
+                                                       .clock = m_clock,
+                                                       .workDirectory = m_dir.directory(),
+                                                       .trayHost = &m_tray});
         m_form->showCentred();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     }

@@ -44,6 +44,20 @@ private Q_SLOTS:
         QTest::newRow("two directories")
             << QStringList{"/srv/torre1", "/srv/torre2"} << Action::Run << false << "/srv/torre1"
             << "sobra un argumento: /srv/torre2 (ver --help)";
+        // The error is one line of the log: what was typed is quoted once it would break it.
+        QTest::newRow("unknown option with a line break")
+            << QStringList{"--now\nlisto"} << Action::Run << false << "."
+            << "opción desconocida: \"--now\\nlisto\" (ver --help)";
+        QTest::newRow("unknown option with other control characters")
+            << QStringList{QStringLiteral(u"--a\tb\r\x1b[2J\u2028")} << Action::Run << false << "."
+            << "opción desconocida: \"--a\\tb\\r\\u001b[2J\\u2028\" (ver --help)";
+        QTest::newRow("quotes and backslashes beside a line break")
+            << QStringList{"--\"a\\\n"} << Action::Run << false << "."
+            << "opción desconocida: \"--\\\"a\\\\\\n\" (ver --help)";
+        QTest::newRow("a second directory with a line break")
+            << QStringList{"/srv/torre1", "/srv/torre2\nlisto"} << Action::Run << false
+            << "/srv/torre1"
+            << "sobra un argumento: \"/srv/torre2\\nlisto\" (ver --help)";
     }
     void parse()
     {

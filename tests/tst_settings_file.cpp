@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "SettingsFile.h"
 #include "TestFiles.h"
+#include "WorkDirectory.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,7 +13,7 @@ const QByteArray Pin = "sha256//" + QByteArray(32, '\x3c').toBase64();
 
 QString settingsPath(const QTemporaryDir& dir)
 {
-    return dir.filePath(QString::fromLatin1(SettingsFile::FileName));
+    return WorkDirectory(dir.path()).settingsFile();
 }
 
 } // namespace
@@ -77,7 +78,7 @@ private Q_SLOTS:
         QFETCH(QString, node);
         QFETCH(QString, saveTime);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QString::fromLatin1(SettingsFile::FileName));
+        const QString path = settingsPath(dir);
         if (content != "<missing>") {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -107,6 +108,9 @@ private Q_SLOTS:
         QTest::newRow("two keys") << "https=si\nhuella=" + Pin + ";" + Pin + "\n" << none;
         QTest::newRow("not base64") << "https=si\nhuella=sha256//" + QByteArray(44, '*') + "\n"
                                     << none;
+        QTest::newRow("base64 with its unused bits set")
+            << "https=si\nhuella=sha256//" + QByteArray(42, 'A') + "D=\n"
+            << none;
         QTest::newRow("a file instead of a key")
             << QByteArray("https=si\nhuella=/tmp/router.pem\n") << none;
     }
@@ -146,7 +150,7 @@ private Q_SLOTS:
     void unreadableFileGivesTheDefaults()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QString::fromLatin1(SettingsFile::FileName));
+        const QString path = settingsPath(dir);
         QVERIFY(QDir().mkdir(path)); // a directory where the file should be
         QCOMPARE(SettingsFile::read(path), SettingsFile::Settings{});
     }
@@ -154,7 +158,7 @@ private Q_SLOTS:
     void writesWhatItReadsBack()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QString::fromLatin1(SettingsFile::FileName));
+        const QString path = settingsPath(dir);
         const SettingsFile::Settings settings{QStringLiteral("10.20.30.40"), QStringLiteral("1:5")};
         QString error;
         QVERIFY(SettingsFile::write(path, settings, &error));
@@ -167,7 +171,7 @@ private Q_SLOTS:
     void writesANodeWithAPortAsTyped()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QString::fromLatin1(SettingsFile::FileName));
+        const QString path = settingsPath(dir);
         const SettingsFile::Settings settings{QStringLiteral("10.0.0.1:08375"),
                                               QStringLiteral("23:50")};
         QString error;

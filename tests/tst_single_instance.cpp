@@ -5,6 +5,7 @@
 #include "CaptureLock.h"
 #include "SingleInstance.h"
 #include "TestFiles.h"
+#include "WorkDirectory.h"
 #include "XvfbServer.h"
 
 #include <QDir>
@@ -141,8 +142,7 @@ class TestSingleInstance : public QObject
 
     static qint64 lockHolder(const QString& directory)
     {
-        const QByteArray lock =
-            readFile(QDir(directory).filePath(QString::fromLatin1(SingleInstance::LockName)));
+        const QByteArray lock = readFile(WorkDirectory(directory).programLockFile());
         return lock.split('\n').value(0).toLongLong();
     }
 
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(lockHolder(directory) == killed.processId(), 20000);
         killed.kill(); // as kill -9: the lock stays behind
         QVERIFY(killed.waitForFinished());
-        QVERIFY(QFile::exists(dir.filePath(QString::fromLatin1(SingleInstance::LockName))));
+        QVERIFY(QFile::exists(WorkDirectory(dir.path()).programLockFile()));
 
         QProcess& next = start(directory);
         QTRY_VERIFY_WITH_TIMEOUT(lockHolder(directory) == next.processId(), 20000);
@@ -209,8 +209,7 @@ private Q_SLOTS:
         const QString directory = newDirectory(dir);
         QProcess& program = start(elsewhere.path(), {directory});
         QTRY_VERIFY_WITH_TIMEOUT(lockHolder(directory) == program.processId(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            QFile::exists(dir.filePath(QString::fromLatin1(CaptureLock::FileName))), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(WorkDirectory(dir.path()).captureLockFile()), 20000);
         QCOMPARE(QDir(elsewhere.path())
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
@@ -238,7 +237,7 @@ private Q_SLOTS:
         QProcess& program = start(dir.path());
         QTRY_VERIFY_WITH_TIMEOUT(m_screen->hasViewableWindowNamed("I/O Error"), 20000);
         QCOMPARE(lockHolder(dir.path()), program.processId());
-        CaptureLock service(dir.path());
+        CaptureLock service(WorkDirectory(dir.path()));
         QCOMPARE(service.take(), CaptureLock::Claim::Held);
     }
 

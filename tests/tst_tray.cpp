@@ -24,8 +24,11 @@ class TrayFixture
 public:
     TrayFixture()
         : clock(QDateTime(QDate(2024, 5, 6), QTime(10, 15))),
-          form(std::make_unique<MainWindow>(Services{
-              .notices = notices, .clock = clock, .urlOpener = &opener, .trayHost = &tray}))
+          form(std::make_unique<MainWindow>(Services{.notices = notices,
+                                                     .clock = clock,
+                                                     .workDirectory = dir.directory(),
+                                                     .urlOpener = &opener,
+                                                     .trayHost = &tray}))
     {
         form->move(120, 90);
         form->show();
@@ -259,7 +262,7 @@ void TestTray::tipTellsTheCaptureProgressAndTheLastCapture()
         f.form->queues->setCaption(f.form->queues->appendEntry(), name);
         if (name != "lost")
             router.addQueue(name);
-        QVERIFY(QDir().mkpath(QStringLiteral("history/") + QString::fromLatin1(name)));
+        QVERIFY(QDir().mkpath(f.dir.directory().queueDirectory(name)));
     }
     f.minimize();
     QTRY_VERIFY(!f.form->isVisible());

@@ -58,10 +58,10 @@ MainWindow::MainWindow(Services services, QWidget* parent)
       m_urlOpener(m_services.urlOpener ? *m_services.urlOpener : m_desktopOpener),
       m_saveDialog(m_services.saveDialog ? *m_services.saveDialog : m_desktopSaveDialog),
       m_trayHost(m_services.trayHost ? *m_services.trayHost : *new SystemTrayHost(this)),
-      m_settings(m_services.directory.settingsFile()),
-      m_catalogue(m_services.directory.catalogueFile()), m_queues(new QueueListModel(this)),
+      m_settings(m_services.workDirectory.settingsFile()),
+      m_catalogue(m_services.workDirectory.catalogueFile()), m_queues(new QueueListModel(this)),
       m_captureHost(
-          m_services.clock, m_services.directory.root(),
+          m_services.clock, m_services.workDirectory,
           {{[this] { return m_queues->captions(); }, [this] { return m_settings.connection(); },
             [this] { return m_settings.saveTime(); }},
            [this] { return m_queues->count(); }},
@@ -81,7 +81,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     initialise();
 
     m_historyBrowser = new HistoryBrowser(*m_queues,
-                                          {m_services.clock, m_services.directory, m_settings,
+                                          {m_services.clock, m_services.workDirectory, m_settings,
                                            m_urlOpener, m_services.notices, m_saveDialog,
                                            [this] { return m_captureHost.isCapturing(); }},
                                           this);
@@ -98,7 +98,7 @@ MainWindow::~MainWindow()
 
 AddQueueWindow* MainWindow::makeAddQueueWindow()
 {
-    auto* window = new AddQueueWindow(*m_queues, m_services.directory, this);
+    auto* window = new AddQueueWindow(*m_queues, m_services.workDirectory, this);
     connect(window, &AddQueueWindow::queueAdded, this, &MainWindow::refreshQueueCount);
     return window;
 }
@@ -120,7 +120,7 @@ RouterQueuesWindow& MainWindow::routerQueuesWindow()
 {
     if (!m_routerQueues) {
         m_routerQueues =
-            new RouterQueuesWindow(*m_queues, m_services.directory, m_services.notices, this);
+            new RouterQueuesWindow(*m_queues, m_services.workDirectory, m_services.notices, this);
         connect(m_routerQueues, &RouterQueuesWindow::catalogueChanged, this,
                 &MainWindow::refreshQueueCount);
     }
@@ -301,7 +301,7 @@ void MainWindow::removeSelectedQueue()
         return;
     }
     QString error;
-    if (!QueueCommands::removeQueue(*m_queues, row, m_services.directory, &error)) {
+    if (!QueueCommands::removeQueue(*m_queues, m_services.workDirectory, row, &error)) {
         reportError(error);
         return;
     }

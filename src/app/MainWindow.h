@@ -38,7 +38,7 @@ struct Services
 {
     Notices& notices;
     const Clock& clock;
-    WorkDirectory directory;                // the router's world
+    WorkDirectory workDirectory;            // the router's world
     UrlOpener* urlOpener = nullptr;         // none: the desktop's browser
     TrayHost* trayHost = nullptr;           // none: the desktop's notification area
     CatalogueLoad* catalogueLoad = nullptr; // the list read ahead; none: read when loaded

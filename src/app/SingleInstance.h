@@ -24,9 +24,7 @@ public:
         Unlocked,   // the lock cannot be made here: this program runs without it
     };
 
-    static constexpr char LockName[] = ".velmora-quorvex.lock";
-
-    // The lock is the directory's LockName; it may be being taken ahead already.
+    // The lock is the directory's program lock file; it may be being taken ahead already.
     SingleInstance(const QString& directory, DirectoryLock& lock, QObject* parent = nullptr);
     ~SingleInstance() override;
 

@@ -11,8 +11,8 @@
 #include "ProgramLook.h"
 #include "ReportCommand.h"
 #include "SingleInstance.h"
+#include "WorkDirectory.h"
 
-#include <QDir>
 #include <QSessionManager>
 #include <filesystem>
 #include <optional>
@@ -33,9 +33,10 @@ int main(int argc, char** argv)
 {
     // A month's report for scripts: no window, catalogue, lock or capture.
     if (ReportCommand::isRequested(argc, argv))
-        return ReportCommand::run(argc, argv);
+        return ReportCommand::run(argc, argv, WorkDirectory::current());
     // velmora-quorvex [DIRECTORY]: one router's directory, so that each can have its own menu
-    // entry. It is entered before anything reads from the working directory.
+    // entry. It is entered, which tells why one cannot be; from then on everything reads and
+    // writes through the WorkDirectory of the directory entered.
     const QByteArray directory =
         argc == 2 && argv[1][0] != '-' ? QByteArray(argv[1]) : QByteArray();
     std::error_code directoryError;
@@ -50,17 +51,19 @@ int main(int argc, char** argv)
     // (written to disk), reads the catalogue and then the font configuration: each thread
     // started here slows the main one, and a long read has the processor to itself. The
     // capture's lock is the main window's to take, once it is shown.
+    std::optional<WorkDirectory> workDirectory;
     std::optional<DirectoryLock> programLock; // outlives the catalogue's thread, which takes it
     std::optional<CatalogueLoad> catalogueLoad;
     std::optional<CaptureLock> captureLock;
     if (!directoryError) {
-        programLock.emplace(QDir::currentPath(), QString::fromLatin1(SingleInstance::LockName));
-        catalogueLoad.emplace(QString::fromLatin1(CatalogueFile::FileName),
-                              programLock->takeAheadTask(), [&programLock] {
+        workDirectory = WorkDirectory::current();
+        programLock.emplace(workDirectory->programLockFile());
+        catalogueLoad.emplace(workDirectory->catalogueFile(), programLock->takeAheadTask(),
+                              [&programLock] {
                                   if (!handsOver(*programLock))
                                       FontConfiguration::readAhead();
                               });
-        captureLock.emplace(QDir::currentPath());
+        captureLock.emplace(*workDirectory);
     }
     Application app(argc, argv);
     // Made after the application, so joined before it goes.
@@ -86,14 +89,14 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    SingleInstance instance(QDir::currentPath(), *programLock);
+    SingleInstance instance(workDirectory->root(), *programLock);
     if (instance.claim() == SingleInstance::Claim::HandedOver)
         return 0; // the program already here comes forward; nothing is saved from this one
 
     MessageBoxNotices notices;
     SystemClock clock;
-    MainWindow mainWindow(
-        {notices, clock, nullptr, nullptr, &*catalogueLoad, nullptr, &*captureLock});
+    MainWindow mainWindow({notices, clock, *workDirectory, nullptr, nullptr, &*catalogueLoad,
+                           nullptr, &*captureLock});
     app.setErrorReporter(
         [&mainWindow](const QString& message) { mainWindow.reportError(message); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainWindow,

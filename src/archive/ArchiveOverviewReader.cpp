@@ -17,24 +17,11 @@ constexpr qint64 BatchMs = 40;
 
 ArchiveOverviewReader::ArchiveOverviewReader(QObject* parent) : QObject(parent) {}
 
-ArchiveOverviewReader::~ArchiveOverviewReader()
-{
-    cancel();
-}
-
-void ArchiveOverviewReader::cancel()
-{
-    if (!m_reader.joinable())
-        return;
-    m_reader.request_stop();
-    m_reader.join();
-}
-
 void ArchiveOverviewReader::start(Request request)
 {
-    cancel();
-    m_reader = std::jthread(
-        [this, request = std::move(request)](std::stop_token stop) { run(request, stop); });
+    m_reader.start(
+        [this, request = std::move(request)](std::stop_token stop) { run(request, stop); },
+        [this] { Q_EMIT finished(); });
 }
 
 QByteArray ArchiveOverviewReader::readQueue(const ArchiveSummaries& summaries,
@@ -57,17 +44,9 @@ QByteArray ArchiveOverviewReader::readQueue(const ArchiveSummaries& summaries,
     return states;
 }
 
-// Results go to this object's thread as queued calls, which Qt drops if the object is gone and
-// which are dropped once this reading was cancelled.
 void ArchiveOverviewReader::handOver(std::stop_token stop, qsizetype first, QList<QByteArray> rows)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, stop, first, rows = std::move(rows)] {
-            if (!stop.stop_requested())
-                Q_EMIT rowsRead(first, rows);
-        },
-        Qt::QueuedConnection);
+    m_reader.post(stop, [this, first, rows = std::move(rows)] { Q_EMIT rowsRead(first, rows); });
 }
 
 // On the reading thread; cancel() waits for it to return before anything is freed. Listing a
@@ -78,13 +57,7 @@ void ArchiveOverviewReader::run(const Request& request, std::stop_token stop)
     const QDate firstDay = request.lastDay.addDays(1 - request.dayCount);
     auto journal = std::make_shared<const CaptureJournalReader>(
         CaptureJournalReader::read(request.journalDirectory, firstDay, request.lastDay));
-    QMetaObject::invokeMethod(
-        this,
-        [this, journal, stop] {
-            if (!stop.stop_requested())
-                Q_EMIT journalRead(journal);
-        },
-        Qt::QueuedConnection);
+    m_reader.post(stop, [this, journal] { Q_EMIT journalRead(journal); });
 
     const QString root = request.historyRoot + u'/';
     const qsizetype count = request.queues.size();
@@ -130,13 +103,4 @@ void ArchiveOverviewReader::run(const Request& request, std::stop_token stop)
     for (std::jthread& helper : helpers)
         helper.join();
     handOverReady(true);
-    QMetaObject::invokeMethod(
-        this,
-        [this, stop] {
-            if (stop.stop_requested())
-                return;
-            m_reader.join();
-            Q_EMIT finished();
-        },
-        Qt::QueuedConnection);
 }

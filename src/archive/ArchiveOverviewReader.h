@@ -4,13 +4,13 @@
 #include "ArchiveDays.h"
 #include "ArchiveSummaries.h"
 #include "CaptureJournalReader.h"
+#include "ResultThread.h"
 
 #include <QByteArrayList>
 #include <QDate>
 #include <QObject>
 #include <memory>
 #include <stop_token>
-#include <thread>
 
 // Reads the recent day states of many queues' archives on a thread of its own, helped by one
 // thread per further core for the whole reading, and hands them over in batches, so that a
@@ -33,12 +33,11 @@ public:
     };
 
     explicit ArchiveOverviewReader(QObject* parent = nullptr);
-    ~ArchiveOverviewReader() override;
 
     // Drops a reading still under way and starts this one.
     void start(Request request);
-    void cancel();
-    bool isRunning() const { return m_reader.joinable(); }
+    void cancel() { m_reader.cancel(); }
+    bool isRunning() const { return m_reader.isRunning(); }
 
     // One queue's states for the days lastDay - dayCount + 1 .. lastDay: a day a byte
     // (DayState). A queue without a readable directory (or a name that cannot be one) has every
@@ -57,5 +56,5 @@ private:
     void run(const Request& request, std::stop_token stop);
     void handOver(std::stop_token stop, qsizetype first, QList<QByteArray> rows);
 
-    std::jthread m_reader;
+    ResultThread m_reader; // stopped as this object goes: nothing it read arrives after
 };

@@ -129,12 +129,6 @@ ArchiveSummaries::ArchiveSummaries(QString directory, RealTime now)
 {
 }
 
-ArchiveSummaries ArchiveSummaries::here()
-{
-    return ArchiveSummaries(
-        QDir::cleanPath(QDir::current().absoluteFilePath(QFile::decodeName(SummaryDirectory()))));
-}
-
 QString ArchiveSummaries::fileOf(const QByteArray& queue) const
 {
     return m_directory + u'/' + QFile::decodeName(queue);

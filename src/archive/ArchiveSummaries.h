@@ -23,9 +23,8 @@ class ArchiveSummaries
 public:
     using RealTime = std::function<qint64()>; // ns since the epoch
 
+    // directory: WorkDirectory::summaryDirectory().
     explicit ArchiveSummaries(QString directory, RealTime now = realTimeNs);
-    // Those of the working directory.
-    static ArchiveSummaries here();
 
     const QString& directory() const { return m_directory; }
     QString fileOf(const QByteArray& queue) const;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -48,8 +49,13 @@ CaptureJournalReader CaptureJournalReader::read(const QString& directory, QDate 
                                                 const std::optional<QByteArray>& onlyQueue)
 {
     CaptureJournalReader journal;
+    if (!from.isValid() || !to.isValid())
+        return journal;
+    // Only over the years a line can tell ("yyyy"): past the calendar's end, months wrap.
+    const QDate first = std::max(from, QDate(1, 1, 1));
+    const QDate last = std::min(to, QDate(9999, 12, 31));
     const QDir dir(directory);
-    for (QDate month(from.year(), from.month(), 1); month <= to; month = month.addMonths(1))
+    for (QDate month(first.year(), first.month(), 1); month <= last; month = month.addMonths(1))
         journal.readFile(dir.filePath(JournalFormat::fileName(month)), from, to, onlyQueue);
     return journal;
 }

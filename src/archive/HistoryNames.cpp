@@ -180,6 +180,14 @@ QByteArray ArchivedGraph::fileName() const
     return historyTimestamp(dateTime()) + historyFileSuffix(period) + ".gif";
 }
 
+bool ArchivedGraph::isNameable(qint64 stamp)
+{
+    // Four digits of year, and no year 0: every second of the days between is a valid time.
+    static const qint64 first = QDate(1, 1, 1).toJulianDay() * SecondsPerDay;
+    static const qint64 end = QDate(10000, 1, 1).toJulianDay() * SecondsPerDay;
+    return stamp >= first && stamp < end;
+}
+
 qint64 ArchivedGraph::stampOf(const QDateTime& at)
 {
     return at.date().toJulianDay() * SecondsPerDay + at.time().msecsSinceStartOfDay() / 1000;

@@ -66,6 +66,8 @@ struct ArchivedGraph
     QDate date() const { return dateOf(stamp); }
     QDateTime dateTime() const { return dateTimeOf(stamp); }
 
+    // Whether some file name gives this stamp: a time from 01-01-0001 to 31-12-9999.
+    static bool isNameable(qint64 stamp);
     static qint64 stampOf(const QDateTime& at);
     static QDate dateOf(qint64 stamp) { return QDate::fromJulianDay(stamp / SecondsPerDay); }
     static QDateTime dateTimeOf(qint64 stamp);

@@ -39,8 +39,9 @@ qint64 wholeLinesEnd(QFile& file)
     return 0;
 }
 
-// Hands the lines before end to take, last first, until take says no more; false then.
-bool readLinesBackward(QFile& file, qint64 end, const std::function<bool(QByteArray)>& take)
+// Hands the lines before end to take, last first, each with where it starts, until take says
+// no more; false then.
+bool readLinesBackward(QFile& file, qint64 end, const std::function<bool(QByteArray, qint64)>& take)
 {
     QByteArray rest; // the end of a line whose start lies further back
     for (qint64 position = end; position > 0;) {
@@ -54,13 +55,14 @@ bool readLinesBackward(QFile& file, qint64 end, const std::function<bool(QByteAr
         qsizetype lineStart = 0;
         while (lineEnd > 0 && (lineStart = block.lastIndexOf('\n', lineEnd - 1)) >= 0) {
             if (lineEnd > lineStart + 1 &&
-                !take(block.sliced(lineStart + 1, lineEnd - lineStart - 1)))
+                !take(block.sliced(lineStart + 1, lineEnd - lineStart - 1),
+                      position + lineStart + 1))
                 return false;
             lineEnd = lineStart;
         }
         rest = block.left(lineEnd);
     }
-    return rest.isEmpty() || take(rest);
+    return rest.isEmpty() || take(rest, 0);
 }
 
 } // namespace
@@ -117,35 +119,32 @@ void LastCaptureReader::readBack(const QStringList& files)
     m_names.clear();
     m_file.clear();
     m_offset = 0;
-    Queue first;
-    // Newest month first; an older one only while the capture reaches back into it.
+    // Only reading forward tells which line a queue is met again at: the lines are followed from
+    // the last break that any reading sees (a pause or a clock set back), found from the end.
+    qsizetype startFile = 0;
+    qint64 startOffset = 0;
+    std::optional<Queue> later;
     for (qsizetype i = files.size() - 1; i >= 0; --i) {
         QFile file(QDir(m_directory).filePath(files.at(i)));
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const qint64 end = wholeLinesEnd(file);
-        if (m_file.isEmpty()) {
-            m_file = files.at(i);
-            m_offset = end;
-        }
-        const bool reachesFurther = readLinesBackward(file, end, [&](const QByteArray& line) {
-            const std::optional<Queue> queue = parse(line);
-            if (!queue)
+        const bool reachesFurther =
+            readLinesBackward(file, wholeLinesEnd(file), [&](const QByteArray& line, qint64 at) {
+                const std::optional<Queue> queue = parse(line);
+                if (!queue)
+                    return true;
+                if (later && !inSequence(*queue, *later))
+                    return false;
+                later = queue;
+                startFile = i;
+                startOffset = at;
                 return true;
-            if (m_capture.count == 0)
-                m_latest = *queue;
-            else if (m_names.contains(queue->name) || !inSequence(*queue, first))
-                return false;
-            first = *queue;
-            add(*queue);
-            return true;
-        });
+            });
         if (!reachesFurther)
             break;
     }
-    m_capture.started = first.stamp;
-    if (m_capture.count > 0)
-        m_capture.lastEnded = m_latest.end;
+    for (qsizetype i = startFile; i < files.size(); ++i)
+        follow(files.at(i), i == startFile ? startOffset : 0);
 }
 
 void LastCaptureReader::follow(const QString& name, qint64 from)

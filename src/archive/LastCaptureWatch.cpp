@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "LastCaptureWatch.h"
 
-#include <QDir>
-
-LastCaptureWatch::LastCaptureWatch(const QString& directory, QObject* parent)
-    : QObject(parent), m_reader(QDir(directory).absolutePath())
+LastCaptureWatch::LastCaptureWatch(const WorkDirectory& directory, QObject* parent)
+    : QObject(parent), m_reader(directory.root())
 {
     m_delay.setSingleShot(true);
     m_delay.setInterval(DelayMs);
@@ -15,7 +13,7 @@ LastCaptureWatch::LastCaptureWatch(const QString& directory, QObject* parent)
     };
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, changeSeen);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, changeSeen);
-    m_watcher.addPath(QDir(directory).absolutePath());
+    m_watcher.addPath(directory.root());
     m_reader.update();
     watchFollowedFile();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "LastCaptureReader.h"
+#include "WorkDirectory.h"
 
 #include <QFileSystemWatcher>
 #include <QObject>
@@ -18,7 +19,7 @@ public:
     static constexpr int DelayMs = 500;
 
     // Reads the journal at once: last() holds its last capture from the start.
-    explicit LastCaptureWatch(const QString& directory, QObject* parent = nullptr);
+    explicit LastCaptureWatch(const WorkDirectory& directory, QObject* parent = nullptr);
 
     const LastCaptureReader::Capture& last() const { return m_reader.last(); }
 

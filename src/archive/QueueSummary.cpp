@@ -59,15 +59,18 @@ private:
     qsizetype m_at = 0;
 };
 
-// A capture as fromGraphs() makes them: after the one before it, some graph, offsets within
-// its window, and none for a graph it lacks.
+// A capture as fromGraphs() makes them from file names: after the one before it, some graph,
+// offsets within its window, none for a graph it lacks, and only times that names give.
 bool plausible(qint64 stamp, quint8 present, const std::array<quint8, 4>& offsets,
                qint64 previousStamp)
 {
-    if (stamp <= previousStamp || present == 0 || present > 0xF)
+    if (stamp <= previousStamp || present == 0 || present > 0xF ||
+        !ArchivedGraph::isNameable(stamp))
         return false;
     for (std::size_t i = 0; i < offsets.size(); ++i) {
-        if (offsets[i] > ((present >> i) & 1u ? Capture::WindowSeconds : 0))
+        const bool has = (present >> i) & 1u;
+        if (offsets[i] > (has ? Capture::WindowSeconds : 0) ||
+            (has && !ArchivedGraph::isNameable(stamp + offsets[i])))
             return false;
     }
     return true;

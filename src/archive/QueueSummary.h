@@ -21,8 +21,9 @@ struct QueueSummary
     std::vector<Capture> captures;
 
     QByteArray encode() const;
-    // Nothing for bytes that are not one whole summary of this version: cut, damaged, foreign.
-    // Captures before earliestStamp are left out.
+    // Nothing for bytes that are not one whole summary of this version: cut, damaged, foreign,
+    // or holding a time that no history file name gives. Captures before earliestStamp are
+    // left out.
     static std::optional<QueueSummary> decode(QByteArrayView bytes, qint64 earliestStamp = 0);
 
     // Whether the summary holds what the directory holds now that it has this stamp.

@@ -27,6 +27,15 @@ QString WorkDirectory::path(const QByteArray& relative) const
     return path(QFile::decodeName(relative));
 }
 
+QByteArray WorkDirectory::encodedPath(const QByteArray& relative) const
+{
+    QByteArray path = QFile::encodeName(m_root);
+    if (!path.endsWith('/'))
+        path += '/';
+    const bool fromHere = relative.startsWith("./") || relative.startsWith(".\\");
+    return path + (fromHere ? relative.mid(2) : relative);
+}
+
 QString WorkDirectory::catalogueFile() const
 {
     return path(QString::fromLatin1(CatalogueName));
@@ -55,4 +64,14 @@ QString WorkDirectory::summaryDirectory() const
 QString WorkDirectory::journalFile(const QDate& month) const
 {
     return path(JournalFormat::fileName(month));
+}
+
+QString WorkDirectory::programLockFile() const
+{
+    return path(QString::fromLatin1(ProgramLockName));
+}
+
+QString WorkDirectory::captureLockFile() const
+{
+    return path(QString::fromLatin1(CaptureLockName));
 }

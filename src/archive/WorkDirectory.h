@@ -26,6 +26,9 @@ public:
     // A name relative to the root, as the archive's rules give them ("./history/lan1/...").
     QString path(const QByteArray& relative) const;
     QString path(const QString& relative) const;
+    // The same name with the relative part's bytes as they are: a queue's name need not be text,
+    // and the file system takes it unchanged.
+    QByteArray encodedPath(const QByteArray& relative) const;
 
     QString catalogueFile() const;
     QString settingsFile() const;
@@ -34,6 +37,8 @@ public:
     QString summaryDirectory() const;
     // "capturas-AAAA-MM.log" of the month of this day.
     QString journalFile(const QDate& month) const;
+    QString programLockFile() const;
+    QString captureLockFile() const;
 
     friend bool operator==(const WorkDirectory&, const WorkDirectory&) = default;
 

@@ -4,14 +4,12 @@
 #include "CaptureLock.h"
 #include "Clock.h"
 #include "GraphPeriod.h"
-#include "HistoryNames.h"
 #include "PartFile.h"
 
-#include <QDir>
-#include <QFile>
-
-CaptureController::CaptureController(const Clock& clock, Source source, QObject* parent)
-    : QObject(parent), m_clock(clock), m_source(std::move(source)), m_capture(clock)
+CaptureController::CaptureController(const Clock& clock, const WorkDirectory& directory,
+                                     Source source, QObject* parent)
+    : QObject(parent), m_clock(clock), m_directory(directory), m_source(std::move(source)),
+      m_journal(directory), m_capture(clock, directory)
 {
     m_capture.setJournal(&m_journal);
     m_capture.setDailyFailureHandler([this](const CapturedQueue& queue) {
@@ -135,17 +133,15 @@ void CaptureController::removeLeftoverPartFiles()
         Q_EMIT leftoverPartFilesRemoved(0);
         return;
     }
-    const QString historyRoot = QDir::current().absoluteFilePath(QFile::decodeName(HistoryRoot()));
-    m_leftoverRemoval = std::jthread([this, historyRoot, lockTaken](std::stop_token stop) {
-        const int removed = PartFile::removeStrays(historyRoot, lockTaken, stop);
-        QMetaObject::invokeMethod(
-            this, [this, removed] { Q_EMIT leftoverPartFilesRemoved(removed); },
-            Qt::QueuedConnection);
-    });
+    const QString historyRoot = m_directory.historyRoot();
+    m_leftoverRemoval.start(
+        [historyRoot, lockTaken](std::stop_token stop) {
+            return PartFile::removeStrays(historyRoot, lockTaken, stop);
+        },
+        [this](int removed) { Q_EMIT leftoverPartFilesRemoved(removed); });
 }
 
 void CaptureController::waitForLeftoverRemoval()
 {
-    if (m_leftoverRemoval.joinable())
-        m_leftoverRemoval.join();
+    m_leftoverRemoval.wait();
 }

@@ -5,6 +5,8 @@
 #include "CaptureReport.h"
 #include "CaptureSchedule.h"
 #include "HistoryCapture.h"
+#include "ResultThread.h"
+#include "WorkDirectory.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,7 +14,6 @@
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <thread>
 
 class CaptureLock;
 class Clock;
@@ -40,7 +41,8 @@ public:
         QList<CaptureReport::DailyFailure> failures;
     };
 
-    CaptureController(const Clock& clock, Source source, QObject* parent = nullptr);
+    CaptureController(const Clock& clock, const WorkDirectory& directory, Source source,
+                      QObject* parent = nullptr);
     // Ends a running capture (its last lines go to the journal) and the part files' removal.
     ~CaptureController() override;
 
@@ -91,6 +93,7 @@ private:
     void onFinished();
 
     const Clock& m_clock;
+    WorkDirectory m_directory;
     Source m_source;
     CaptureSchedule m_schedule;
     CaptureJournal m_journal; // beside the catalogue; outlives the capture that writes to it
@@ -103,5 +106,5 @@ private:
     QDateTime m_firstMinute; // noted before the source was loaded
     Result m_running;
     QDateTime m_progressShown;
-    std::jthread m_leftoverRemoval;
+    ResultThread m_leftoverRemoval;
 };

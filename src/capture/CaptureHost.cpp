@@ -6,11 +6,11 @@
 #include "Clock.h"
 #include "LastCaptureWatch.h"
 
-CaptureHost::CaptureHost(const Clock& clock, QString journalDirectory, Source source,
+CaptureHost::CaptureHost(const Clock& clock, const WorkDirectory& directory, Source source,
                          CaptureLock* lock, QObject* parent)
-    : QObject(parent), m_clock(clock), m_journalDirectory(std::move(journalDirectory)),
+    : QObject(parent), m_clock(clock), m_directory(directory),
       m_queueCount(std::move(source.queueCount)), m_lock(lock),
-      m_controller(clock, std::move(source.capture))
+      m_controller(clock, directory, std::move(source.capture))
 {
     m_controller.setLock(lock);
     m_tick.setInterval(TickMs);
@@ -81,7 +81,7 @@ void CaptureHost::followOtherCapture(bool heldElsewhere)
     judgeOtherCapture();
     if (!heldElsewhere)
         return;
-    m_otherJournal = new LastCaptureWatch(m_journalDirectory, this);
+    m_otherJournal = new LastCaptureWatch(m_directory, this);
     connect(m_otherJournal, &LastCaptureWatch::changed, this, &CaptureHost::onOtherCaptureTold);
     onOtherCaptureTold(m_otherJournal->last());
 }

@@ -3,6 +3,7 @@
 
 #include "CaptureController.h"
 #include "LastCaptureReader.h"
+#include "WorkDirectory.h"
 
 #include <QObject>
 #include <QString>
@@ -32,13 +33,14 @@ public:
     };
 
     // Without a lock the capture runs regardless of other programs.
-    CaptureHost(const Clock& clock, QString journalDirectory, Source source, CaptureLock* lock,
-                QObject* parent = nullptr);
+    CaptureHost(const Clock& clock, const WorkDirectory& directory, Source source,
+                CaptureLock* lock, QObject* parent = nullptr);
     // Waits for the lock's try on its thread, so that nothing it posts outlives the controller.
     ~CaptureHost() override;
 
     CaptureController& controller() { return m_controller; }
     const CaptureController& controller() const { return m_controller; }
+    bool isTicking() const { return m_tick.isActive(); }
     // "hh:mm" of the last tick.
     const QString& minute() const { return m_minute; }
 
@@ -73,7 +75,7 @@ private:
     void judgeOtherCapture();
 
     const Clock& m_clock;
-    QString m_journalDirectory;
+    WorkDirectory m_directory;
     std::function<qsizetype()> m_queueCount;
     CaptureLock* m_lock;
     CaptureController m_controller;

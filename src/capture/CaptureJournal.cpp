@@ -4,7 +4,6 @@
 #include "HttpTransfer.h"
 #include "JournalFormat.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace {
@@ -90,7 +89,7 @@ QByteArray CaptureJournal::format(const Line& line)
                                      line.durationMs);
 }
 
-CaptureJournal::CaptureJournal(QString directory) : m_directory(std::move(directory)) {}
+CaptureJournal::CaptureJournal(const WorkDirectory& directory) : m_directory(directory) {}
 
 void CaptureJournal::add(const Line& line)
 {
@@ -101,7 +100,8 @@ bool CaptureJournal::flush(QString* error)
 {
     QList<Line> kept;
     while (!m_pending.isEmpty()) {
-        const QString name = JournalFormat::fileName(m_pending.first().stamp.date());
+        const QDate first = m_pending.first().stamp.date();
+        const QString name = JournalFormat::fileName(first);
         QByteArray lines;
         QList<Line> month;
         for (const Line& line : std::as_const(m_pending)) {
@@ -113,7 +113,7 @@ bool CaptureJournal::flush(QString* error)
         m_pending.removeIf([&name](const Line& line) {
             return JournalFormat::fileName(line.stamp.date()) == name;
         });
-        QFile file(QDir(m_directory).filePath(name));
+        QFile file(m_directory.journalFile(first));
         // One write per flush, in append mode: a process killed at any moment leaves whole lines.
         const bool written =
             file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) &&

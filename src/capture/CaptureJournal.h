@@ -3,6 +3,7 @@
 
 #include "CapturedQueue.h"
 #include "GraphOutcome.h"
+#include "WorkDirectory.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -39,7 +40,7 @@ public:
     // Why the queue's graphs are not all stored, as the journal tells it; empty when they are.
     static QString reason(const CapturedQueue& queue);
 
-    explicit CaptureJournal(QString directory = QStringLiteral("."));
+    explicit CaptureJournal(const WorkDirectory& directory);
 
     void add(const Line& line);
     bool hasPending() const { return !m_pending.isEmpty(); }
@@ -48,6 +49,6 @@ public:
     bool flush(QString* error = nullptr);
 
 private:
-    QString m_directory;
+    WorkDirectory m_directory;
     QList<Line> m_pending;
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureSummaries.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
@@ -14,8 +13,7 @@ CaptureSummaries::~CaptureSummaries()
 
 void CaptureSummaries::starting(const QByteArray& queue, const std::array<ArchivedGraph, 4>& graphs)
 {
-    // In the working directory, as the capture's own files.
-    const QString directory = QFile::decodeName(HistoryDirectory(queue));
+    const QString directory = m_directory.queueDirectory(queue);
     // A queue listed twice changes its directory twice: neither can tell what the other did.
     const auto known = m_queues.constFind(queue);
     const std::optional<DirectoryStamp> before =
@@ -35,7 +33,7 @@ void CaptureSummaries::committed(const QByteArray& queue, int stored)
 void CaptureSummaries::write()
 {
     wait();
-    m_writer = std::jthread([summaries = ArchiveSummaries::here(),
+    m_writer = std::jthread([summaries = ArchiveSummaries(m_directory.summaryDirectory()),
                              queues = std::exchange(m_queues, {})] { update(summaries, queues); });
 }
 

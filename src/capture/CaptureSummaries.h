@@ -4,6 +4,7 @@
 #include "ArchiveSummaries.h"
 #include "DirectoryStamp.h"
 #include "HistoryNames.h"
+#include "WorkDirectory.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -20,7 +21,7 @@
 class CaptureSummaries final
 {
 public:
-    CaptureSummaries() = default;
+    explicit CaptureSummaries(const WorkDirectory& directory) : m_directory(directory) {}
     ~CaptureSummaries();
     CaptureSummaries(const CaptureSummaries&) = delete;
     CaptureSummaries& operator=(const CaptureSummaries&) = delete;
@@ -45,6 +46,7 @@ private:
     };
     static void update(const ArchiveSummaries& summaries, const QHash<QByteArray, Queue>& queues);
 
+    WorkDirectory m_directory;
     QHash<QByteArray, Queue> m_queues;
     std::jthread m_writer;
 };

@@ -20,8 +20,8 @@ CaptureJournal::Line journalLine(const CapturedQueue& queue)
 
 } // namespace
 
-HistoryCapture::HistoryCapture(const Clock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock),
+HistoryCapture::HistoryCapture(const Clock& clock, const WorkDirectory& directory, QObject* parent)
+    : QObject(parent), m_clock(clock), m_directory(directory), m_summaries(directory),
       m_batches([this](const QList<CapturedQueue>& queues) { onCommitted(queues); })
 {
     qRegisterMetaType<CapturedQueue>();
@@ -87,7 +87,7 @@ HistoryCapture::QueueGraphs HistoryCapture::queueGraphs(const QByteArray& name) 
         if (i == 0)
             graphs.dailyStamp = now;
         graphs.addresses[i] = GraphUrl(m_router, name, AllGraphPeriods[i]);
-        graphs.files[i] = HistoryFileName(name, now, AllGraphPeriods[i]);
+        graphs.files[i] = m_directory.encodedPath(HistoryFileName(name, now, AllGraphPeriods[i]));
         graphs.graphs[i] = {ArchivedGraph::stampOf(now), AllGraphPeriods[i]};
     }
     return graphs;

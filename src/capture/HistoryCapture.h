@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "DownloadGraph.h"
 #include "RouterConnection.h"
+#include "WorkDirectory.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -33,7 +34,7 @@ public:
     // Queues in a row whose daily graph found no router before the rest are given up at once.
     static constexpr int SilentQueuesBeforeGivingUp = 3;
 
-    explicit HistoryCapture(const Clock& clock, QObject* parent = nullptr);
+    HistoryCapture(const Clock& clock, const WorkDirectory& directory, QObject* parent = nullptr);
 
     // Called with a queue, in list order, once it is final that its daily graph was not stored.
     void setDailyFailureHandler(std::function<void(const CapturedQueue& queue)> handler);
@@ -83,6 +84,7 @@ private:
     void end();
 
     const Clock& m_clock;
+    WorkDirectory m_directory;
     DownloadGraph m_download;
     std::function<void(const CapturedQueue&)> m_dailyFailure;
     QString m_journalError;

@@ -2,6 +2,7 @@
 #include "CatalogueFile.h"
 
 #include "ErrorText.h"
+#include "WorkDirectory.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -150,7 +151,7 @@ private:
 QString tooLarge(const QString& what, qsizetype size)
 {
     return QStringLiteral("No se puede guardar \"%1\": %2 (%3) excede el maximo del formato, 65535")
-        .arg(QLatin1String(FileName), what)
+        .arg(QLatin1String(WorkDirectory::CatalogueName), what)
         .arg(size);
 }
 

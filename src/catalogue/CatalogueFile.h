@@ -15,7 +15,6 @@
 // no end marker.
 namespace CatalogueFile {
 
-inline constexpr char FileName[] = "queues.qvx";
 // The entry count is 16 bits wide.
 inline constexpr int MaxEntries = 0xFFFF;
 

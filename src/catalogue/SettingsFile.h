@@ -4,12 +4,11 @@
 #include <QByteArray>
 #include <QString>
 
-// The router and the save time of this working directory, kept beside the catalogue:
-// "configuracion.ini", INI lines "nodo=..." and "horario=...", and while the router's key is
-// trusted, "https=si" and "huella=sha256//..." (the pinned key).
+// The router and the save time of a router's directory, kept beside the catalogue
+// (WorkDirectory::settingsFile()): INI lines "nodo=..." and "horario=...", and while the router's
+// key is trusted, "https=si" and "huella=sha256//..." (the pinned key).
 namespace SettingsFile {
 
-inline constexpr char FileName[] = "configuracion.ini";
 inline constexpr char DefaultNode[] = "192.168.88.1";
 inline constexpr char DefaultSaveTime[] = "23:50";
 inline constexpr int SaveTimeMaxLength = 5;

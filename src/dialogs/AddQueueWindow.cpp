@@ -43,8 +43,10 @@ void fitWidth(QLabel* label, int room)
 
 } // namespace
 
-AddQueueWindow::AddQueueWindow(QueueListModel& queues, QWidget* owner)
-    : SecondaryWindow(QStringLiteral("Agregar Cliente"), QSize(225, 233), owner), m_queues(queues)
+AddQueueWindow::AddQueueWindow(QueueListModel& queues, const WorkDirectory& directory,
+                               QWidget* owner)
+    : SecondaryWindow(QStringLiteral("Agregar Cliente"), QSize(225, 233), owner), m_queues(queues),
+      m_directory(directory)
 {
     queueBox = new GroupBox(QStringLiteral("Agregar Cliente"), QRect(8, 8, 209, 217), this);
 
@@ -82,6 +84,6 @@ void AddQueueWindow::filterNameKey(QChar& key, QStringView)
 void AddQueueWindow::onAddClicked()
 {
     // The filter lets only ASCII through, so the bytes are the same in any local encoding.
-    QueueCommands::addQueue(m_queues, nameEdit->text().toLocal8Bit());
+    QueueCommands::addQueue(m_queues, m_directory, nameEdit->text().toLocal8Bit());
     Q_EMIT queueAdded();
 }

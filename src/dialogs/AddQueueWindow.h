@@ -2,6 +2,7 @@
 #pragma once
 
 #include "SecondaryWindow.h"
+#include "WorkDirectory.h"
 
 class GroupBox;
 class LabeledEdit;
@@ -16,7 +17,8 @@ class AddQueueWindow : public SecondaryWindow
     Q_OBJECT
 
 public:
-    AddQueueWindow(QueueListModel& queues, QWidget* owner);
+    // New queues' history directories are made in the directory's history/.
+    AddQueueWindow(QueueListModel& queues, const WorkDirectory& directory, QWidget* owner);
 
     GroupBox* queueBox = nullptr;
     LabeledEdit* nameEdit = nullptr;
@@ -34,4 +36,5 @@ Q_SIGNALS:
 
 private:
     QueueListModel& m_queues;
+    WorkDirectory m_directory;
 };

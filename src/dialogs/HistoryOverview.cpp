@@ -6,8 +6,6 @@
 #include "DayStateLook.h"
 #include "HistoryNames.h"
 
-#include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -52,9 +50,9 @@ void HistoryOverview::read(const QByteArrayList& queues)
 {
     const QDateTime now = m_sources.clock.now();
     Days->reset(queues, now.date(), DayCount);
-    const QDir here = QDir::current();
-    m_reader.start({QDir::cleanPath(here.absoluteFilePath(QFile::decodeName(HistoryDirectory({})))),
-                    here.absolutePath(), ArchiveSummaries::here(), queues, now.date(), DayCount,
+    const WorkDirectory& directory = m_sources.workDirectory;
+    m_reader.start({directory.historyRoot(), directory.root(),
+                    ArchiveSummaries(directory.summaryDirectory()), queues, now.date(), DayCount,
                     m_sources.todayDecided(now)});
     showProgress();
 }

@@ -15,8 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,9 +47,8 @@ QString captureText(const Capture& capture)
 
 HistoryWindow::HistoryWindow(const QByteArray& queue, const HistorySources& sources, QWidget* owner)
     : SecondaryWindow(titleFor(queue), QSize(880, 370), owner), m_queue(queue), m_sources(sources),
-      m_directory(QDir::cleanPath(
-          QDir::current().absoluteFilePath(QFile::decodeName(HistoryDirectory(queue))))),
-      m_journalDirectory(QDir::current().absolutePath()), m_summaries(ArchiveSummaries::here())
+      m_directory(sources.workDirectory.queueDirectory(queue)),
+      m_summaries(sources.workDirectory.summaryDirectory())
 {
     setFocusPolicy(Qt::StrongFocus);
     createControls();
@@ -174,7 +172,7 @@ QString HistoryWindow::journalNote(QDate date)
 {
     const QDate month(date.year(), date.month(), 1);
     if (month != m_journalMonth) {
-        m_journal = CaptureJournalReader::read(m_journalDirectory, month,
+        m_journal = CaptureJournalReader::read(m_sources.workDirectory.root(), month,
                                                month.addMonths(1).addDays(-1), m_queue);
         m_journalMonth = month;
     }
@@ -300,13 +298,13 @@ void HistoryWindow::makeReport()
     const QDate month(date.year(), date.month(), 1);
     const QString path = m_sources.saveDialog.ask(
         {QStringLiteral("Guardar el informe del mes"),
-         QDir(m_journalDirectory).filePath(MonthReport::proposedFileName(m_queue, month)),
+         m_sources.workDirectory.path(MonthReport::proposedFileName(m_queue, month)),
          QStringLiteral("Documentos PDF (*.pdf)"), QStringLiteral("pdf"), this});
     if (path.isEmpty())
         return;
     const QDateTime now = m_sources.clock.now();
-    Reports->start({m_queue, month, m_directory, m_journalDirectory, m_sources.settings.node(), now,
-                    m_sources.todayDecided(now)},
+    Reports->start({m_queue, month, m_directory, m_sources.workDirectory.root(),
+                    m_sources.settings.node(), now, m_sources.todayDecided(now)},
                    path);
     ReportButton->setEnabled(false);
     ReportStatus->setText(QStringLiteral("Haciendo el informe de %1…").arg(monthTitle(month)));

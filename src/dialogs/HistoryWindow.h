@@ -32,7 +32,7 @@ class UrlOpener;
 struct HistorySources
 {
     const Clock& clock;
-    WorkDirectory directory;
+    WorkDirectory workDirectory;    // the archive's, the journal's and the reports'
     const RouterSettings& settings; // the save time; the router named in the month's report
     UrlOpener& opener;              // "Abrir carpeta"
     Notices& notices;
@@ -101,8 +101,7 @@ private:
 
     QByteArray m_queue;
     HistorySources m_sources;
-    QString m_directory;            // absolute, fixed when the window opens
-    QString m_journalDirectory;     // beside the catalogue
+    QString m_directory;            // the queue's history directory
     ArchiveSummaries m_summaries;   // beside the catalogue
     CaptureJournalReader m_journal; // this queue's failures in m_journalMonth
     QDate m_journalMonth;

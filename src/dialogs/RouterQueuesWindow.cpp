@@ -24,10 +24,11 @@
 
 using Kind = RouterQueuesModel::Kind;
 
-RouterQueuesWindow::RouterQueuesWindow(QueueListModel& catalogue, Notices& notices, QWidget* owner)
+RouterQueuesWindow::RouterQueuesWindow(QueueListModel& catalogue, const WorkDirectory& directory,
+                                       Notices& notices, QWidget* owner)
     : SecondaryWindow(QStringLiteral("Queues del router"), QSize(480, 460), owner),
-      m_catalogue(catalogue), m_notices(notices), m_model(new RouterQueuesModel(this)),
-      m_shown(new QSortFilterProxyModel(this))
+      m_catalogue(catalogue), m_directory(directory), m_notices(notices),
+      m_model(new RouterQueuesModel(this)), m_shown(new QSortFilterProxyModel(this))
 {
     m_shown->setSourceModel(m_model);
     m_shown->setFilterKeyColumn(RouterQueuesModel::NameColumn);
@@ -190,7 +191,7 @@ void RouterQueuesWindow::addChecked()
     for (const QByteArray& name : m_model->checkedNames(Kind::New))
         (listed.contains(name) ? alreadyListed : names).append(name);
 
-    const int added = QueueCommands::addQueues(m_catalogue, names);
+    const int added = QueueCommands::addQueues(m_catalogue, m_directory, names);
     m_model->markListed(alreadyListed + names.first(added));
     Q_EMIT catalogueChanged();
     allCheck->setChecked(false);

@@ -4,6 +4,7 @@
 #include "HttpGet.h"
 #include "RouterConnection.h"
 #include "SecondaryWindow.h"
+#include "WorkDirectory.h"
 
 class Notices;
 class QCheckBox;
@@ -23,7 +24,9 @@ class RouterQueuesWindow final : public SecondaryWindow
     Q_OBJECT
 
 public:
-    RouterQueuesWindow(QueueListModel& catalogue, Notices& notices, QWidget* owner);
+    // The queues added have their history directories made in the directory's history/.
+    RouterQueuesWindow(QueueListModel& catalogue, const WorkDirectory& directory, Notices& notices,
+                       QWidget* owner);
 
     // Shows the window and reads the router's "/graphs/" afresh, over HTTPS where a key is pinned.
     void search(const RouterConnection& router);
@@ -61,6 +64,7 @@ private:
     QString failureLine(const HttpOutcome& outcome) const;
 
     QueueListModel& m_catalogue;
+    WorkDirectory m_directory;
     Notices& m_notices;
     RouterQueuesModel* m_model = nullptr;
     QSortFilterProxyModel* m_shown = nullptr;

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "DirectoryLock.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
-DirectoryLock::DirectoryLock(const QString& directory, const QString& fileName)
-    : m_lock(QDir(directory).absoluteFilePath(fileName))
+DirectoryLock::DirectoryLock(const QString& path) : m_lock(path)
 {
     // Only a holder that is gone makes the lock stale: a holder may run for weeks.
     m_lock.setStaleLockTime(0);

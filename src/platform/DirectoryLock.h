@@ -21,7 +21,8 @@ public:
         Unavailable,   // no lock can be made here (errorString() says why)
     };
 
-    DirectoryLock(const QString& directory, const QString& fileName);
+    // path: the lock file's, absolute.
+    explicit DirectoryLock(const QString& path);
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ReportCommand.h"
 
-#include "HistoryNames.h"
 #include "MonthReport.h"
 #include "ReportPdf.h"
 #include "SettingsFile.h"
@@ -15,7 +14,7 @@ namespace {
 
 constexpr char Option[] = "--informe";
 
-bool writeReport(int argc, char** argv, QString* error)
+bool writeReport(int argc, char** argv, const WorkDirectory& directory, QString* error)
 {
     if (argc < 4 || argc > 5) {
         *error = QStringLiteral("uso: velmora-quorvex %1 NOMBRE AAAA-MM [ARCHIVO]")
@@ -29,18 +28,17 @@ bool writeReport(int argc, char** argv, QString* error)
         *error = QStringLiteral("mes no válido: \"%1\" (se espera AAAA-MM)").arg(monthText);
         return false;
     }
-    const SettingsFile::Settings settings =
-        SettingsFile::read(QString::fromLatin1(SettingsFile::FileName));
+    const SettingsFile::Settings settings = SettingsFile::read(directory.settingsFile());
     const QDateTime now = QDateTime::currentDateTime();
     const MonthReport::Request request{queue,
                                        month,
-                                       QFile::decodeName(HistoryDirectory(queue)),
-                                       QStringLiteral("."),
+                                       directory.queueDirectory(queue),
+                                       directory.root(),
                                        settings.node,
                                        now,
                                        ArchiveDays::saveTimePassed(now.time(), settings.saveTime)};
-    const QString path =
-        argc == 5 ? QFile::decodeName(argv[4]) : MonthReport::proposedFileName(queue, month);
+    const QString path = argc == 5 ? QFile::decodeName(argv[4])
+                                   : directory.path(MonthReport::proposedFileName(queue, month));
     const std::optional<MonthReport> report = MonthReport::read(request, error);
     return report && ReportPdf::write(*report, path, {}, error);
 }
@@ -54,7 +52,7 @@ bool isRequested(int argc, char** argv)
     return argc > 1 && std::strcmp(argv[1], Option) == 0;
 }
 
-int run(int argc, char** argv)
+int run(int argc, char** argv, const WorkDirectory& directory)
 {
     // Chosen before the application is made: no display is needed, nor looked for.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -68,7 +66,7 @@ int run(int argc, char** argv)
     int qtArgc = 1;
     QGuiApplication application(qtArgc, argv);
     QString error;
-    if (writeReport(argc, argv, &error))
+    if (writeReport(argc, argv, directory, &error))
         return 0;
     std::fprintf(stderr, "velmora-quorvex: %s\n", error.toLocal8Bit().constData());
     return 1;

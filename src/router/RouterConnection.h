@@ -21,7 +21,8 @@ struct RouterConnection
     // HTTPS only with a key to hold the router to: never a connection that accepts any key.
     bool usesHttps() const { return !pinnedKey.isEmpty(); }
 
-    // A pin of exactly one key. libcurl reads "a;b" as two keys, so nothing else may pass.
+    // A pin of exactly one key, spelt as libcurl writes it. libcurl reads "a;b" as two keys, so
+    // nothing else may pass.
     static bool isPinnedKey(QByteArrayView text);
     // What the view and the capture's box say of a router that did not hold the pinned key.
     static QString keyMismatchText();

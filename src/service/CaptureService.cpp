@@ -6,8 +6,8 @@
 #include <cstdio>
 
 CaptureService::CaptureService(const Clock& clock, const WorkDirectory& directory, QObject* parent)
-    : QObject(parent), m_directory(directory), m_lock(directory.root()), m_source(directory),
-      m_host(clock, directory.root(),
+    : QObject(parent), m_directory(directory), m_lock(directory), m_source(directory),
+      m_host(clock, directory,
              {{[this] { return m_source.queueNames(); }, [this] { return m_source.router(); },
                [this] { return m_source.saveTime(); }},
               [this] { return m_source.queueNames().size(); }},

@@ -1,6 +1,43 @@
 // SPDX-License-Identifier: MIT
 #include "ServiceArguments.h"
 
+#include <algorithm>
+
+namespace {
+
+bool breaksTheLine(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Separator_Line ||
+           category == QChar::Separator_Paragraph;
+}
+
+// The argument as typed, or quoted with its control characters escaped: the error is one line
+// of the log.
+QString shown(const QString& argument)
+{
+    if (std::none_of(argument.begin(), argument.end(), breaksTheLine))
+        return argument;
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : argument) {
+        if (c == u'"' || c == u'\\')
+            quoted += u'\\' + QString(c);
+        else if (c == u'\n')
+            quoted += QStringLiteral("\\n");
+        else if (c == u'\r')
+            quoted += QStringLiteral("\\r");
+        else if (c == u'\t')
+            quoted += QStringLiteral("\\t");
+        else if (breaksTheLine(c))
+            quoted += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            quoted += c;
+    }
+    return quoted + u'"';
+}
+
+} // namespace
+
 ServiceArguments ServiceArguments::parse(const QStringList& arguments)
 {
     ServiceArguments parsed;
@@ -16,10 +53,12 @@ ServiceArguments ServiceArguments::parse(const QStringList& arguments)
         } else if (!optionsEnded && argument == u"--version") {
             parsed.action = Action::Version;
         } else if (!optionsEnded && argument.startsWith(u'-') && argument.size() > 1) {
-            parsed.error = QStringLiteral("opción desconocida: %1 (ver --help)").arg(argument);
+            parsed.error =
+                QStringLiteral("opción desconocida: %1 (ver --help)").arg(shown(argument));
             return parsed;
         } else if (std::exchange(directoryGiven, true)) {
-            parsed.error = QStringLiteral("sobra un argumento: %1 (ver --help)").arg(argument);
+            parsed.error =
+                QStringLiteral("sobra un argumento: %1 (ver --help)").arg(shown(argument));
             return parsed;
         } else {
             parsed.directory = argument;

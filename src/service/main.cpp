@@ -4,6 +4,7 @@
 #include "FileClock.h"
 #include "ServiceArguments.h"
 #include "TerminationSignals.h"
+#include "WorkDirectory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,11 +35,13 @@ int main(int argc, char** argv)
         CaptureService::say(arguments.error);
         return CaptureService::CouldNotCapture;
     }
+    // Entered, as before: the lines then name the directory as the system gives it.
     if (!QDir::setCurrent(arguments.directory)) {
         CaptureService::say(
             QStringLiteral("no se puede entrar en el directorio %1").arg(arguments.directory));
         return CaptureService::CouldNotCapture;
     }
+    const WorkDirectory directory = WorkDirectory::current();
 
     // Before anything runs long: from here a signal ends the service cleanly.
     TerminationSignals terminationSignals;
@@ -49,7 +52,7 @@ int main(int argc, char** argv)
     else
         clock = std::make_unique<FileClock>(clockFile);
 
-    CaptureService service(*clock, WorkDirectory::current());
+    CaptureService service(*clock, directory);
     QObject::connect(&terminationSignals, &TerminationSignals::received, &service,
                      &CaptureService::stop);
     QObject::connect(&service, &CaptureService::ended, &app, &QCoreApplication::exit,

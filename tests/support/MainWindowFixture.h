@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "AboutWindow.h"
 #include "AddQueueWindow.h"
+#include "ConfigurationWindow.h"
+#include "GraphDisplay.h"
+#include "GraphTabs.h"
+#include "HistoryBrowser.h"
 #include "LabeledEdit.h"
 #include "MainWindow.h"
 #include "ManualClock.h"
@@ -11,9 +16,12 @@
 #include "RecordingUrlOpener.h"
 #include "ScriptedNotices.h"
 #include "ScriptedSaveFileDialog.h"
+#include "StatusBar.h"
+#include "WorkDirectory.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QDir>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,46 +33,111 @@
 class MainWindowFixture
 {
 public:
-    // prepare runs in the directory before the window is made: files to start with, the clock.
+    // prepare runs before the window is made: files to start with, the clock.
     explicit MainWindowFixture(const std::function<void(MainWindowFixture&)>& prepare = {})
-        : m_previous(QDir::currentPath())
     {
-        QDir::setCurrent(dir.path());
         QApplication::setFont(ProgramLook::windowFont());
         if (prepare)
             prepare(*this);
-        form = std::make_unique<MainWindow>(Services{
-            .notices = notices, .clock = clock, .urlOpener = &opener, .saveDialog = &saveDialog});
+        form = std::make_unique<MainWindow>(Services{.notices = notices,
+                                                     .clock = clock,
+                                                     .workDirectory = directory,
+                                                     .urlOpener = &opener,
+                                                     .saveDialog = &saveDialog});
         notices.clear(); // the missing catalogue's notice
     }
-    ~MainWindowFixture()
-    {
-        form.reset();
-        QDir::setCurrent(m_previous);
-    }
+
+    // A file of the window's directory: "history/lan1".
+    QString path(const QString& relative) const { return directory.path(relative); }
 
     QTemporaryDir dir;
+    WorkDirectory directory{dir.path()};
     ScriptedNotices notices;
     RecordingUrlOpener opener; // no file manager or browser starts from a test
     ScriptedSaveFileDialog saveDialog;
     ManualClock clock{QDateTime(QDate(2014, 3, 7), QTime(10, 15, 30))};
     std::unique_ptr<MainWindow> form;
-
-private:
-    QString m_previous;
 };
+
+// The main window's parts, found as a user's tools find them: by their object names.
+template <typename Part> Part& partOf(const QWidget& form, const char* name)
+{
+    Part* part = form.findChild<Part*>(QLatin1String(name));
+    if (!part)
+        qFatal("the main window has no %s", name);
+    return *part;
+}
+inline QueueListView& queueListOf(const MainWindow& form)
+{
+    return partOf<QueueListView>(form, "queueList");
+}
+inline StatusBar& statusBarOf(const MainWindow& form)
+{
+    return partOf<StatusBar>(form, "statusBar");
+}
+inline GraphTabs& graphTabsOf(const MainWindow& form)
+{
+    return partOf<GraphTabs>(form, "graphTabs");
+}
+inline GraphDisplay& graphOf(const MainWindow& form, GraphPeriod period)
+{
+    return *graphTabsOf(form).display(period);
+}
+inline HistoryBrowser& historyBrowserOf(const MainWindow& form)
+{
+    return partOf<HistoryBrowser>(form, "historyBrowser");
+}
+// "addButton", "configureButton", "aboutButton".
+inline QPushButton& buttonOf(const MainWindow& form, const char* name)
+{
+    return partOf<QPushButton>(form, name);
+}
+// The queue menu's "removeQueue", "queueHistory", "allHistory", "captureNow", "routerQueues";
+// the notification icon's "showWindow", "trayCaptureNow", "traySeparator", "trayAbout".
+inline QAction& actionOf(const MainWindow& form, const char* name)
+{
+    return partOf<QAction>(form, name);
+}
+inline QMenu& menuOf(const MainWindow& form, const char* name)
+{
+    return partOf<QMenu>(form, name);
+}
+
+// A secondary window once made (it is made when first asked for), null before.
+template <typename Window> Window* madeWindow(const MainWindow& form)
+{
+    return form.findChild<Window*>(QString(), Qt::FindDirectChildrenOnly);
+}
+// Shown, and so made.
+template <typename Window> bool isShown(const MainWindow& form)
+{
+    const Window* window = madeWindow<Window>(form);
+    return window && window->isVisible();
+}
+// Opened as the user opens it: its button in the main window.
+template <typename Window> Window& openWindow(const MainWindow& form)
+{
+    if constexpr (std::is_same_v<Window, AddQueueWindow>)
+        buttonOf(form, "addButton").click();
+    else if constexpr (std::is_same_v<Window, ConfigurationWindow>)
+        buttonOf(form, "configureButton").click();
+    else
+        buttonOf(form, "aboutButton").click();
+    return *madeWindow<Window>(form);
+}
 
 // Adds through the add-queue window, as the user does.
 inline void addQueue(MainWindow& form, const QString& name)
 {
-    form.addQueueWindow->nameEdit->setText(name);
-    form.addQueueWindow->addButton->click();
+    AddQueueWindow& window = openWindow<AddQueueWindow>(form);
+    window.nameEdit->setText(name);
+    window.addButton->click();
 }
 
 inline void select(MainWindow& form, const QByteArray& caption)
 {
-    const int row = int(form.queues->captions().indexOf(caption));
+    const int row = int(form.queues().captions().indexOf(caption));
     QVERIFY(row >= 0);
-    form.queueList->setCurrentIndex(form.queues->index(row));
-    QCOMPARE(form.queueList->selectedRow(), row);
+    queueListOf(form).setCurrentIndex(form.queues().index(row));
+    QCOMPARE(queueListOf(form).selectedRow(), row);
 }

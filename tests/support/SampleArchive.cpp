@@ -17,7 +17,7 @@ QString daysBack(const QList<QDate>& days, QDate last)
 
 } // namespace
 
-QString SampleArchive::make() const
+QString SampleArchive::make(const QString& directory) const
 {
     QProcess tool;
     tool.setProcessChannelMode(QProcess::MergedChannels);
@@ -25,7 +25,8 @@ QString SampleArchive::make() const
                {QStringLiteral("--last-day"), last.toString(Qt::ISODate), QStringLiteral("--days"),
                 QString::number(first.daysTo(last) + 1), QStringLiteral("--skip"),
                 daysBack(skipped, last), QStringLiteral("--partial"), daysBack(partial, last),
-                QStringLiteral("--queues"), queues, QStringLiteral("--gaps-in-first-only")});
+                QStringLiteral("--queues"), queues, QStringLiteral("--gaps-in-first-only"),
+                directory});
     if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit ||
         tool.exitCode() != 0)
         return QStringLiteral("vq-sample-history: ") + QString::fromLocal8Bit(tool.readAll()) +

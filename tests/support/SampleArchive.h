@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-// An archive made by the sample-history tool in the current directory: the catalogue, every
+// An archive made by the sample-history tool in a directory: the catalogue, every
 // queue's four graphs at 23:50 of each day from `first` to `last`, the journal; the skipped and
 // partial days only in the first queue's.
 struct SampleArchive
@@ -17,5 +17,5 @@ struct SampleArchive
     QString queues = QStringLiteral("oficina");
 
     // Empty when made; the tool's complaint otherwise.
-    QString make() const;
+    QString make(const QString& directory) const;
 };

@@ -1,27 +1,27 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QDir>
+#include "WorkDirectory.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
-// A fresh current directory holding an empty catalogue, so that the main window starts
-// without a notice. The previous directory is restored at the end.
+// A fresh router's directory holding an empty catalogue, so that the main window starts
+// without a notice; removed at the end.
 class TemporaryWorkDir
 {
 public:
-    TemporaryWorkDir() : m_previous(QDir::currentPath())
+    TemporaryWorkDir()
     {
-        QDir::setCurrent(m_dir.path());
-        QFile catalogue(QStringLiteral("queues.qvx"));
+        QFile catalogue(m_directory.catalogueFile());
         if (catalogue.open(QIODevice::WriteOnly))
             catalogue.write(QByteArray("QVX\0\0", 5));
     }
-    ~TemporaryWorkDir() { QDir::setCurrent(m_previous); }
 
-    bool isValid() const { return m_dir.isValid() && QFile::exists(QStringLiteral("queues.qvx")); }
+    bool isValid() const { return m_dir.isValid() && QFile::exists(m_directory.catalogueFile()); }
+    const WorkDirectory& directory() const { return m_directory; }
 
 private:
     QTemporaryDir m_dir;
-    QString m_previous;
+    WorkDirectory m_directory{m_dir.path()};
 };

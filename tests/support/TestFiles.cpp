@@ -17,13 +17,14 @@ void writeWhole(const QString& path, const QByteArray& bytes, QIODevice::OpenMod
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// Each named from the directory: "./history/lan1/a.gif".
 QStringList sortedPathsUnder(const QString& directory, QDir::Filters filters)
 {
     QStringList paths;
     QDirIterator it(directory, filters | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
-        paths.append(it.next());
+        paths.append(u'.' + it.next().mid(directory.size()));
     paths.sort();
     return paths;
 }
@@ -53,10 +54,9 @@ QStringList filesUnder(const QString& directory)
 
 QStringList entriesUnder(const QString& directory)
 {
-    const QDir root(directory);
     QStringList entries = sortedPathsUnder(directory, QDir::AllEntries);
     for (QString& entry : entries)
-        entry = root.relativeFilePath(entry);
+        entry.remove(0, 2);
     return entries;
 }
 
@@ -64,7 +64,7 @@ QStringList entriesWithSizeAndTimeUnder(const QString& directory)
 {
     QStringList entries = sortedPathsUnder(directory, QDir::AllEntries);
     for (QString& entry : entries) {
-        const QFileInfo info(entry);
+        const QFileInfo info(directory + entry.mid(1));
         entry +=
             QStringLiteral(" %1 %2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
     }

@@ -14,14 +14,14 @@ QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
 void appendToFile(const QString& path, const QByteArray& bytes);
 
-// Every file under the directory, hidden ones included, sorted; each path starts with the
-// directory as given: "./history/lan1/a.gif" under ".".
+// Every file under the directory, hidden ones included, sorted, each named from the directory:
+// "./history/lan1/a.gif".
 QStringList filesUnder(const QString& directory);
 // Every file and directory under the directory, hidden ones included, sorted, relative to it:
 // "history", "history/lan1".
 QStringList entriesUnder(const QString& directory);
-// Every file and directory under the directory as "PATH SIZE TIME-OF-CHANGE", sorted, PATH as in
-// filesUnder(): two listings differ when anything there was written.
+// Every file and directory under the directory as "PATH SIZE TIME-OF-CHANGE", sorted, PATH named
+// as by filesUnder(): two listings differ when anything there was written.
 QStringList entriesWithSizeAndTimeUnder(const QString& directory);
 // The names in the directory itself, hidden and system ones included, sorted.
 QStringList namesIn(const QString& directory);

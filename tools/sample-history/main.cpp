@@ -9,6 +9,7 @@
 #include "HistoryNames.h"
 #include "JournalFormat.h"
 #include "QueueEntries.h"
+#include "WorkDirectory.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -81,7 +82,7 @@ int main(int argc, char* argv[])
                                  QStringLiteral("[directory]"));
     parser.process(app);
 
-    const QDir dir(parser.positionalArguments().value(0, QStringLiteral(".")));
+    const WorkDirectory dir(parser.positionalArguments().value(0, QStringLiteral(".")));
     const int days = parser.value(daysOption).toInt();
     const QSet<int> skipped = dayList(parser.value(skipOption));
     const QSet<int> partial = dayList(parser.value(partialOption));
@@ -90,14 +91,14 @@ int main(int argc, char* argv[])
         parser.isSet(lastDayOption)
             ? QDate::fromString(parser.value(lastDayOption), QStringLiteral("yyyy-MM-dd"))
             : QDate::currentDate().addDays(-1);
-    if (days <= 0 || !lastDay.isValid() || !dir.mkpath(QStringLiteral(".")))
+    if (days <= 0 || !lastDay.isValid() || !QDir().mkpath(dir.root()))
         parser.showHelp(2);
 
     QueueEntries catalogue;
-    QMap<QString, QByteArray> journals; // file name -> lines
+    QMap<QString, QByteArray> journals; // path -> lines
     for (const QByteArray& queue : queues) {
         catalogue.append(queue);
-        const QString history = dir.filePath(QFile::decodeName(HistoryDirectory(queue)));
+        const QString history = dir.queueDirectory(queue);
         if (!QDir().mkpath(history)) {
             std::fprintf(stderr, "Cannot make %s\n", qPrintable(history));
             return 1;
@@ -105,7 +106,7 @@ int main(int argc, char* argv[])
         const bool gaps = !parser.isSet(onlyFirstOption) || queue == queues.first();
         for (int ago = days; ago >= 1; --ago) {
             const QDateTime at(lastDay.addDays(1 - ago), QTime(23, 50));
-            const QString journal = JournalFormat::fileName(at.date());
+            const QString journal = dir.journalFile(at.date());
             if (gaps && skipped.contains(ago)) {
                 journals[journal] +=
                     CaptureJournal::format({at, queue, 0, CaptureJournal::RouterSilent, 0});
@@ -130,17 +131,16 @@ int main(int argc, char* argv[])
         }
     }
     for (auto it = journals.cbegin(); it != journals.cend(); ++it) {
-        if (!writeNew(dir.filePath(it.key()), JournalFormat::Header + it.value()))
+        if (!writeNew(it.key(), JournalFormat::Header + it.value()))
             std::fprintf(stderr, "Cannot write %s\n", qPrintable(it.key()));
     }
-    const QString cataloguePath = dir.filePath(QString::fromLatin1(CatalogueFile::FileName));
+    const QString cataloguePath = dir.catalogueFile();
     QString error;
     if (!QFile::exists(cataloguePath) && !CatalogueFile::write(cataloguePath, catalogue, &error)) {
         std::fprintf(stderr, "Cannot write %s: %s\n", qPrintable(cataloguePath), qPrintable(error));
         return 1;
     }
     std::printf("%lld queues, %d days up to %s, in %s\n", qint64(queues.size()), days,
-                qPrintable(lastDay.toString(QStringLiteral("dd/MM/yyyy"))),
-                qPrintable(dir.absolutePath()));
+                qPrintable(lastDay.toString(QStringLiteral("dd/MM/yyyy"))), qPrintable(dir.root()));
     return 0;
 }
