@@ -222,8 +222,7 @@ function(vq_check_rows_cover_src)
 endfunction()
 
 # Only the windows (vq_platform, vq_dialogs, vq_app) use Widgets; the report paints with Gui
-# alone and its core, like the capture service, needs no display at all. vq_capture may reach
-# the catalogue for the settings its host reads.
+# alone and its core, like the capture service, needs no display at all.
 #            target                   may reach
 vq_may_reach(vq_platform_core)
 vq_may_reach(vq_platform              Qt6::Gui Qt6::Widgets Qt6::DBus)
@@ -231,7 +230,7 @@ vq_may_reach(vq_net)
 vq_may_reach(vq_router)
 vq_may_reach(vq_archive               vq_platform_core vq_router)
 vq_may_reach(vq_catalogue             vq_platform_core vq_router vq_archive)
-vq_may_reach(vq_capture               vq_platform_core vq_net vq_router vq_archive vq_catalogue)
+vq_may_reach(vq_capture               vq_platform_core vq_net vq_router vq_archive)
 vq_may_reach(vq_report_core           vq_platform_core vq_router vq_archive)
 vq_may_reach(vq_report                vq_platform_core vq_router vq_archive vq_catalogue
                                       vq_report_core Qt6::Gui)
