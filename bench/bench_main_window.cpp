@@ -32,7 +32,7 @@ void openMainWindow(int entries)
     form.show();
     for (int i = 0; i < 2000; ++i)
         QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(form.queues->count());
+    benchmark::DoNotOptimize(form.queues().count());
 }
 
 // The empty window runs first, so the second peak includes only what the entries add.

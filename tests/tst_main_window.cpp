@@ -10,6 +10,7 @@
 #include "HistoryNames.h"
 #include "HistoryWindow.h"
 #include "MainWindow.h"
+#include "MainWindowFixture.h"
 #include "ManualClock.h"
 #include "MonthCalendar.h"
 #include "QueueListModel.h"
@@ -24,7 +25,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -86,24 +86,24 @@ private Q_SLOTS:
         QVERIFY(m_notices.shown().isEmpty());
         QCOMPARE(form->windowTitle(), QStringLiteral("Velmora Quorvex v1.0.0.90"));
         QCOMPARE(form->size(), QSize(785, 308));
-        QCOMPARE(form->queues->captions(), (QList<QByteArray>{"lan1", "wifi"}));
-        QCOMPARE(form->statusBar->panelText(1), QStringLiteral("2 Queue(s)"));
-        QVERIFY(form->statusBar->panelText(2).startsWith(QStringLiteral("Fecha: ")));
-        QVERIFY(form->statusBar->panelText(2).endsWith(QStringLiteral("10:15:30")) ||
-                form->statusBar->panelText(2).endsWith(QStringLiteral("10.15.30")));
-        QCOMPARE(form->currentMinute.text(), QStringLiteral("10:15"));
-        QCOMPARE(form->saveTime.text(), QStringLiteral("23:50"));
-        QCOMPARE(form->routerAddress.text(), QStringLiteral("192.168.88.1"));
-        for (const StateField* field : {&form->dailyAddress, &form->weeklyAddress,
-                                        &form->monthlyAddress, &form->yearlyAddress})
-            QVERIFY(field->text().isEmpty());
-        QCOMPARE(form->graphTabs->currentWidget(), form->yearlyPage);
-        QCOMPARE(form->graphTabs->tabText(0), QStringLiteral("Gráficos del Dia"));
-        QCOMPARE(form->clockTimer->interval(), 1500);
-        QVERIFY(form->clockTimer->isActive());
-        QVERIFY(!form->addQueueWindow->isVisible() && !form->aboutWindow->isVisible() &&
-                !form->configurationWindow->isVisible());
-        QCOMPARE(form->aboutWindow->windowTitle(), form->windowTitle());
+        QCOMPARE(form->queues().captions(), (QList<QByteArray>{"lan1", "wifi"}));
+        QCOMPARE(statusBarOf(*form).panelText(1), QStringLiteral("2 Queue(s)"));
+        QVERIFY(statusBarOf(*form).panelText(2).startsWith(QStringLiteral("Fecha: ")));
+        QVERIFY(statusBarOf(*form).panelText(2).endsWith(QStringLiteral("10:15:30")) ||
+                statusBarOf(*form).panelText(2).endsWith(QStringLiteral("10.15.30")));
+        QCOMPARE(form->captureHost().minute(), QStringLiteral("10:15"));
+        QCOMPARE(form->settings().saveTime(), QStringLiteral("23:50"));
+        QCOMPARE(form->settings().node(), QStringLiteral("192.168.88.1"));
+        const GraphTabs& tabs = graphTabsOf(*form);
+        for (const GraphPeriod period : AllGraphPeriods)
+            QVERIFY(tabs.address(period).text().isEmpty());
+        QCOMPARE(tabs.currentIndex(), int(GraphPeriod::Yearly));
+        QCOMPARE(tabs.tabText(0), QStringLiteral("Gráficos del Dia"));
+        QCOMPARE(CaptureHost::TickMs, 1500);
+        QVERIFY(form->captureHost().isTicking());
+        QVERIFY(!isShown<AddQueueWindow>(*form) && !isShown<AboutWindow>(*form) &&
+                !isShown<ConfigurationWindow>(*form));
+        QCOMPARE(openWindow<AboutWindow>(*form).windowTitle(), form->windowTitle());
     }
 
     // While the capture service's capture is under way, as its journal tells, today stays
@@ -135,8 +135,8 @@ private Q_SLOTS:
         CaptureLock lock(WorkDirectory(m_dir.path()));
         auto form = std::make_unique<MainWindow>(Services{
             .notices = m_notices, .clock = clock, .workDirectory = work(), .captureLock = &lock});
-        QTRY_VERIFY(form->capture->isHeldElsewhere());
-        HistoryWindow* window = form->historyBrowser->showQueue("wifi");
+        QTRY_VERIFY(form->captureHost().controller().isHeldElsewhere());
+        HistoryWindow* window = historyBrowserOf(*form).showQueue("wifi");
         const QDate today = afterSaveMinute.date();
         QCOMPARE(window->Calendar->tooltipOf(today),
                  dayText(today) + QStringLiteral(": pendiente"));
@@ -147,7 +147,7 @@ private Q_SLOTS:
             missing += QStringLiteral("\nRegistro: falló diario: timeout");
         } else {
             clock.set(afterSaveMinute.addSecs(LastCaptureReader::MaxPauseSecs + 60));
-            form->onClockTick();
+            form->captureHost().tick();
         }
         QTRY_COMPARE(window->Calendar->tooltipOf(today), missing);
     }
@@ -183,8 +183,8 @@ private Q_SLOTS:
         QCOMPARE(notice.caption, QStringLiteral("I/O Error"));
         QCOMPARE(notice.icon, NoticeIcon::Error);
         QCOMPARE(notice.buttons, NoticeButtons::Ok);
-        QCOMPARE(form->queues->count(), count);
-        QCOMPARE(form->statusBar->panelText(1), QStringLiteral("%1 Queue(s)").arg(count));
+        QCOMPARE(form->queues().count(), count);
+        QCOMPARE(statusBarOf(*form).panelText(1), QStringLiteral("%1 Queue(s)").arg(count));
     }
 
     void unopenableCatalogueSkipsTheRestOfStartup()
@@ -199,51 +199,73 @@ private Q_SLOTS:
         QVERIFY2(notice.text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)),
                  qPrintable(notice.text));
         QVERIFY(notice.text.endsWith(QLatin1Char('.')));
-        QCOMPARE(form->statusBar->panelText(1), QStringLiteral("Queue(s): XX"));
-        QCOMPARE(form->statusBar->panelText(2), QStringLiteral("Fecha: XX/XX/XXXX Hora: xx:xx:xx"));
+        QCOMPARE(statusBarOf(*form).panelText(1), QStringLiteral("Queue(s): XX"));
+        QCOMPARE(statusBarOf(*form).panelText(2),
+                 QStringLiteral("Fecha: XX/XX/XXXX Hora: xx:xx:xx"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Velmora Quorvex v1.0.0.90"));
     }
 
-    void stateFieldsRaiseOneChangeOnlyForNewText()
+    void settingsRaiseOneChangeOnlyForNewText_data()
     {
+        QTest::addColumn<bool>("node"); // or the save time
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("node") << true << "192.168.88.1"
+                              << "10.0.0.1";
+        QTest::newRow("save time") << false << "23:50"
+                                   << "06:00";
+    }
+    void settingsRaiseOneChangeOnlyForNewText()
+    {
+        QFETCH(bool, node);
+        QFETCH(QString, initial);
+        QFETCH(QString, typed);
         auto form = makeForm();
-        QSignalSpy spy(&form->currentMinute, &StateField::changed);
-        form->currentMinute.setText(QStringLiteral("10:15"));
+        RouterSettings& settings = form->settings();
+        const auto text = [&] { return node ? settings.node() : settings.saveTime(); };
+        const auto setText = [&](const QString& value) {
+            if (node)
+                settings.setNode(value);
+            else
+                settings.setSaveTime(value);
+        };
+        const auto changed = node ? &RouterSettings::nodeChanged : &RouterSettings::saveTimeChanged;
+        QSignalSpy spy(&settings, changed);
+        setText(initial);
         QCOMPARE(spy.count(), 0);
         QString seenInside;
-        connect(&form->currentMinute, &StateField::changed, this,
-                [&] { seenInside = form->currentMinute.text(); });
-        form->currentMinute.setText(QStringLiteral("10:16"));
+        connect(&settings, changed, this, [&] { seenInside = text(); });
+        setText(typed);
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(seenInside, QStringLiteral("10:16")); // raised synchronously, after the change
-        form->currentMinute.setText(QStringLiteral("10:16"));
+        QCOMPARE(seenInside, typed); // raised synchronously, after the change
+        setText(typed);
         QCOMPARE(spy.count(), 1);
     }
 
     void clockTickWritesMinuteWithColonOncePerMinute()
     {
         auto form = makeForm();
-        QSignalSpy spy(&form->currentMinute, &StateField::changed);
-        form->onClockTick();
+        QSignalSpy spy(&form->captureHost(), &CaptureHost::minuteChanged);
+        form->captureHost().tick();
         QCOMPARE(spy.count(), 0);
         m_clock.advanceSeconds(29); // 10:15:59
-        form->onClockTick();
+        form->captureHost().tick();
         QCOMPARE(spy.count(), 0);
         m_clock.advanceSeconds(1);
-        form->onClockTick();
+        form->captureHost().tick();
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(form->currentMinute.text(), QStringLiteral("10:16"));
+        QCOMPARE(form->captureHost().minute(), QStringLiteral("10:16"));
         m_clock.set(QDateTime(QDate(2026, 3, 8), QTime(7, 5, 0)));
-        form->onClockTick();
-        QCOMPARE(form->currentMinute.text(), QStringLiteral("07:05"));
-        QVERIFY(form->statusBar->panelText(2).contains(QStringLiteral(" Hora: 07")));
+        form->captureHost().tick();
+        QCOMPARE(form->captureHost().minute(), QStringLiteral("07:05"));
+        QVERIFY(statusBarOf(*form).panelText(2).contains(QStringLiteral(" Hora: 07")));
     }
 
     void closeYesSavesAndEmptiesTheList()
     {
         auto form = makeForm(); // no file: the missing-file notice
-        form->queues->setCaption(form->queues->appendEntry(), "wifi");
-        form->queues->setCaption(form->queues->appendEntry(), "lan1");
+        form->queues().setCaption(form->queues().appendEntry(), "wifi");
+        form->queues().setCaption(form->queues().appendEntry(), "lan1");
         form->show();
         closeWith(*form, NoticeAnswer::Yes);
         const Notice& question = m_notices.shown().last();
@@ -253,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(question.buttons, NoticeButtons::YesNo);
         QVERIFY(!form->isVisible());
         QCOMPARE(readFile(at(QStringLiteral("queues.qvx"))), TwoQueues);
-        QCOMPARE(form->queues->count(), 0);
+        QCOMPARE(form->queues().count(), 0);
     }
 
     void closeRefusedSavesNothing_data()
@@ -267,18 +289,18 @@ private Q_SLOTS:
         QFETCH(NoticeAnswer, answer);
         writeFile(at(QStringLiteral("queues.qvx")), TwoQueues);
         auto form = makeForm();
-        form->queues->removeEntry(0);
+        form->queues().removeEntry(0);
         form->show();
         closeWith(*form, answer);
         QVERIFY(form->isVisible());
-        QCOMPARE(form->queues->count(), 1);
+        QCOMPARE(form->queues().count(), 1);
         QCOMPARE(readFile(at(QStringLiteral("queues.qvx"))), TwoQueues);
     }
 
     void failedSaveAsksWhetherToCloseAnyway()
     {
         auto form = makeForm();
-        form->queues->setCaption(form->queues->appendEntry(), "lan1");
+        form->queues().setCaption(form->queues().appendEntry(), "lan1");
         QVERIFY(QDir().mkdir(at(QStringLiteral("queues.qvx")))); // cannot be replaced
         form->show();
         m_notices.clear();
@@ -303,7 +325,7 @@ private Q_SLOTS:
         QCOMPARE(question.buttons, NoticeButtons::YesNoDefaultNo);
         // No: the program stays as it was.
         QVERIFY(form->isVisible());
-        QCOMPARE(form->queues->count(), 1);
+        QCOMPARE(form->queues().count(), 1);
         QVERIFY(QFileInfo(at(QStringLiteral("queues.qvx"))).isDir());
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList()); // no temporary left
@@ -318,7 +340,7 @@ private Q_SLOTS:
     {
         writeFile(at(QStringLiteral("queues.qvx")), TwoQueues);
         auto form = makeForm();
-        form->queues->removeEntry(0);
+        form->queues().removeEntry(0);
         const QFileDevice::Permissions dirPermissions = QFile::permissions(m_dir.path());
         WithoutAccessOverride asUser;
         if (!asUser.active())
@@ -351,7 +373,7 @@ private Q_SLOTS:
         auto form = makeForm();
         QCOMPARE(m_notices.shown().size(), 1);
         QVERIFY(m_notices.shown().first().text.startsWith(QStringLiteral("Cannot open file")));
-        form->queues->setCaption(form->queues->appendEntry(), "lan1");
+        form->queues().setCaption(form->queues().appendEntry(), "lan1");
         form->show();
         closeWith(*form, NoticeAnswer::Yes);
         QCOMPARE(m_notices.shown().size(), 2);
@@ -372,7 +394,7 @@ private Q_SLOTS:
         writeFile(at(QStringLiteral("queues.qvx")), withExtra);
         auto form = makeForm();
         QVERIFY(m_notices.shown().isEmpty());
-        QCOMPARE(form->queues->captions(), (QList<QByteArray>{"lan1", "wifi"}));
+        QCOMPARE(form->queues().captions(), (QList<QByteArray>{"lan1", "wifi"}));
         form->show();
         closeWith(*form, NoticeAnswer::Yes);
         QCOMPARE(m_notices.shown().size(), 1);
@@ -384,21 +406,20 @@ private Q_SLOTS:
     {
         auto form = makeForm();
         form->show();
-        form->onAddClicked();
-        QVERIFY(form->addQueueWindow->isVisible());
-        form->addQueueWindow->close();
-        QVERIFY(!form->addQueueWindow->isVisible());
+        AddQueueWindow& window = openWindow<AddQueueWindow>(*form);
+        QVERIFY(window.isVisible());
+        window.close();
+        QVERIFY(!window.isVisible());
         QVERIFY(form->isVisible());
-        QVERIFY(form->addQueueWindow->isWindow());
-        QCOMPARE(form->addQueueWindow->parentWidget(), form.get()); // transient for the main window
+        QVERIFY(window.isWindow());
+        QCOMPARE(window.parentWidget(), form.get()); // transient for the main window
     }
 
     void confirmedCloseEndsWhileOtherWindowsAreOpen()
     {
         auto form = makeForm();
         form->show();
-        form->onAboutClicked();
-        QVERIFY(form->aboutWindow->isVisible());
+        QVERIFY(openWindow<AboutWindow>(*form).isVisible());
         bool quitAsked = false;
         // Disconnected before quitAsked goes: a later quit must not write into a gone frame.
         const QMetaObject::Connection watch =
@@ -418,7 +439,7 @@ private Q_SLOTS:
         writeFile(at(QStringLiteral("queues.qvx")), foreign);
         writeFile(at(QStringLiteral("queues.qvx.bak")), "older backup");
         auto form = makeForm();
-        form->queues->setCaption(form->queues->appendEntry(), "lan1");
+        form->queues().setCaption(form->queues().appendEntry(), "lan1");
         form->show();
         closeWith(*form, NoticeAnswer::Yes);
         QVERIFY(!form->isVisible());
@@ -448,13 +469,13 @@ private Q_SLOTS:
         QFETCH(bool, saved);
         writeFile(at(QStringLiteral("queues.qvx")), TwoQueues);
         auto form = makeForm();
-        form->queues->removeEntry(1);
+        form->queues().removeEntry(1);
         m_notices.answerNext(answer);
         QCOMPARE(form->sessionEnding(interactive), proceeds);
         QCOMPARE(m_notices.shown().size(), interactive ? 1 : 0);
         QCOMPARE(CatalogueFile::read(at(QStringLiteral("queues.qvx"))).entries.size(),
                  saved ? 1 : 2);
-        QCOMPARE(form->queues->count(), 1); // the end may still be cancelled
+        QCOMPARE(form->queues().count(), 1); // the end may still be cancelled
         if (proceeds) { // the session's own close, the application's quit, asks nothing more
             form->show();
             QTimer::singleShot(0, qApp,
@@ -534,11 +555,11 @@ private Q_SLOTS:
     {
         writeFile(at(QStringLiteral("queues.qvx")), TwoQueues);
         auto form = makeForm();
-        form->queueList->setCurrentIndex(form->queues->index(0)); // lan1
+        queueListOf(*form).setCurrentIndex(form->queues().index(0)); // lan1
         QVERIFY(
-            form->queues->setData(form->queues->index(0), QStringLiteral("zona"), Qt::EditRole));
-        QCOMPARE(form->queues->captions(), (QList<QByteArray>{"wifi", "zona"}));
-        QCOMPARE(form->queueList->selectedRow(), 1);
+            form->queues().setData(form->queues().index(0), QStringLiteral("zona"), Qt::EditRole));
+        QCOMPARE(form->queues().captions(), (QList<QByteArray>{"wifi", "zona"}));
+        QCOMPARE(queueListOf(*form).selectedRow(), 1);
     }
 };
 

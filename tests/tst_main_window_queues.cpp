@@ -22,8 +22,8 @@ private Q_SLOTS:
     {
         MainWindowFixture f;
         addQueue(*f.form, QStringLiteral("lan1"));
-        f.form->statusBar->setPanelText(1, QStringLiteral("untouched"));
-        f.form->removeQueueAction->trigger();
+        statusBarOf(*f.form).setPanelText(1, QStringLiteral("untouched"));
+        actionOf(*f.form, "removeQueue").trigger();
         QCOMPARE(f.notices.shown().size(), 1);
         const Notice& notice = f.notices.shown().first();
         QCOMPARE(notice.text, QStringLiteral("Error, no ha seleccionado un elemento."));
@@ -31,9 +31,9 @@ private Q_SLOTS:
         QCOMPARE(notice.icon, NoticeIcon::Information);
         QCOMPARE(notice.buttons, NoticeButtons::Ok);
         QCOMPARE(notice.timeoutMs, 2000);
-        QCOMPARE(f.form->queues->count(), 1);
+        QCOMPARE(f.form->queues().count(), 1);
         QVERIFY(QFileInfo(f.path(QStringLiteral("history/lan1"))).isDir());
-        QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("untouched"));
+        QCOMPARE(statusBarOf(*f.form).panelText(1), QStringLiteral("untouched"));
     }
 
     void removingAnEmptyQueue()
@@ -41,12 +41,12 @@ private Q_SLOTS:
         MainWindowFixture f;
         addQueue(*f.form, QStringLiteral("lan1"));
         addQueue(*f.form, QStringLiteral("wifi"));
-        QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("2 Queue(s)"));
+        QCOMPARE(statusBarOf(*f.form).panelText(1), QStringLiteral("2 Queue(s)"));
         select(*f.form, "lan1");
-        f.form->removeQueueAction->trigger();
+        actionOf(*f.form, "removeQueue").trigger();
         QVERIFY(f.notices.shown().isEmpty());
-        QCOMPARE(f.form->queues->captions(), QList<QByteArray>{"wifi"});
-        QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("1 Queue(s)"));
+        QCOMPARE(f.form->queues().captions(), QList<QByteArray>{"wifi"});
+        QCOMPARE(statusBarOf(*f.form).panelText(1), QStringLiteral("1 Queue(s)"));
         QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("history/lan1"))));
         QVERIFY(QFileInfo(f.path(QStringLiteral("history/wifi"))).isDir());
         QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("queues.qvx")))); // written only on close
@@ -72,27 +72,27 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, kept);
         MainWindowFixture f;
+        // Names the filter keeps out, as from a catalogue made by hand; the add counts them too.
+        if (caption != "lan1")
+            f.form->queues().setCaption(f.form->queues().appendEntry(), caption);
         addQueue(*f.form, QStringLiteral("lan1"));
         writeFile(f.path(QStringLiteral("history/lan1/07-03-2014_23-50-05_daily.gif")), {});
         QVERIFY(QDir().mkpath(f.path(QStringLiteral("x"))));
-        if (caption != "lan1") // names the filter keeps out, as from a catalogue made by hand
-            f.form->queues->setCaption(f.form->queues->appendEntry(), caption);
-        f.form->refreshQueueCount();
-        const QList<QueueEntry> before = f.form->queues->entries().toList();
-        const QString count = f.form->statusBar->panelText(1);
+        const QList<QueueEntry> before = f.form->queues().entries().toList();
+        const QString count = statusBarOf(*f.form).panelText(1);
         select(*f.form, caption);
-        const int row = f.form->queueList->selectedRow();
+        const int row = queueListOf(*f.form).selectedRow();
 
-        f.form->removeQueueAction->trigger();
+        actionOf(*f.form, "removeQueue").trigger();
         QCOMPARE(f.notices.shown().size(), 1);
         const Notice& error = f.notices.shown().first();
         QCOMPARE(error.text, message);
         QCOMPARE(error.caption, QStringLiteral("Velmora Quorvex"));
         QCOMPARE(error.icon, NoticeIcon::Error);
         QCOMPARE(error.buttons, NoticeButtons::Ok);
-        QCOMPARE(f.form->queues->entries().toList(), before);
-        QCOMPARE(f.form->queueList->selectedRow(), row);
-        QCOMPARE(f.form->statusBar->panelText(1), count);
+        QCOMPARE(f.form->queues().entries().toList(), before);
+        QCOMPARE(queueListOf(*f.form).selectedRow(), row);
+        QCOMPARE(statusBarOf(*f.form).panelText(1), count);
         QVERIFY(QFileInfo::exists(f.path(kept)));
     }
 
@@ -102,9 +102,9 @@ private Q_SLOTS:
         addQueue(*f.form, QStringLiteral("lan1"));
         QVERIFY(QDir(f.path(QStringLiteral("history"))).removeRecursively());
         select(*f.form, "lan1");
-        f.form->removeQueueAction->trigger();
+        actionOf(*f.form, "removeQueue").trigger();
         QCOMPARE(f.notices.texts(), QStringList{"Invalid filename."});
-        QCOMPARE(f.form->queues->count(), 1);
+        QCOMPARE(f.form->queues().count(), 1);
     }
 
     // A rename in the list leaves the old directory where it is; removal aims at the new name.
@@ -112,20 +112,20 @@ private Q_SLOTS:
     {
         MainWindowFixture f;
         addQueue(*f.form, QStringLiteral("lan1"));
-        QVERIFY(f.form->queues->setData(f.form->queues->index(0), QStringLiteral("lan2"),
-                                        Qt::EditRole));
+        QVERIFY(f.form->queues().setData(f.form->queues().index(0), QStringLiteral("lan2"),
+                                         Qt::EditRole));
         select(*f.form, "lan2");
-        f.form->removeQueueAction->trigger();
+        actionOf(*f.form, "removeQueue").trigger();
         QCOMPARE(f.notices.texts(), QStringList{"File not found."});
-        QCOMPARE(f.form->queues->captions(), QList<QByteArray>{"lan2"});
+        QCOMPARE(f.form->queues().captions(), QList<QByteArray>{"lan2"});
         QVERIFY(QFileInfo(f.path(QStringLiteral("history/lan1"))).isDir());
 
         // Once the old name's directory is renamed too, the entry goes.
         QVERIFY(QDir().rename(f.path(QStringLiteral("history/lan1")),
                               f.path(QStringLiteral("history/lan2"))));
-        f.form->removeQueueAction->trigger();
-        QCOMPARE(f.form->queues->count(), 0);
-        QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("0 Queue(s)"));
+        actionOf(*f.form, "removeQueue").trigger();
+        QCOMPARE(f.form->queues().count(), 0);
+        QCOMPARE(statusBarOf(*f.form).panelText(1), QStringLiteral("0 Queue(s)"));
     }
 
     void emptyCaptionRemovesAnEmptyHistoryRoot()
@@ -134,9 +134,9 @@ private Q_SLOTS:
         addQueue(*f.form, QString());
         QVERIFY(QFileInfo(f.path(QStringLiteral("history"))).isDir());
         select(*f.form, QByteArray());
-        f.form->removeQueueAction->trigger();
+        actionOf(*f.form, "removeQueue").trigger();
         QVERIFY(f.notices.shown().isEmpty());
-        QCOMPARE(f.form->queues->count(), 0);
+        QCOMPARE(f.form->queues().count(), 0);
         QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("history"))));
     }
 };

@@ -4,6 +4,7 @@
 #include "FakeTrayHost.h"
 #include "HistoryCapture.h"
 #include "MainWindow.h"
+#include "MainWindowFixture.h"
 #include "ManualClock.h"
 #include "QueueListModel.h"
 #include "RecordingUrlOpener.h"
@@ -71,7 +72,7 @@ void TestTray::minimizeHidesAndShowsIcon()
     TrayFixture f;
     QVERIFY(f.dir.isValid());
     QVERIFY(f.notices.shown().isEmpty());
-    QCOMPARE(f.tray.menu(), f.form->trayMenu);
+    QCOMPARE(f.tray.menu(), &menuOf(*f.form, "trayMenu"));
     QCOMPARE(f.tray.icons(), 0);
 
     f.minimize();
@@ -80,7 +81,7 @@ void TestTray::minimizeHidesAndShowsIcon()
     QCOMPARE(f.tray.tip(), QStringLiteral("Velmora Quorvex"));
     QVERIFY(f.tray.hasIconPicture());
     // The clock and the daily capture go on while hidden.
-    QVERIFY(f.form->clockTimer->isActive());
+    QVERIFY(f.form->captureHost().isTicking());
 }
 
 void TestTray::restoreBringsWindowBackAsItWas()
@@ -95,7 +96,7 @@ void TestTray::restoreBringsWindowBackAsItWas()
     other.show();
     QVERIFY(QTest::qWaitForWindowActive(&other));
 
-    f.form->showWindowAction->trigger();
+    actionOf(*f.form, "showWindow").trigger();
     QVERIFY(f.form->isVisible());
     QVERIFY(!f.form->isMinimized());
     QCOMPARE(f.form->geometry(), placed);
@@ -110,7 +111,7 @@ void TestTray::minimizeRestoreMinimizeKeepsOneIcon()
         f.minimize();
         QTRY_VERIFY(!f.form->isVisible());
         QCOMPARE(f.tray.icons(), 1);
-        f.form->showWindowAction->trigger();
+        actionOf(*f.form, "showWindow").trigger();
         QVERIFY(f.form->isVisible());
         QCOMPARE(f.tray.icons(), 0);
     }
@@ -120,12 +121,12 @@ void TestTray::minimizeRestoreMinimizeKeepsOneIcon()
 void TestTray::menuItems()
 {
     TrayFixture f;
-    const QList<QAction*> items = f.form->trayMenu->actions();
+    const QList<QAction*> items = menuOf(*f.form, "trayMenu").actions();
     QCOMPARE(items.size(), 4);
-    QCOMPARE(items[0], f.form->showWindowAction);
-    QCOMPARE(items[1], f.form->trayCaptureNowAction);
-    QCOMPARE(items[2], f.form->traySeparator);
-    QCOMPARE(items[3], f.form->trayAboutAction);
+    QCOMPARE(items[0], &actionOf(*f.form, "showWindow"));
+    QCOMPARE(items[1], &actionOf(*f.form, "trayCaptureNow"));
+    QCOMPARE(items[2], &actionOf(*f.form, "traySeparator"));
+    QCOMPARE(items[3], &actionOf(*f.form, "trayAbout"));
     QCOMPARE(items[0]->text(), QStringLiteral("Abrir Interfaz de Usuario"));
     QCOMPARE(items[1]->text(), QStringLiteral("Guardar ahora"));
     QVERIFY(items[2]->isSeparator());
@@ -150,8 +151,8 @@ void TestTray::clicksOnIconDoNothing()
     Q_EMIT f.tray.activated(reason);
     QTest::qWait(50);
     QVERIFY(!f.form->isVisible());
-    QVERIFY(!f.form->aboutWindow->isVisible());
-    QVERIFY(!f.form->trayMenu->isVisible());
+    QVERIFY(!isShown<AboutWindow>(*f.form));
+    QVERIFY(!menuOf(*f.form, "trayMenu").isVisible());
     QCOMPARE(f.tray.icons(), 1);
     QVERIFY(f.opener.opened.isEmpty());
 }
@@ -162,14 +163,15 @@ void TestTray::aboutFromMenuLeavesMainWindowHidden()
     f.minimize();
     QTRY_VERIFY(!f.form->isVisible());
 
-    f.form->trayAboutAction->trigger();
-    QVERIFY(f.form->aboutWindow->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(f.form->aboutWindow));
+    actionOf(*f.form, "trayAbout").trigger();
+    QVERIFY(isShown<AboutWindow>(*f.form));
+    AboutWindow& about = *madeWindow<AboutWindow>(*f.form);
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
     QVERIFY(!f.form->isVisible());
     QCOMPARE(f.tray.icons(), 1);
 
     // Closing it leaves the program in the notification area.
-    f.form->aboutWindow->close();
+    about.close();
     QTest::qWait(20);
     QVERIFY(!f.form->isVisible());
     QCOMPARE(f.tray.icons(), 1);
@@ -217,7 +219,7 @@ void TestTray::iconReappearsWhenAreaComesBack()
     QCOMPARE(f.tray.tip(), QStringLiteral("Velmora Quorvex"));
     QVERIFY(!f.form->isVisible());
 
-    f.form->showWindowAction->trigger();
+    actionOf(*f.form, "showWindow").trigger();
     QVERIFY(f.form->isVisible());
     QCOMPARE(f.tray.icons(), 0);
 }
@@ -246,7 +248,7 @@ void TestTray::programEndWithoutIconRemovesNothing()
     TrayFixture f;
     f.minimize();
     QTRY_VERIFY(!f.form->isVisible());
-    f.form->showWindowAction->trigger();
+    actionOf(*f.form, "showWindow").trigger();
     const int hidesBefore = f.tray.hideCalls();
     f.form.reset();
     QCOMPARE(f.tray.hideCalls(), hidesBefore);
@@ -257,9 +259,9 @@ void TestTray::tipTellsTheCaptureProgressAndTheLastCapture()
     TrayFixture f;
     FakeRouter router;
     QVERIFY(router.listen());
-    f.form->routerAddress.setText(QString::fromLatin1(router.node()));
+    f.form->settings().setNode(QString::fromLatin1(router.node()));
     for (const QByteArray name : {"lan1", "lost", "wifi"}) {
-        f.form->queues->setCaption(f.form->queues->appendEntry(), name);
+        f.form->queues().setCaption(f.form->queues().appendEntry(), name);
         if (name != "lost")
             router.addQueue(name);
         QVERIFY(QDir().mkpath(f.dir.directory().queueDirectory(name)));
@@ -273,8 +275,8 @@ void TestTray::tipTellsTheCaptureProgressAndTheLastCapture()
             tips.append(f.tray.tip());
     });
     f.clock.set(QDateTime(QDate(2024, 12, 15), QTime(23, 50, 4)));
-    f.form->trayCaptureNowAction->trigger();
-    QTRY_VERIFY(!f.form->capture->isRunning());
+    actionOf(*f.form, "trayCaptureNow").trigger();
+    QTRY_VERIFY(!f.form->captureHost().controller().isRunning());
     QCOMPARE(tips, (QStringList{"Velmora Quorvex - guardando 1 de 3",
                                 "Velmora Quorvex - guardando 2 de 3",
                                 "Velmora Quorvex - guardando 3 de 3"}));
@@ -282,7 +284,7 @@ void TestTray::tipTellsTheCaptureProgressAndTheLastCapture()
     QCOMPARE(f.tray.icons(), 1);
 
     // The tip lasts through a restore and the next minimize.
-    f.form->showWindowAction->trigger();
+    actionOf(*f.form, "showWindow").trigger();
     f.minimize();
     QTRY_VERIFY(!f.form->isVisible());
     QCOMPARE(f.tray.tip(), QStringLiteral("Velmora Quorvex - último: 15/12 23:50, 2 de 3"));
