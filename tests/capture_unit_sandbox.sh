@@ -58,7 +58,8 @@ capture_in() {
     echo 2026-03-10T23:50:00 >"$directory/reloj"
     local journal=$directory/capturas-2026-03.log
     wait_for journal_lines "$journal" || fail "$unit captured nothing: $(service_log "$unit")"
-    [ "$(grep -c "^2026-03-10 23:50:..	[^	]*	completo	" "$journal")" = 3 ] ||
+    local tab=$'\t'
+    [ "$(grep -c "^2026-03-10 23:50:..$tab[^$tab]*${tab}completo$tab" "$journal")" = 3 ] ||
         fail "$unit: the capture was not complete: $(cat "$journal")"
     local graphs
     graphs=$(find "$directory/history" -name '10-03-2026_23-50-*.gif' -user "$owner" -perm 640)
