@@ -11,14 +11,17 @@
 #include "RegionalSettings.h"
 #include "SettingsFile.h"
 #include "StatusBar.h"
+#include "TestFiles.h"
 #include "TextInput.h"
 
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <filesystem>
 #include <sys/stat.h>
 
 // The main window's graph view and daily capture, against a fake router on loopback.
@@ -30,41 +33,52 @@ class TestMainWindowGraphs : public QObject
     std::unique_ptr<FakeRouter> m_router;
 
     MainWindow& form() { return *m_fixture->form; }
+    RouterSettings& settings() { return form().settings(); }
+    CaptureController& capture() { return form().captureHost().controller(); }
+    const StateField& address(GraphPeriod period) { return graphTabsOf(form()).address(period); }
 
     void addQueue(const QByteArray& name)
     {
-        form().queues->setCaption(form().queues->appendEntry(), name);
+        form().queues().setCaption(form().queues().appendEntry(), name);
         QVERIFY(QDir().mkpath(m_fixture->directory.queueDirectory(name)));
         m_router->addQueue(name);
     }
-    void doubleClick(const QByteArray& name)
+    void doubleClick(const QByteArray& name) { doubleClickQueue(form(), name); }
+    // Below the icons: no queue is selected, none is shown.
+    void doubleClickAnEmptySpot()
     {
-        const int row = static_cast<int>(form().queues->captions().indexOf(name));
-        form().queueList->setCurrentIndex(form().queues->index(row));
-        form().onQueueDoubleClicked();
+        QueueListView& list = queueListOf(form());
+        const QPoint empty(list.viewport()->width() - 3, list.viewport()->height() - 3);
+        QVERIFY(!list.indexAt(empty).isValid());
+        doubleClickList(form(), empty);
+        QCOMPARE(list.selectedRow(), -1);
     }
     void tickAt(const QTime& time)
     {
         m_fixture->clock.set(QDateTime(m_fixture->clock.now().date(), time));
-        form().onClockTick();
+        form().captureHost().tick();
     }
     QStringList storedFiles(const QByteArray& name) const
     {
         return QDir(m_fixture->directory.queueDirectory(name))
             .entryList(QDir::Files | QDir::Hidden);
     }
-    void waitForCapture() { QTRY_VERIFY_WITH_TIMEOUT(!form().capture->isRunning(), 10000); }
+    void captureNow() { actionOf(form(), "captureNow").trigger(); }
+    void waitForCapture() { QTRY_VERIFY_WITH_TIMEOUT(!capture().isRunning(), 10000); }
     // Into the configuration window's field, key by key, in place of what it held.
     void typeNode(const QString& node)
     {
-        LabeledEdit* edit = form().configurationWindow->nodeEdit;
+        LabeledEdit* edit = openWindow<ConfigurationWindow>(form()).nodeEdit;
         edit->selectAll();
         TextInput::type(edit, node);
-        QCOMPARE(form().routerAddress.text(), node);
+        QCOMPARE(settings().node(), node);
     }
     QList<GraphDisplay*> displays()
     {
-        return {form().dailyGraph, form().weeklyGraph, form().monthlyGraph, form().yearlyGraph};
+        QList<GraphDisplay*> all;
+        for (GraphPeriod period : AllGraphPeriods)
+            all.append(&graphOf(form(), period));
+        return all;
     }
 
 private Q_SLOTS:
@@ -73,7 +87,7 @@ private Q_SLOTS:
         m_fixture = std::make_unique<MainWindowFixture>();
         m_router = std::make_unique<FakeRouter>();
         QVERIFY(m_router->listen());
-        form().routerAddress.setText(QString::fromLatin1(m_router->node()));
+        settings().setNode(QString::fromLatin1(m_router->node()));
         addQueue("lan1");
         addQueue("wifi");
     }
@@ -97,34 +111,34 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         QFETCH(int, navigations);
         QList<int> order;
-        GraphDisplay* displays[] = {form().dailyGraph, form().weeklyGraph, form().monthlyGraph,
-                                    form().yearlyGraph};
+        const QList<GraphDisplay*> shown = displays();
         for (int i = 0; i < 4; ++i)
-            connect(displays[i], &GraphDisplay::navigated, this, [&order, i] { order.append(i); });
+            connect(shown[i], &GraphDisplay::navigated, this, [&order, i] { order.append(i); });
         for (const QString& step : steps) {
             if (step == QLatin1String("node"))
-                form().routerAddress.setText(QStringLiteral("127.0.0.1:1"));
+                settings().setNode(QStringLiteral("127.0.0.1:1"));
             else if (step == QLatin1String("none"))
-                form().queueList->clearSelection(), form().onQueueDoubleClicked();
+                doubleClickAnEmptySpot();
             else
                 doubleClick(step.toLatin1());
         }
         QCOMPARE(order.size(), 4 * navigations);
         for (int n = 0; n < navigations; ++n)
             QCOMPARE(order.mid(4 * n, 4), (QList<int>{0, 1, 2, 3})); // daily first
-        QCOMPARE(form().graphTabs->currentWidget(), form().yearlyPage);
+        QCOMPARE(graphTabsOf(form()).currentIndex(), int(GraphPeriod::Yearly));
     }
 
     void nodeTypedInConfigurationTakesEffectOnTheNextDoubleClick()
     {
         doubleClick("lan1");
-        form().configurationWindow->nodeEdit->selectAll();
-        QTest::keyClicks(form().configurationWindow->nodeEdit, QStringLiteral("127.0.0.9"));
-        QCOMPARE(form().routerAddress.text(), QStringLiteral("127.0.0.9"));
-        QSignalSpy navigations(form().dailyGraph, &GraphDisplay::navigated);
+        LabeledEdit* edit = openWindow<ConfigurationWindow>(form()).nodeEdit;
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("127.0.0.9"));
+        QCOMPARE(settings().node(), QStringLiteral("127.0.0.9"));
+        QSignalSpy navigations(&graphOf(form(), GraphPeriod::Daily), &GraphDisplay::navigated);
         doubleClick("lan1");
         QCOMPARE(navigations.count(), 1);
-        QCOMPARE(form().dailyAddress.text(),
+        QCOMPARE(address(GraphPeriod::Daily).text(),
                  QStringLiteral("http://127.0.0.9/graphs/queue/lan1/daily.gif"));
     }
 
@@ -135,14 +149,14 @@ private Q_SLOTS:
         typeNode(node);
         doubleClick("wifi");
         const QString base = QStringLiteral("http://%1/graphs/queue/wifi/").arg(node);
-        QCOMPARE(form().dailyAddress.text(), base + QStringLiteral("daily.gif"));
-        QCOMPARE(form().weeklyAddress.text(), base + QStringLiteral("weekly.gif"));
-        QCOMPARE(form().monthlyAddress.text(), base + QStringLiteral("monthly.gif"));
-        QCOMPARE(form().yearlyAddress.text(), base + QStringLiteral("yearly.gif"));
+        QCOMPARE(address(GraphPeriod::Daily).text(), base + QStringLiteral("daily.gif"));
+        QCOMPARE(address(GraphPeriod::Weekly).text(), base + QStringLiteral("weekly.gif"));
+        QCOMPARE(address(GraphPeriod::Monthly).text(), base + QStringLiteral("monthly.gif"));
+        QCOMPARE(address(GraphPeriod::Yearly).text(), base + QStringLiteral("yearly.gif"));
         for (GraphDisplay* display : displays())
             QTRY_VERIFY(display->hasPicture());
 
-        form().captureNow();
+        captureNow();
         waitForCapture();
         QCOMPARE(storedFiles("lan1").size(), 4);
         QCOMPARE(storedFiles("wifi").size(), 4);
@@ -166,7 +180,7 @@ private Q_SLOTS:
         for (GraphDisplay* display : displays())
             QTRY_COMPARE(display->shownText(), GraphDisplay::invalidAddressText());
 
-        form().captureNow();
+        captureNow();
         waitForCapture();
         QVERIFY(storedFiles("lan1").isEmpty());
         QFile journal(m_fixture->path(QStringLiteral("capturas-2014-03.log")));
@@ -178,17 +192,64 @@ private Q_SLOTS:
         QVERIFY(m_router->requests().isEmpty());
     }
 
+    // The configuration window does not keep an address that cannot be used: the box says so, and
+    // the last one that could be used comes back, to the field and to the file. Typed key by key,
+    // that is the address one key short of the port that is out of range.
+    void unusableAddressGivesWayToTheLastUsableOne_data()
+    {
+        QTest::addColumn<bool>("pasted");      // or typed key by key
+        QTest::addColumn<bool>("saveClicked"); // or hidden
+        QTest::addColumn<QString>("usable");   // none: the router's, as before
+        QTest::newRow("typed, hidden") << false << false << QStringLiteral("127.0.0.1:9999");
+        QTest::newRow("typed, Guardar") << false << true << QStringLiteral("127.0.0.1:9999");
+        QTest::newRow("pasted, hidden") << true << false << QString();
+    }
+    void unusableAddressGivesWayToTheLastUsableOne()
+    {
+        QFETCH(bool, pasted);
+        QFETCH(bool, saveClicked);
+        QFETCH(QString, usable);
+        if (usable.isEmpty())
+            usable = settings().node();
+        const QString unusable = QStringLiteral("127.0.0.1:99999");
+        ConfigurationWindow& window = openWindow<ConfigurationWindow>(form());
+        window.nodeEdit->selectAll();
+        if (pasted)
+            TextInput::deliver(window.nodeEdit, TextInput::Route::Paste, unusable);
+        else
+            TextInput::type(window.nodeEdit, unusable);
+        QCOMPARE(settings().node(), unusable);
+        QVERIFY(m_fixture->notices.shown().isEmpty());
+
+        if (saveClicked)
+            window.saveButton->click();
+        else
+            window.hide();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(m_fixture->notices.shown().size(), 1);
+        const Notice notice = m_fixture->notices.shown().first();
+        QCOMPARE(notice.caption, QStringLiteral("Velmora Quorvex"));
+        QCOMPARE(notice.text, QStringLiteral("La dirección no es válida."));
+        QCOMPARE(notice.icon, NoticeIcon::Warning);
+        QCOMPARE(notice.buttons, NoticeButtons::Ok);
+        QCOMPARE(notice.owner, &form());
+        QCOMPARE(settings().node(), usable);
+        QCOMPARE(window.nodeEdit->text(), usable);
+        QCOMPARE(QString::fromLatin1(readFile(m_fixture->directory.settingsFile())),
+                 QStringLiteral("nodo=%1\nhorario=23:50\n").arg(usable));
+    }
+
     void clickOnAnEmptySpotClearsTheSelection()
     {
         form().show();
-        form().queueList->setCurrentIndex(form().queues->index(0));
-        QCOMPARE(form().queueList->selectedRow(), 0);
-        QWidget* viewport = form().queueList->viewport();
+        queueListOf(form()).setCurrentIndex(form().queues().index(0));
+        QCOMPARE(queueListOf(form()).selectedRow(), 0);
+        QWidget* viewport = queueListOf(form()).viewport();
         const QPoint empty(viewport->width() - 3, viewport->height() - 3);
-        QVERIFY(!form().queueList->indexAt(empty).isValid());
+        QVERIFY(!queueListOf(form()).indexAt(empty).isValid());
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, empty);
-        QCOMPARE(form().queueList->selectedRow(), -1);
-        QVERIFY(form().dailyAddress.text().isEmpty());
+        QCOMPARE(queueListOf(form()).selectedRow(), -1);
+        QVERIFY(address(GraphPeriod::Daily).text().isEmpty());
     }
 
     void doubleClickShowsTheFourGraphs()
@@ -196,12 +257,39 @@ private Q_SLOTS:
         doubleClick("wifi");
         const QString base = QStringLiteral("http://%1/graphs/queue/wifi/")
                                  .arg(QString::fromLatin1(m_router->node()));
-        QCOMPARE(form().dailyAddress.text(), base + QStringLiteral("daily.gif"));
-        QCOMPARE(form().weeklyAddress.text(), base + QStringLiteral("weekly.gif"));
-        QCOMPARE(form().monthlyAddress.text(), base + QStringLiteral("monthly.gif"));
-        QCOMPARE(form().yearlyAddress.text(), base + QStringLiteral("yearly.gif"));
-        QTRY_VERIFY(form().yearlyGraph->hasPicture());
-        QTRY_VERIFY(form().dailyGraph->hasPicture());
+        QCOMPARE(address(GraphPeriod::Daily).text(), base + QStringLiteral("daily.gif"));
+        QCOMPARE(address(GraphPeriod::Weekly).text(), base + QStringLiteral("weekly.gif"));
+        QCOMPARE(address(GraphPeriod::Monthly).text(), base + QStringLiteral("monthly.gif"));
+        QCOMPARE(address(GraphPeriod::Yearly).text(), base + QStringLiteral("yearly.gif"));
+        QTRY_VERIFY(graphOf(form(), GraphPeriod::Yearly).hasPicture());
+        QTRY_VERIFY(graphOf(form(), GraphPeriod::Daily).hasPicture());
+    }
+
+    // F5 fetches the shown tab's graph again, as a browser reloads its page; with no queue
+    // shown there is nothing to fetch.
+    void f5FetchesTheShownGraphAgain()
+    {
+        form().show();
+        QVERIFY(QTest::qWaitForWindowActive(&form()));
+        graphTabsOf(form()).setCurrentIndex(int(GraphPeriod::Daily));
+        GraphDisplay& daily = graphOf(form(), GraphPeriod::Daily);
+        QSignalSpy navigations(&daily, &GraphDisplay::navigated);
+        QTest::keyClick(&form(), Qt::Key_F5);
+        QTest::qWait(50);
+        QCOMPARE(navigations.count(), 0);
+        QVERIFY(m_router->requests().isEmpty());
+
+        doubleClick("lan1");
+        for (GraphDisplay* display : displays())
+            QTRY_VERIFY(display->hasPicture());
+        const QSize before = daily.pictureSize();
+        const QSize after(before.width() / 2, before.height() / 2);
+        m_router->setGraph("lan1", GraphPeriod::Daily, FakeRouter::makeGif(after));
+        QTest::keyClick(&form(), Qt::Key_F5);
+        QTRY_COMPARE(daily.pictureSize(), after);
+        QCOMPARE(navigations.count(), 2);
+        QCOMPARE(m_router->requests().size(), 4 + 1);
+        QCOMPARE(m_router->requests().last(), FakeRouter::graphPath("lan1", GraphPeriod::Daily));
     }
 
     // A name written under another code page holds bytes that are not UTF-8: the tabs ask for
@@ -209,16 +297,21 @@ private Q_SLOTS:
     void viewAsksForTheCapturesAddress()
     {
         const QByteArray name("caf\xE9");
-        form().queues->clear();
-        form().queues->setCaption(form().queues->appendEntry(), name);
+        form().queues().clear();
+        form().queues().setCaption(form().queues().appendEntry(), name);
         const QByteArray directory = m_fixture->directory.encodedPath("history/caf\xE9");
         QVERIFY(::mkdir(directory.constData(), 0777) == 0); // the bytes as they are
+        // QTemporaryDir removes only names that are text.
+        const auto removeDirectory = qScopeGuard([&directory] {
+            std::error_code ignored;
+            std::filesystem::remove_all(directory.constData(), ignored);
+        });
         m_router->addQueue(name);
         doubleClick(name);
         QTRY_COMPARE(m_router->requests().size(), 4);
         const QList<QByteArray> viewed = m_router->requests();
         QVERIFY(viewed.contains("/graphs/queue/caf%E9/daily.gif"));
-        form().captureNow();
+        captureNow();
         waitForCapture();
         const QList<QByteArray> captured = m_router->requests().mid(viewed.size());
         QCOMPARE(QSet<QByteArray>(viewed.begin(), viewed.end()),
@@ -227,7 +320,7 @@ private Q_SLOTS:
 
     void captureRunsAtTheSaveMinuteOnce()
     {
-        form().saveTime.setText(QStringLiteral("10:16"));
+        settings().setSaveTime(QStringLiteral("10:16"));
         tickAt(QTime(10, 15, 59));
         QVERIFY(m_router->requests().isEmpty());
         tickAt(QTime(10, 16, 0));
@@ -269,10 +362,10 @@ private Q_SLOTS:
 
     void oneDigitHourNeverMatches()
     {
-        form().saveTime.setText(QStringLiteral("7:05"));
+        settings().setSaveTime(QStringLiteral("7:05"));
         tickAt(QTime(7, 4, 59));
         tickAt(QTime(7, 5, 0));
-        QCOMPARE(form().currentMinute.text(), QStringLiteral("07:05"));
+        QCOMPARE(form().captureHost().minute(), QStringLiteral("07:05"));
         QTest::qWait(50);
         QVERIFY(m_router->requests().isEmpty());
     }
@@ -280,9 +373,9 @@ private Q_SLOTS:
     // One box after the capture, which did not wait for it; the live queues are all stored.
     void dailyFailuresAreToldInOneBoxAfterTheCapture()
     {
-        form().queues->setCaption(form().queues->appendEntry(), "gone"); // unknown to the router
+        form().queues().setCaption(form().queues().appendEntry(), "gone"); // unknown to the router
         QVERIFY(QDir().mkpath(m_fixture->path(QStringLiteral("history/gone"))));
-        form().saveTime.setText(QStringLiteral("10:16"));
+        settings().setSaveTime(QStringLiteral("10:16"));
         tickAt(QTime(10, 16, 0));
         waitForCapture();
         QVERIFY(m_fixture->notices.shown().isEmpty()); // nothing modal
@@ -309,10 +402,10 @@ private Q_SLOTS:
     // A journal that cannot be written is told in the box's last line, with the system's reason.
     void journalThatCannotBeWrittenIsTold()
     {
-        form().queues->setCaption(form().queues->appendEntry(), "gone");
+        form().queues().setCaption(form().queues().appendEntry(), "gone");
         QVERIFY(
             QDir().mkdir(m_fixture->path(QStringLiteral("capturas-2014-03.log")))); // not a file
-        form().captureNow();
+        captureNow();
         waitForCapture();
         const QStringList lines = m_fixture->notices.openModeless().value(0).text.split(u'\n');
         QCOMPARE(lines.size(), 3);
@@ -325,12 +418,12 @@ private Q_SLOTS:
 
     void aNewerBoxReplacesOneNobodyAnswered()
     {
-        form().queues->setCaption(form().queues->appendEntry(), "gone");
-        form().queues->setCaption(form().queues->appendEntry(), "lost");
+        form().queues().setCaption(form().queues().appendEntry(), "gone");
+        form().queues().setCaption(form().queues().appendEntry(), "lost");
         m_router->close(); // every queue fails
-        form().captureNow();
+        captureNow();
         waitForCapture();
-        form().captureNow();
+        captureNow();
         waitForCapture();
         QCOMPARE(m_fixture->notices.shownModeless().size(), 2);
         QCOMPARE(m_fixture->notices.openModeless().size(), 1);
@@ -341,7 +434,7 @@ private Q_SLOTS:
         // Once answered, the next capture's box stands alone again.
         QVERIFY(m_fixture->notices.answerModeless(QStringLiteral("capture")));
         QVERIFY(m_fixture->notices.openModeless().isEmpty());
-        form().captureNow();
+        captureNow();
         waitForCapture();
         QCOMPARE(m_fixture->notices.openModeless().size(), 1);
     }
@@ -350,7 +443,7 @@ private Q_SLOTS:
     {
         m_router->failPath(FakeRouter::graphPath("lan1", GraphPeriod::Monthly),
                            FakeRouter::Failure::ServerError);
-        form().captureNow();
+        captureNow();
         waitForCapture();
         QCOMPARE(storedFiles("lan1").size(), 2);
         QVERIFY(m_fixture->notices.shownModeless().isEmpty());
@@ -359,7 +452,7 @@ private Q_SLOTS:
 
     void lateTickCapturesOnce()
     {
-        form().saveTime.setText(QStringLiteral("23:50"));
+        settings().setSaveTime(QStringLiteral("23:50"));
         tickAt(QTime(23, 49, 0));
         tickAt(QTime(23, 53, 0)); // the machine slept across the save minute
         waitForCapture();
@@ -374,7 +467,7 @@ private Q_SLOTS:
 
     void clockSetBackAfterTheCaptureDoesNotCaptureAgain()
     {
-        form().saveTime.setText(QStringLiteral("10:16"));
+        settings().setSaveTime(QStringLiteral("10:16"));
         tickAt(QTime(10, 16, 0));
         waitForCapture();
         tickAt(QTime(10, 20, 0));
@@ -385,7 +478,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(m_router->requests().size(), 8);
         m_fixture->clock.set(QDateTime(QDate(2014, 3, 8), QTime(10, 16, 0)));
-        form().onClockTick();
+        form().captureHost().tick();
         waitForCapture();
         QCOMPARE(m_router->requests().size(), 16);
     }
@@ -395,11 +488,11 @@ private Q_SLOTS:
     {
         m_router->failPath(FakeRouter::graphPath("lan1", GraphPeriod::Daily),
                            FakeRouter::Failure::Stall);
-        form().saveTime.setText(QStringLiteral("10:16"));
-        form().captureNow();
+        settings().setSaveTime(QStringLiteral("10:16"));
+        captureNow();
         QTRY_COMPARE(m_router->requests().size(), 1);
-        QVERIFY(!form().captureNowAction->isEnabled());
-        QVERIFY(!form().trayCaptureNowAction->isEnabled());
+        QVERIFY(!actionOf(form(), "captureNow").isEnabled());
+        QVERIFY(!actionOf(form(), "trayCaptureNow").isEnabled());
         tickAt(QTime(10, 16, 0));
         tickAt(QTime(10, 17, 0));
         m_router->releaseStalled();
@@ -411,15 +504,15 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(m_router->requests().size(), 8 + 1 + 4);
         QCOMPARE(m_router->requests().mid(9), m_router->requests().mid(4, 4)); // wifi again
-        QVERIFY(form().captureNowAction->isEnabled());
-        QVERIFY(form().trayCaptureNowAction->isEnabled());
+        QVERIFY(actionOf(form(), "captureNow").isEnabled());
+        QVERIFY(actionOf(form(), "trayCaptureNow").isEnabled());
     }
 
     void manualCaptureLeavesTheDaysCapture()
     {
-        form().saveTime.setText(QStringLiteral("10:16"));
+        settings().setSaveTime(QStringLiteral("10:16"));
         m_fixture->clock.set(QDateTime(m_fixture->clock.now().date(), QTime(10, 15, 40)));
-        form().trayCaptureNowAction->trigger(); // from the notification area's menu
+        actionOf(form(), "trayCaptureNow").trigger(); // from the notification area's menu
         waitForCapture();
         QCOMPARE(m_router->requests().size(), 8);
         tickAt(QTime(10, 16, 0));
@@ -430,39 +523,39 @@ private Q_SLOTS:
     void guardarAhoraInBothMenus()
     {
         // "Eliminar" | "Historial", "Historial de todas las queues" | "Guardar ahora", "Buscar…"
-        const QList<QAction*> list = form().queueMenu->actions();
+        const QList<QAction*> list = menuOf(form(), "queueMenu").actions();
         QCOMPARE(list.size(), 7);
-        QCOMPARE(list[0], form().removeQueueAction);
+        QCOMPARE(list[0], &actionOf(form(), "removeQueue"));
         QVERIFY(list[1]->isSeparator());
-        QCOMPARE(list[2], form().queueHistoryAction);
-        QCOMPARE(list[3], form().allHistoryAction);
+        QCOMPARE(list[2], &actionOf(form(), "queueHistory"));
+        QCOMPARE(list[3], &actionOf(form(), "allHistory"));
         QVERIFY(list[4]->isSeparator());
-        QCOMPARE(list[5], form().captureNowAction);
+        QCOMPARE(list[5], &actionOf(form(), "captureNow"));
         QCOMPARE(list[5]->text(), QStringLiteral("Guardar ahora"));
-        QCOMPARE(list[6], form().routerQueuesAction);
-        QVERIFY(form().trayMenu->actions().contains(form().trayCaptureNowAction));
-        QCOMPARE(form().trayCaptureNowAction->text(), QStringLiteral("Guardar ahora"));
+        QCOMPARE(list[6], &actionOf(form(), "routerQueues"));
+        QVERIFY(menuOf(form(), "trayMenu").actions().contains(&actionOf(form(), "trayCaptureNow")));
+        QCOMPARE(actionOf(form(), "trayCaptureNow").text(), QStringLiteral("Guardar ahora"));
     }
 
     void progressInThePanelAndTheTip()
     {
         addQueue("zeta");
-        form().queues->setCaption(form().queues->appendEntry(), "gone");
+        form().queues().setCaption(form().queues().appendEntry(), "gone");
         QStringList panels;
         // Each queue takes two seconds, so each one's progress is shown.
         connect(m_router.get(), &FakeRouter::requested, this, [this, &panels] {
             m_fixture->clock.advanceSeconds(1);
-            const QString text = form().statusBar->panelText(0);
+            const QString text = statusBarOf(form()).panelText(0);
             if (panels.isEmpty() || panels.last() != text)
                 panels.append(text);
         });
         m_fixture->clock.set(QDateTime(QDate(2014, 12, 15), QTime(23, 50, 4)));
-        form().captureNow();
+        captureNow();
         waitForCapture();
         QCOMPARE(panels,
                  (QStringList{"Guardando historial: 1 de 4", "Guardando historial: 2 de 4",
                               "Guardando historial: 3 de 4", "Guardando historial: 4 de 4"}));
-        QCOMPARE(form().statusBar->panelText(0),
+        QCOMPARE(statusBarOf(form()).panelText(0),
                  QStringLiteral("Copyright © 2014-2026 Velmora Software"));
     }
 
@@ -470,14 +563,14 @@ private Q_SLOTS:
     {
         m_router->failPath(FakeRouter::graphPath("lan1", GraphPeriod::Weekly),
                            FakeRouter::Failure::StallMidBody);
-        form().saveTime.setText(QStringLiteral("10:16"));
+        settings().setSaveTime(QStringLiteral("10:16"));
         tickAt(QTime(10, 16, 0));
         QTRY_COMPARE(m_router->requests().size(), 2);
         form().show();
         m_fixture->notices.answerNext(NoticeAnswer::Yes);
         form().close();
         QVERIFY(!form().isVisible());
-        QVERIFY(!form().capture->isRunning());
+        QVERIFY(!capture().isRunning());
         QCOMPARE(storedFiles("lan1"), QStringList{"07-03-2014_10-16-00_daily.gif"});
         QCOMPARE(CatalogueFile::read(m_fixture->directory.catalogueFile()).entries.size(), 2);
         QTest::qWait(50);

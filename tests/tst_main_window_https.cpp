@@ -46,7 +46,9 @@ class TestMainWindowHttps : public QObject
 
     MainWindow& form() { return *m_fixture->form; }
     ScriptedNotices& notices() { return m_fixture->notices; }
-    ConfigurationWindow& configuration() { return *form().configurationWindow; }
+    // Once opened.
+    ConfigurationWindow& configuration() { return *madeWindow<ConfigurationWindow>(form()); }
+    RouterSettings& settings() { return form().settings(); }
     QString node() const { return QString::fromLatin1(m_router->node()); }
     QString settingsFile() const
     {
@@ -57,8 +59,7 @@ class TestMainWindowHttps : public QObject
     // comes later, without holding anything up.
     void saveWithHttps(bool ticked)
     {
-        form().onConfigureClicked();
-        configuration().httpsCheck->setChecked(ticked);
+        openWindow<ConfigurationWindow>(form()).httpsCheck->setChecked(ticked);
         configuration().saveButton->click();
     }
     // Ticks "Usar HTTPS", saves, and answers the question that follows.
@@ -72,19 +73,19 @@ class TestMainWindowHttps : public QObject
     }
     void typeNode(const QString& text)
     {
-        form().onConfigureClicked();
-        configuration().nodeEdit->selectAll();
-        TextInput::type(configuration().nodeEdit, text);
-        QCOMPARE(form().routerAddress.text(), text);
+        LabeledEdit* edit = openWindow<ConfigurationWindow>(form()).nodeEdit;
+        edit->selectAll();
+        TextInput::type(edit, text);
+        QCOMPARE(settings().node(), text);
     }
-    void doubleClick(const QByteArray& name)
-    {
-        select(form(), name);
-        form().onQueueDoubleClicked();
-    }
+    void doubleClick(const QByteArray& name) { doubleClickQueue(form(), name); }
+    QString dailyAddress() { return graphTabsOf(form()).address(GraphPeriod::Daily).text(); }
     QList<GraphDisplay*> displays()
     {
-        return {form().dailyGraph, form().weeklyGraph, form().monthlyGraph, form().yearlyGraph};
+        QList<GraphDisplay*> all;
+        for (GraphPeriod period : AllGraphPeriods)
+            all.append(&graphOf(form(), period));
+        return all;
     }
     QStringList storedFiles() const
     {
@@ -97,8 +98,8 @@ class TestMainWindowHttps : public QObject
     }
     void capture()
     {
-        form().captureNow();
-        QTRY_VERIFY_WITH_TIMEOUT(!form().capture->isRunning(), 10000);
+        actionOf(form(), "captureNow").trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!form().captureHost().controller().isRunning(), 10000);
     }
     // "nodo=NODE\nhorario=23:50\n" and what follows it.
     QString settingsWith(const QString& tail) const
@@ -113,9 +114,9 @@ private Q_SLOTS:
         if (!m_router->start(Queues))
             QSKIP(qPrintable(m_router->skipReason()));
         m_fixture = std::make_unique<MainWindowFixture>();
-        form().routerAddress.setText(node());
+        settings().setNode(node());
         for (const QByteArray& queue : Queues) {
-            form().queues->setCaption(form().queues->appendEntry(), queue);
+            form().queues().setCaption(form().queues().appendEntry(), queue);
             QVERIFY(QDir().mkpath(m_fixture->directory.queueDirectory(queue)));
         }
     }
@@ -148,13 +149,13 @@ private Q_SLOTS:
     void yesPinsTheKey()
     {
         answerTheQuestion(NoticeAnswer::Yes);
-        QCOMPARE(form().pinnedKey, m_router->firstKey().pinnedKey);
+        QCOMPARE(settings().pinnedKey(), m_router->firstKey().pinnedKey);
         QVERIFY(configuration().httpsCheck->isChecked());
         QCOMPARE(settingsFile(),
                  settingsWith(
                      QStringLiteral("https=si\nhuella=%1\n").arg(m_router->firstKey().pinnedKey)));
         doubleClick("lan1");
-        QCOMPARE(form().dailyAddress.text(),
+        QCOMPARE(dailyAddress(),
                  QStringLiteral("https://%1/graphs/queue/lan1/daily.gif").arg(node()));
     }
 
@@ -196,8 +197,8 @@ private Q_SLOTS:
                  QStringLiteral("El router presentó un certificado distinto del confiado."));
 
         // "Queues del router": its queues, or the same reason.
-        form().findRouterQueues();
-        RouterQueuesWindow& window = form().routerQueuesWindow();
+        actionOf(form(), "routerQueues").trigger();
+        RouterQueuesWindow& window = *madeWindow<RouterQueuesWindow>(form());
         QTRY_VERIFY(window.retryButton->isEnabled());
         QCOMPARE(window.model()->rowCount(), impostor ? 0 : 2);
         QCOMPARE(window.statusLabel->text().contains(QStringLiteral("distinto del confiado")),
@@ -233,13 +234,12 @@ private Q_SLOTS:
             QCOMPARE(shown.buttons, NoticeButtons::Ok);
         }
         QVERIFY(!configuration().httpsCheck->isChecked());
-        QVERIFY(!form().useHttps);
-        QVERIFY(form().pinnedKey.isEmpty());
-        QVERIFY(!form().routerConnection().usesHttps());
-        QCOMPARE(settingsFile(),
-                 QStringLiteral("nodo=%1\nhorario=23:50\n").arg(form().routerAddress.text()));
+        QVERIFY(!settings().httpsWanted());
+        QVERIFY(settings().pinnedKey().isEmpty());
+        QVERIFY(!settings().connection().usesHttps());
+        QCOMPARE(settingsFile(), QStringLiteral("nodo=%1\nhorario=23:50\n").arg(settings().node()));
         doubleClick("lan1");
-        QVERIFY(form().dailyAddress.text().startsWith(QStringLiteral("http://")));
+        QVERIFY(dailyAddress().startsWith(QStringLiteral("http://")));
         QTest::qWait(50);
         QCOMPARE(notices().shown().size(), 1); // asked once
     }
@@ -249,8 +249,8 @@ private Q_SLOTS:
     {
         answerTheQuestion(NoticeAnswer::Yes);
         typeNode(QStringLiteral("127.0.0.1:1"));
-        QVERIFY(form().pinnedKey.isEmpty());
-        QVERIFY(!form().routerConnection().usesHttps());
+        QVERIFY(settings().pinnedKey().isEmpty());
+        QVERIFY(!settings().connection().usesHttps());
         QVERIFY(configuration().httpsCheck->isChecked());
         configuration().saveButton->click();
         QCOMPARE(settingsFile(), QStringLiteral("nodo=127.0.0.1:1\nhorario=23:50\n"));
@@ -261,7 +261,7 @@ private Q_SLOTS:
         typeNode(node());
         answerTheQuestion(NoticeAnswer::Yes);
         QCOMPARE(notices().shown().last().icon, NoticeIcon::Question);
-        QCOMPARE(form().pinnedKey, m_router->firstKey().pinnedKey);
+        QCOMPARE(settings().pinnedKey(), m_router->firstKey().pinnedKey);
     }
 
     // Unticked, HTTPS stops at once and the key is forgotten; ticked again, the router is asked
@@ -270,15 +270,15 @@ private Q_SLOTS:
     {
         answerTheQuestion(NoticeAnswer::Yes);
         saveWithHttps(false);
-        QVERIFY(form().pinnedKey.isEmpty());
-        QVERIFY(!form().routerConnection().usesHttps());
+        QVERIFY(settings().pinnedKey().isEmpty());
+        QVERIFY(!settings().connection().usesHttps());
         QCOMPARE(settingsFile(), settingsWith({}));
         QVERIFY(m_router->presentSecondKey());
         answerTheQuestion(NoticeAnswer::Yes);
         QCOMPARE(notices().shown().size(), 2);
         QVERIFY(
             notices().shown().last().text.contains(hexPairs(m_router->secondKey().fingerprint)));
-        QCOMPARE(form().routerConnection().pinnedKey, m_router->secondKey().pinnedKey);
+        QCOMPARE(settings().connection().pinnedKey, m_router->secondKey().pinnedKey);
     }
 
     // The next start reads the key and uses HTTPS at once, asking nothing.
@@ -290,11 +290,11 @@ private Q_SLOTS:
         notices().clear();
         m_fixture->form = std::make_unique<MainWindow>(
             Services{notices(), m_fixture->clock, m_fixture->directory});
-        QCOMPARE(form().routerConnection().node, m_router->node());
-        QCOMPARE(form().routerConnection().pinnedKey, m_router->firstKey().pinnedKey);
-        QVERIFY(configuration().httpsCheck->isChecked());
+        QCOMPARE(settings().connection().node, m_router->node());
+        QCOMPARE(settings().connection().pinnedKey, m_router->firstKey().pinnedKey);
+        QVERIFY(openWindow<ConfigurationWindow>(form()).httpsCheck->isChecked());
         doubleClick("lan1");
-        QTRY_VERIFY(form().dailyGraph->hasPicture());
+        QTRY_VERIFY(graphOf(form(), GraphPeriod::Daily).hasPicture());
         QVERIFY(notices().shown().isEmpty());
     }
 };

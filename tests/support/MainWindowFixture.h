@@ -141,3 +141,23 @@ inline void select(MainWindow& form, const QByteArray& caption)
     queueListOf(form).setCurrentIndex(form.queues().index(row));
     QCOMPARE(queueListOf(form).selectedRow(), row);
 }
+
+// A double-click at a point of the queue list, as the window system tells it: a click, then the
+// second press, the double-click and its release.
+inline void doubleClickList(MainWindow& form, QPoint at)
+{
+    QWidget* viewport = queueListOf(form).viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+}
+// Double-clicks the queue's icon, as the user does to see its graphs.
+inline void doubleClickQueue(MainWindow& form, const QByteArray& caption)
+{
+    const int row = int(form.queues().captions().indexOf(caption));
+    QVERIFY(row >= 0);
+    QueueListView& list = queueListOf(form);
+    doubleClickList(form, list.visualRect(form.queues().index(row)).center());
+    QCOMPARE(list.selectedRow(), row);
+}
