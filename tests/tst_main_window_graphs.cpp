@@ -193,24 +193,22 @@ private Q_SLOTS:
     }
 
     // The configuration window does not keep an address that cannot be used: the box says so, and
-    // the last one that could be used comes back, to the field and to the file. Typed key by key,
-    // that is the address one key short of the port that is out of range.
-    void unusableAddressGivesWayToTheLastUsableOne_data()
+    // the address stored before comes back, to the field and to the file, however it was typed.
+    void unusableAddressGivesWayToTheStoredOne_data()
     {
         QTest::addColumn<bool>("pasted");      // or typed key by key
         QTest::addColumn<bool>("saveClicked"); // or hidden
-        QTest::addColumn<QString>("usable");   // none: the router's, as before
-        QTest::newRow("typed, hidden") << false << false << QStringLiteral("127.0.0.1:9999");
-        QTest::newRow("typed, Guardar") << false << true << QStringLiteral("127.0.0.1:9999");
-        QTest::newRow("pasted, hidden") << true << false << QString();
+        QTest::newRow("typed, hidden") << false << false;
+        QTest::newRow("typed, Guardar") << false << true;
+        QTest::newRow("pasted, hidden") << true << false;
     }
-    void unusableAddressGivesWayToTheLastUsableOne()
+    void unusableAddressGivesWayToTheStoredOne()
     {
         QFETCH(bool, pasted);
         QFETCH(bool, saveClicked);
-        QFETCH(QString, usable);
-        if (usable.isEmpty())
-            usable = settings().node();
+        // As the window's last hiding stored it.
+        QVERIFY(settings().save(nullptr));
+        const QString usable = settings().node();
         const QString unusable = QStringLiteral("127.0.0.1:99999");
         ConfigurationWindow& window = openWindow<ConfigurationWindow>(form());
         window.nodeEdit->selectAll();

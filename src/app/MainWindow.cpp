@@ -245,14 +245,14 @@ void MainWindow::onQueueDoubleClicked()
         m_graphTabs->showQueue(m_settings.connection(), m_queues->caption(row));
 }
 
-// The values are stored, an address that cannot be used replaced by the last one that could;
+// The values are stored, an address that cannot be used replaced by the one stored before;
 // HTTPS ticked without a key asks whether to trust the router's.
 void MainWindow::onConfigurationHidden()
 {
     if (!m_settings.hasUsableNode()) {
         m_services.notices.show({ApplicationTitle(), QStringLiteral("La dirección no es válida."),
                                  NoticeIcon::Warning, NoticeButtons::Ok, 0, this});
-        m_settings.restoreUsableNode();
+        m_settings.restoreStoredNode();
     }
     saveSettings();
     if (m_settings.awaitsTrust())

@@ -44,8 +44,6 @@ void RouterSettings::setNode(const QString& node)
     if (node == m_values.node)
         return;
     m_values.node = node;
-    if (hasUsableNode())
-        m_lastUsableNode = node;
     m_values.pinnedKey.clear();
     Q_EMIT trustWithdrawn();
     Q_EMIT nodeChanged();

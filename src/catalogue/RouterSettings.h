@@ -41,10 +41,10 @@ public:
     RouterConnection connection() const;
     SettingsFile::Settings values() const { return m_values; }
 
-    // The node as typed may be one that cannot be used (a port outside 1-65535); the last one
-    // that could is kept, to go back to.
+    // The node as typed may be one that cannot be used (a port outside 1-65535); the one the file
+    // holds always can, and is gone back to.
     bool hasUsableNode() const;
-    void restoreUsableNode() { setNode(m_lastUsableNode); }
+    void restoreStoredNode() { setNode(m_stored.node); }
 
     // A different text raises its signal once, before returning; the same text raises nothing.
     void setNode(const QString& node);
@@ -70,6 +70,5 @@ private:
     QString m_fileName;
     SettingsFile::Settings m_values;
     SettingsFile::Settings m_stored; // as the file holds them
-    QString m_lastUsableNode = m_values.node;
     bool m_httpsWanted = false;
 };
