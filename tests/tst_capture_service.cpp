@@ -10,6 +10,7 @@
 #include "HttpsRouter.h"
 #include "JournalFormat.h"
 #include "MainWindow.h"
+#include "MainWindowFixture.h"
 #include "ManualClock.h"
 #include "QueueListModel.h"
 #include "RecordingUrlOpener.h"
@@ -449,18 +450,21 @@ private Q_SLOTS:
                                                           .captureLock = &lock});
         const auto tickAt = [&](const QDateTime& now) {
             clock.set(now);
-            form->onClockTick();
+            form->captureHost().tick();
         };
-        QCOMPARE(form->queues->count(), 2);
-        QTRY_COMPARE(form->statusBar->panelText(0),
+        QCOMPARE(form->queues().count(), 2);
+        QTRY_COMPARE(statusBarOf(*form).panelText(0),
                      QStringLiteral("Capturas a cargo del servicio"));
-        for (QAction* action : {form->captureNowAction, form->trayCaptureNowAction}) {
+        const QList<QAction*> captureNow{&actionOf(*form, "captureNow"),
+                                         &actionOf(*form, "trayCaptureNow")};
+        for (QAction* action : captureNow) {
             QVERIFY(!action->isEnabled());
             QCOMPARE(action->toolTip(), QStringLiteral("Capturas a cargo del servicio"));
         }
-        form->captureNow();
+        // The items are disabled; the capture itself refuses all the same.
+        form->captureHost().controller().captureNow();
         tickAt(Start.addSecs(30)); // the save minute, the desktop's clock first
-        QVERIFY(!form->capture->isRunning());
+        QVERIFY(!form->captureHost().controller().isRunning());
         QTest::qWait(500);
         QVERIFY(m_router->requests().isEmpty());
 
@@ -471,23 +475,23 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(
             tray.tip(), QStringLiteral("Velmora Quorvex - último: 15/12 23:50, 2 de 2"), 10000);
         QCOMPARE(m_router->requests().size(), 8);
-        QCOMPARE(form->statusBar->panelText(0), QStringLiteral("Capturas a cargo del servicio"));
+        QCOMPARE(statusBarOf(*form).panelText(0), QStringLiteral("Capturas a cargo del servicio"));
 
         service->process.terminate();
         QVERIFY(service->waitForEnd(10000));
         tickAt(Start.addSecs(90)); // 23:51: taken over; 23:50 was the service's
-        QCOMPARE(form->statusBar->panelText(0),
+        QCOMPARE(statusBarOf(*form).panelText(0),
                  QStringLiteral("Copyright © 2014-2026 Velmora Software"));
-        for (QAction* action : {form->captureNowAction, form->trayCaptureNowAction}) {
+        for (QAction* action : captureNow) {
             QVERIFY(action->isEnabled());
             QCOMPARE(action->toolTip(), action->text());
         }
-        QVERIFY(!form->capture->isRunning());
+        QVERIFY(!form->captureHost().controller().isRunning());
         QCOMPARE(m_router->requests().size(), 8);
         // The tip stays with the last capture until the desktop program's own.
         QCOMPARE(tray.tip(), QStringLiteral("Velmora Quorvex - último: 15/12 23:50, 2 de 2"));
-        form->captureNow();
-        QTRY_VERIFY(!form->capture->isRunning());
+        captureNow.first()->trigger();
+        QTRY_VERIFY(!form->captureHost().controller().isRunning());
         QCOMPARE(m_router->requests().size(), 16);
 
         // Now the desktop program holds it: a service started here ends.

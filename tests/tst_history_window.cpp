@@ -113,8 +113,8 @@ struct Archive
     }
     HistoryWindow* open()
     {
-        f.form->queueHistoryAction->trigger();
-        return f.form->historyBrowser->window("lan1");
+        actionOf(*f.form, "queueHistory").trigger();
+        return historyBrowserOf(*f.form).window("lan1");
     }
     MainWindowFixture f;
 };
@@ -153,7 +153,7 @@ void TestHistoryWindow::menuOrder()
 {
     MainWindowFixture f;
     QStringList items;
-    for (const QAction* action : f.form->queueMenu->actions())
+    for (const QAction* action : menuOf(*f.form, "queueMenu").actions())
         items << (action->isSeparator() ? QStringLiteral("|") : action->text());
     QCOMPARE(items.mid(0, 4), (QStringList{QStringLiteral("Eliminar"), QStringLiteral("|"),
                                            QStringLiteral("Historial"),
@@ -172,8 +172,8 @@ void TestHistoryWindow::oneWindowPerQueue()
 
     addQueue(*a.f.form, QStringLiteral("lan2"));
     select(*a.f.form, "lan2");
-    a.f.form->queueHistoryAction->trigger();
-    HistoryWindow* second = a.f.form->historyBrowser->window("lan2");
+    actionOf(*a.f.form, "queueHistory").trigger();
+    HistoryWindow* second = historyBrowserOf(*a.f.form).window("lan2");
     QVERIFY(second && second != first);
     QCOMPARE(second->Coverage->text(), QStringLiteral("Sin capturas en el historial"));
     QCOMPARE(a.f.notices.shown().size(), 0);
@@ -184,8 +184,8 @@ void TestHistoryWindow::ctrlHOpensTheSelectedQueue()
     Archive a;
     a.f.form->show();
     QVERIFY(QTest::qWaitForWindowActive(a.f.form.get()));
-    QTest::keyClick(a.f.form->queueList, Qt::Key_H, Qt::ControlModifier);
-    HistoryWindow* window = a.f.form->historyBrowser->window("lan1");
+    QTest::keyClick(&queueListOf(*a.f.form), Qt::Key_H, Qt::ControlModifier);
+    HistoryWindow* window = historyBrowserOf(*a.f.form).window("lan1");
     QVERIFY(window);
     QVERIFY(window->isVisible());
 }
@@ -448,8 +448,8 @@ void TestHistoryWindow::neverChangesTheArchive()
         QTest::keyClick(w, Qt::Key(key));
     w->refresh();
     w->close();
-    a.f.form->allHistoryAction->trigger();
-    QTRY_VERIFY(!a.f.form->historyBrowser->overview()->isReading());
+    actionOf(*a.f.form, "allHistory").trigger();
+    QTRY_VERIFY(!historyBrowserOf(*a.f.form).overview()->isReading());
     QCOMPARE(archiveFiles(), before);
     for (qsizetype i = 0; i < before.size(); ++i)
         QCOMPARE(QFileInfo(a.f.path(before[i])).lastModified(), times[i]);
@@ -492,7 +492,7 @@ void TestHistoryWindow::reportIsMadeWhileTheWindowGoesOn()
 {
     QVERIFY2(PdfTools::available(), "poppler-utils is missing: run tools/install-deps");
     Archive a;
-    a.f.form->routerAddress.setText(QStringLiteral("10.1.2.3"));
+    a.f.form->settings().setNode(QStringLiteral("10.1.2.3"));
     HistoryWindow* w = a.open();
     WorkerGate gate;
     w->Reports->setBeforeReading([&gate](std::stop_token stop) { gate.hold(stop); });

@@ -9,6 +9,7 @@
 #include "RouterIndex.h"
 #include "RouterQueuesModel.h"
 #include "RouterQueuesWindow.h"
+#include "RouterSettings.h"
 #include "StatusBar.h"
 #include "TestFiles.h"
 #include "TextInput.h"
@@ -28,13 +29,11 @@ namespace {
 using Kind = RouterQueuesModel::Kind;
 using Names = QList<QByteArray>;
 
-// The main window, a router that knows some queues, and the window opened on it.
+// The main window and a router that knows some queues; the window is made by the first search.
 struct Fixture
 {
     MainWindowFixture main;
     FakeRouter router;
-    RouterQueuesWindow& window = main.form->routerQueuesWindow();
-    RouterQueuesModel& model = *window.model();
 
     explicit Fixture(const Names& routerQueues = {}, const Names& catalogue = {})
     {
@@ -42,21 +41,40 @@ struct Fixture
         for (const QByteArray& name : routerQueues)
             router.addQueue(name);
         for (const QByteArray& name : catalogue)
-            main.form->queues->setCaption(main.form->queues->appendEntry(), name);
-        main.form->routerAddress.setText(QString::fromLatin1(router.node()));
+            main.form->queues().setCaption(main.form->queues().appendEntry(), name);
+        main.form->settings().setNode(QString::fromLatin1(router.node()));
     }
+
+    RouterQueuesWindow& window() const
+    {
+        RouterQueuesWindow* made = madeWindow<RouterQueuesWindow>(*main.form);
+        if (!made)
+            qFatal("the router's queues window is made by the first search");
+        return *made;
+    }
+    RouterQueuesModel& model() const { return *window().model(); }
 
     // Opens the window from the list's menu and waits for the answer.
     void search()
     {
-        main.form->routerQueuesAction->trigger();
-        QTRY_VERIFY(window.retryButton->isEnabled());
+        actionOf(*main.form, "routerQueues").trigger();
+        QTRY_VERIFY(window().retryButton->isEnabled());
+    }
+
+    // The window made on an address that cannot be used, so that nothing reaches the router and
+    // what a test sets on the window holds from the first request on.
+    void makeWindowUnasked()
+    {
+        const QString node = main.form->settings().node();
+        main.form->settings().setNode(QStringLiteral("127.0.0.1:0"));
+        search();
+        main.form->settings().setNode(node);
     }
 
     int row(const QByteArray& name) const
     {
-        for (int row = 0; row < model.rowCount(); ++row) {
-            if (model.data(model.index(row, 0), Qt::DisplayRole).toString() ==
+        for (int row = 0; row < model().rowCount(); ++row) {
+            if (model().data(model().index(row, 0), Qt::DisplayRole).toString() ==
                 QString::fromLocal8Bit(name))
                 return row;
         }
@@ -66,16 +84,17 @@ struct Fixture
     QList<Kind> kinds() const
     {
         QList<Kind> kinds;
-        for (int row = 0; row < model.rowCount(); ++row)
-            kinds.append(model.kind(row));
+        for (int row = 0; row < model().rowCount(); ++row)
+            kinds.append(model().kind(row));
         return kinds;
     }
 
     Names names() const
     {
         Names names;
-        for (int row = 0; row < model.rowCount(); ++row)
-            names.append(model.data(model.index(row, 0), Qt::DisplayRole).toString().toLocal8Bit());
+        for (int row = 0; row < model().rowCount(); ++row)
+            names.append(
+                model().data(model().index(row, 0), Qt::DisplayRole).toString().toLocal8Bit());
         return names;
     }
 
@@ -83,13 +102,13 @@ struct Fixture
     void check(const QByteArray& name)
     {
         const QModelIndex shown =
-            window.queueList->model()->index(0, 0).siblingAtRow(visibleRow(name));
-        QVERIFY(window.queueList->model()->setData(shown, Qt::Checked, Qt::CheckStateRole));
+            window().queueList->model()->index(0, 0).siblingAtRow(visibleRow(name));
+        QVERIFY(window().queueList->model()->setData(shown, Qt::Checked, Qt::CheckStateRole));
     }
 
     int visibleRow(const QByteArray& name) const
     {
-        const QAbstractItemModel* shown = window.queueList->model();
+        const QAbstractItemModel* shown = window().queueList->model();
         for (int row = 0; row < shown->rowCount(); ++row) {
             if (shown->index(row, 0).data().toString() == QString::fromLocal8Bit(name))
                 return row;
@@ -97,7 +116,7 @@ struct Fixture
         return -1;
     }
 
-    QString count() const { return main.form->statusBar->panelText(1); }
+    QString count() const { return statusBarOf(*main.form).panelText(1); }
 };
 
 } // namespace
@@ -124,17 +143,17 @@ private Q_SLOTS:
 void TestRouterQueuesWindow::openedFromTheListsMenu()
 {
     Fixture f({"office"});
-    const QList<QAction*> items = f.main.form->queueMenu->actions();
+    const QList<QAction*> items = menuOf(*f.main.form, "queueMenu").actions();
     QVERIFY(items.size() >= 3);
     QCOMPARE(items.first()->text(), QStringLiteral("Eliminar"));
-    QCOMPARE(items.last(), f.main.form->routerQueuesAction);
+    QCOMPARE(items.last(), &actionOf(*f.main.form, "routerQueues"));
     QCOMPARE(items.last()->text(), QStringLiteral("Buscar queues en el router…"));
 
     f.search();
-    QVERIFY(f.window.isVisible());
-    QVERIFY(f.window.isWindow());
-    QCOMPARE(f.window.parentWidget(), f.main.form.get());
-    QCOMPARE(f.window.windowTitle(), QStringLiteral("Queues del router"));
+    QVERIFY(f.window().isVisible());
+    QVERIFY(f.window().isWindow());
+    QCOMPARE(f.window().parentWidget(), f.main.form.get());
+    QCOMPARE(f.window().windowTitle(), QStringLiteral("Queues del router"));
     QCOMPARE(f.router.requests(), Names{"/graphs/"});
 }
 
@@ -147,7 +166,7 @@ void TestRouterQueuesWindow::listsTheRoutersQueuesAgainstTheList()
     QCOMPARE(f.kinds(), (QList<Kind>{Kind::New, Kind::New, Kind::Listed, Kind::Refused,
                                      Kind::Refused, Kind::Vanished}));
     auto state = [&](const QByteArray& name) {
-        return f.model.index(f.row(name), RouterQueuesModel::StateColumn).data().toString();
+        return f.model().index(f.row(name), RouterQueuesModel::StateColumn).data().toString();
     };
     QCOMPARE(state("Cliente Juan"), QStringLiteral("nueva"));
     QCOMPARE(state("office"), QStringLiteral("ya en la lista"));
@@ -157,13 +176,13 @@ void TestRouterQueuesWindow::listsTheRoutersQueuesAgainstTheList()
 
     // Greyed and not checkable; a listed queue cannot be checked either.
     for (const QByteArray& name : {QByteArray("Dep#3"), QByteArray("a/b")})
-        QVERIFY(!(f.model.flags(f.model.index(f.row(name), 0)) & Qt::ItemIsEnabled));
-    QVERIFY(!(f.model.flags(f.model.index(f.row("office"), 0)) & Qt::ItemIsUserCheckable));
-    QVERIFY(f.model.flags(f.model.index(f.row("<pppoe-juan>"), 0)) & Qt::ItemIsUserCheckable);
-    QVERIFY(!f.window.addButton->isEnabled());
-    QVERIFY(!f.window.removeButton->isEnabled());
-    QVERIFY(f.window.statusLabel->text().contains(QStringLiteral("2 nuevas")));
-    QCOMPARE(f.main.form->queues->captions(), (Names{"gone", "office"}));
+        QVERIFY(!(f.model().flags(f.model().index(f.row(name), 0)) & Qt::ItemIsEnabled));
+    QVERIFY(!(f.model().flags(f.model().index(f.row("office"), 0)) & Qt::ItemIsUserCheckable));
+    QVERIFY(f.model().flags(f.model().index(f.row("<pppoe-juan>"), 0)) & Qt::ItemIsUserCheckable);
+    QVERIFY(!f.window().addButton->isEnabled());
+    QVERIFY(!f.window().removeButton->isEnabled());
+    QVERIFY(f.window().statusLabel->text().contains(QStringLiteral("2 nuevas")));
+    QCOMPARE(f.main.form->queues().captions(), (Names{"gone", "office"}));
 }
 
 void TestRouterQueuesWindow::addsTheCheckedQueues()
@@ -172,19 +191,19 @@ void TestRouterQueuesWindow::addsTheCheckedQueues()
     f.search();
     f.check("zeta");
     f.check("<pppoe-juan>");
-    QVERIFY(f.window.addButton->isEnabled());
-    f.window.addButton->click();
+    QVERIFY(f.window().addButton->isEnabled());
+    f.window().addButton->click();
 
     QueueListModel oneByOne;
     for (const char* name : {"office", "zeta", "<pppoe-juan>"})
         oneByOne.setCaption(oneByOne.appendEntry(), name);
-    QCOMPARE(f.main.form->queues->captions(), oneByOne.captions());
+    QCOMPARE(f.main.form->queues().captions(), oneByOne.captions());
     QCOMPARE(f.count(), QStringLiteral("3 Queue(s)"));
     QVERIFY(QFileInfo(f.main.path(QStringLiteral("history/<pppoe-juan>"))).isDir());
     QVERIFY(QFileInfo(f.main.path(QStringLiteral("history/zeta"))).isDir());
     QVERIFY(!QFileInfo::exists(f.main.path(QStringLiteral("history/Cliente Juan"))));
     QCOMPARE(f.kinds(), (QList<Kind>{Kind::Listed, Kind::Listed, Kind::New, Kind::Listed}));
-    QVERIFY(!f.window.addButton->isEnabled());
+    QVERIFY(!f.window().addButton->isEnabled());
     QVERIFY(f.main.notices.shown().isEmpty());
 }
 
@@ -192,16 +211,16 @@ void TestRouterQueuesWindow::todasChecksTheNewQueuesShown()
 {
     Fixture f({"<pppoe-juan>", "Cliente Juan", "juanita", "maria", "juan#2"}, {"juanita"});
     f.search();
-    QTest::keyClicks(f.window.filterEdit, QStringLiteral("JUAN"));
-    QCOMPARE(f.window.queueList->model()->rowCount(), 4);
-    f.window.allCheck->click();
-    QCOMPARE(f.model.checkedNames(Kind::New), (Names{"<pppoe-juan>", "Cliente Juan"}));
+    QTest::keyClicks(f.window().filterEdit, QStringLiteral("JUAN"));
+    QCOMPARE(f.window().queueList->model()->rowCount(), 4);
+    f.window().allCheck->click();
+    QCOMPARE(f.model().checkedNames(Kind::New), (Names{"<pppoe-juan>", "Cliente Juan"}));
 
-    f.window.filterEdit->clear();
-    QCOMPARE(f.window.queueList->model()->rowCount(), 5);
-    f.window.addButton->click();
-    QCOMPARE(f.main.form->queues->count(), 3);
-    QCOMPARE(f.model.kind(f.row("maria")), Kind::New);
+    f.window().filterEdit->clear();
+    QCOMPARE(f.window().queueList->model()->rowCount(), 5);
+    f.window().addButton->click();
+    QCOMPARE(f.main.form->queues().count(), 3);
+    QCOMPARE(f.model().kind(f.row("maria")), Kind::New);
 }
 
 void TestRouterQueuesWindow::removesAVanishedEntryAndKeepsItsArchive()
@@ -211,11 +230,11 @@ void TestRouterQueuesWindow::removesAVanishedEntryAndKeepsItsArchive()
     writeFile(f.main.path(QStringLiteral("history/gone/07-03-2014_23-50-05_daily.gif")), {});
     f.search();
     f.check("gone");
-    QVERIFY(f.window.removeButton->isEnabled());
-    QVERIFY(!f.window.addButton->isEnabled());
-    f.window.removeButton->click();
+    QVERIFY(f.window().removeButton->isEnabled());
+    QVERIFY(!f.window().addButton->isEnabled());
+    f.window().removeButton->click();
 
-    QCOMPARE(f.main.form->queues->captions(), (Names{"office", "old"}));
+    QCOMPARE(f.main.form->queues().captions(), (Names{"office", "old"}));
     QCOMPARE(f.count(), QStringLiteral("2 Queue(s)"));
     QVERIFY(QFileInfo::exists(
         f.main.path(QStringLiteral("history/gone/07-03-2014_23-50-05_daily.gif"))));
@@ -226,18 +245,18 @@ void TestRouterQueuesWindow::removesAVanishedEntryAndKeepsItsArchive()
 void TestRouterQueuesWindow::stopsAtTheFileLimit()
 {
     Fixture f({"a", "b", "c"});
-    f.main.form->queues->replaceAll(
+    f.main.form->queues().replaceAll(
         QList<QueueEntry>(CatalogueFile::MaxEntries - 1, QueueEntry{"q", 0, {}}));
     f.search();
-    f.window.allCheck->click();
-    f.window.addButton->click();
+    f.window().allCheck->click();
+    f.window().addButton->click();
 
-    QCOMPARE(f.main.form->queues->count(), CatalogueFile::MaxEntries);
+    QCOMPARE(f.main.form->queues().count(), CatalogueFile::MaxEntries);
     QCOMPARE(f.main.notices.texts(),
              QStringList{QStringLiteral("La lista llegó al máximo del formato, 65535 queues: se "
                                         "agregaron 1 de las 3 marcadas.")});
     QCOMPARE(f.kinds(), (QList<Kind>{Kind::Listed, Kind::New, Kind::New, Kind::Vanished}));
-    QCOMPARE(f.model.checkedCount(Kind::New), 2);
+    QCOMPARE(f.model().checkedCount(Kind::New), 2);
 }
 
 void TestRouterQueuesWindow::failures_data()
@@ -280,14 +299,15 @@ void TestRouterQueuesWindow::failures()
     if (failure == u"refused") {
         f.router.close();
     } else if (failure == u"stall") {
-        f.window.setStallTimeout(200);
+        f.makeWindowUnasked();
+        f.window().setStallTimeout(200);
         f.router.failPath(index, FakeRouter::Failure::Stall);
     } else if (failure == u"cut") {
         f.router.failPath(index, FakeRouter::Failure::CloseMidBody);
     } else if (failure == u"no queues") {
         f.router.setAnswer(index, 200, FakeRouter::indexPage({}), "text/html");
     } else if (failure.startsWith(u"port ")) {
-        f.main.form->routerAddress.setText(QStringLiteral("127.0.0.1:") + failure.mid(5));
+        f.main.form->settings().setNode(QStringLiteral("127.0.0.1:") + failure.mid(5));
     } else if (failure == u"too large") {
         const QByteArray page = FakeRouter::indexPage({"office"});
         f.router.setAnswer(index, 200, page + QByteArray(RouterIndex::MaxPageBytes, ' '),
@@ -297,12 +317,12 @@ void TestRouterQueuesWindow::failures()
     }
     f.search();
 
-    QCOMPARE(f.window.statusLabel->text(),
-             QString(line).replace(QStringLiteral("NODE"), f.main.form->routerAddress.text()));
-    QCOMPARE(f.model.rowCount(), 0);
-    QCOMPARE(f.main.form->queues->captions(), Names{"lan1"});
-    QVERIFY(f.window.retryButton->isEnabled());
-    QVERIFY(!f.window.addButton->isEnabled());
+    QCOMPARE(f.window().statusLabel->text(),
+             QString(line).replace(QStringLiteral("NODE"), f.main.form->settings().node()));
+    QCOMPARE(f.model().rowCount(), 0);
+    QCOMPARE(f.main.form->queues().captions(), Names{"lan1"});
+    QVERIFY(f.window().retryButton->isEnabled());
+    QVERIFY(!f.window().addButton->isEnabled());
 }
 
 void TestRouterQueuesWindow::retryFetchesAgain()
@@ -310,11 +330,11 @@ void TestRouterQueuesWindow::retryFetchesAgain()
     Fixture f({"office"});
     f.router.setAnswer("/graphs/", 404, "Not Found");
     f.search();
-    QCOMPARE(f.model.rowCount(), 0);
+    QCOMPARE(f.model().rowCount(), 0);
     f.router.setAnswer("/graphs/", 200, FakeRouter::indexPage({"office", "lab"}), "text/html");
-    f.window.retryButton->click();
-    QVERIFY(!f.window.retryButton->isEnabled());
-    QTRY_VERIFY(f.window.retryButton->isEnabled());
+    f.window().retryButton->click();
+    QVERIFY(!f.window().retryButton->isEnabled());
+    QTRY_VERIFY(f.window().retryButton->isEnabled());
     QCOMPARE(f.names(), (Names{"office", "lab"}));
     QCOMPARE(f.router.requests(), (Names{"/graphs/", "/graphs/"}));
 }
@@ -322,7 +342,7 @@ void TestRouterQueuesWindow::retryFetchesAgain()
 void TestRouterQueuesWindow::indexComesFromThePortTypedInConfiguration()
 {
     Fixture f({"office", "lab"});
-    LabeledEdit* node = f.main.form->configurationWindow->nodeEdit;
+    LabeledEdit* node = openWindow<ConfigurationWindow>(*f.main.form).nodeEdit;
     node->selectAll();
     TextInput::type(node, QStringLiteral("127.0.0.1:") + QString::number(f.router.port()));
     f.search();
@@ -345,9 +365,16 @@ void TestRouterQueuesWindow::indexOverHttpsFromTheTrustedKeyOnly()
         QSKIP(qPrintable(router.skipReason()));
     if (impostor)
         QVERIFY(router.presentSecondKey());
-    MainWindowFixture main;
-    RouterQueuesWindow& window = main.form->routerQueuesWindow();
-    window.search(router.trusted());
+    // The router and its key as a configuration saved earlier holds them.
+    MainWindowFixture main([&router](MainWindowFixture& m) {
+        RouterSettings saved(m.directory.settingsFile());
+        saved.setNode(QString::fromLatin1(router.node()));
+        saved.setHttpsWanted(true);
+        QVERIFY(saved.trust(router.node(), router.trusted().pinnedKey));
+        QVERIFY(saved.save(nullptr));
+    });
+    actionOf(*main.form, "routerQueues").trigger();
+    RouterQueuesWindow& window = *madeWindow<RouterQueuesWindow>(*main.form);
     QTRY_VERIFY(window.retryButton->isEnabled());
     QCOMPARE(window.model()->rowCount(), impostor ? 0 : 2);
     const QString node = QString::fromLatin1(router.node());
