@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "AboutWindow.h"
 #include "JpegDecoder.h"
-#include "MainWindow.h"
-#include "ManualClock.h"
-#include "RecordingUrlOpener.h"
-#include "ScriptedNotices.h"
+#include "MainWindowFixture.h"
 #include "TemporaryWorkDir.h"
 
 #include <QFile>
@@ -93,12 +90,13 @@ void TestAboutWindow::titleAndLabelFollowMainWindow()
     const ScriptedNotices& notices = fixture.notices;
     const RecordingUrlOpener& opener = fixture.opener;
     QCOMPARE(notices.shown().size(), 0);
-    QCOMPARE(main.aboutWindow->windowTitle(), QStringLiteral("Velmora Quorvex v1.0.0.90"));
-    QCOMPARE(main.aboutWindow->windowTitle(), main.windowTitle());
-    QCOMPARE(main.aboutWindow->titleLabel->text(), QStringLiteral("Velmora® Quorvex v1.0.0.90"));
-    QVERIFY(!main.aboutWindow->isVisible());
+    QVERIFY(!isShown<AboutWindow>(main));
+    AboutWindow& about = openWindow<AboutWindow>(main);
+    QCOMPARE(about.windowTitle(), QStringLiteral("Velmora Quorvex v1.0.0.90"));
+    QCOMPARE(about.windowTitle(), main.windowTitle());
+    QCOMPARE(about.titleLabel->text(), QStringLiteral("Velmora® Quorvex v1.0.0.90"));
     // The opener given to the main window is the one the About window uses.
-    main.aboutWindow->onWebsiteClicked();
+    about.onWebsiteClicked();
     QCOMPARE(opener.opened, QList<QUrl>{QUrl(Site + QStringLiteral("/"))});
 }
 
@@ -256,13 +254,14 @@ void TestAboutWindow::repeatedShowKeepsOneWindowInFront()
     MainWindow& main = fixture.main;
     main.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    QTest::mouseClick(main.aboutButton, Qt::LeftButton);
-    QTest::mouseClick(main.aboutButton, Qt::LeftButton);
-    QVERIFY(main.aboutWindow->isVisible());
-    QVERIFY(QTest::qWaitForWindowActive(main.aboutWindow));
+    QTest::mouseClick(&buttonOf(main, "aboutButton"), Qt::LeftButton);
+    QTest::mouseClick(&buttonOf(main, "aboutButton"), Qt::LeftButton);
+    QVERIFY(isShown<AboutWindow>(main));
+    AboutWindow* about = madeWindow<AboutWindow>(main);
+    QVERIFY(QTest::qWaitForWindowActive(about));
     QCOMPARE(main.findChildren<AboutWindow*>().size(), 1);
     // A window of the program, not one of its own on the taskbar.
-    QCOMPARE(main.aboutWindow->windowHandle()->transientParent(), main.windowHandle());
+    QCOMPARE(about->windowHandle()->transientParent(), main.windowHandle());
 }
 
 QTEST_MAIN(TestAboutWindow)

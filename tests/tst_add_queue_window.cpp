@@ -28,7 +28,7 @@ private Q_SLOTS:
     void layout()
     {
         MainWindowFixture f;
-        AddQueueWindow* form = f.form->addQueueWindow;
+        AddQueueWindow* form = &openWindow<AddQueueWindow>(*f.form);
         QCOMPARE(form->windowTitle(), QStringLiteral("Agregar Cliente"));
         QCOMPARE(form->size(), QSize(225, 233));
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -58,7 +58,8 @@ private Q_SLOTS:
     {
         MainWindowFixture f;
         const QStringList lines =
-            f.form->addQueueWindow->referenceText->toPlainText().split(QLatin1Char('\n'));
+            openWindow<AddQueueWindow>(*f.form).referenceText->toPlainText().split(
+                QLatin1Char('\n'));
         const QStringList expected{QStringLiteral("/ = %2F"),
                                    QStringLiteral("\\ = %5C"),
                                    QStringLiteral(": = %3A"),
@@ -76,8 +77,7 @@ private Q_SLOTS:
     void tabOrderRunsNameButtonMemo()
     {
         MainWindowFixture f;
-        AddQueueWindow* form = f.form->addQueueWindow;
-        form->showInFront();
+        AddQueueWindow* form = &openWindow<AddQueueWindow>(*f.form);
         QVERIFY(QTest::qWaitForWindowActive(form));
         form->nameEdit->setFocus();
         QTest::keyClick(form->nameEdit, Qt::Key_Tab);
@@ -130,7 +130,7 @@ private Q_SLOTS:
         if (!key.isPrint())
             return;
         MainWindowFixture f;
-        LabeledEdit* edit = f.form->addQueueWindow->nameEdit;
+        LabeledEdit* edit = openWindow<AddQueueWindow>(*f.form).nameEdit;
         TextInput::type(edit, QString(key));
         QCOMPARE(edit->text(), passes ? QString(key) : QString());
     }
@@ -138,7 +138,7 @@ private Q_SLOTS:
     void typingKeepsOnlyWhatPasses()
     {
         MainWindowFixture f;
-        LabeledEdit* edit = f.form->addQueueWindow->nameEdit;
+        LabeledEdit* edit = openWindow<AddQueueWindow>(*f.form).nameEdit;
         QSignalSpy changes(edit, &QLineEdit::textChanged);
         TextInput::type(edit, QStringLiteral("Oficina 2-b_c.d%e\u00f1f"));
         QCOMPARE(edit->text(), QStringLiteral("ficina2bcdef"));
@@ -173,7 +173,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, result);
         MainWindowFixture f;
-        LabeledEdit* edit = f.form->addQueueWindow->nameEdit;
+        LabeledEdit* edit = openWindow<AddQueueWindow>(*f.form).nameEdit;
         TextInput::deliver(edit, route, text);
         QCOMPARE(edit->text(), result);
     }
@@ -181,7 +181,7 @@ private Q_SLOTS:
     void pasteInTheMiddleLeavesTheCursorAfterIt()
     {
         MainWindowFixture f;
-        LabeledEdit* edit = f.form->addQueueWindow->nameEdit;
+        LabeledEdit* edit = openWindow<AddQueueWindow>(*f.form).nameEdit;
         QTest::keyClicks(edit, QStringLiteral("ab"));
         edit->setCursorPosition(1);
         TextInput::deliver(edit, Route::Paste, QStringLiteral("X-9.y"));
@@ -193,31 +193,31 @@ private Q_SLOTS:
     {
         MainWindowFixture f;
         f.form->show();
-        f.form->addButton->click();
-        QVERIFY(f.form->addQueueWindow->isVisible());
+        QVERIFY(!isShown<AddQueueWindow>(*f.form));
+        buttonOf(*f.form, "addButton").click();
+        QVERIFY(isShown<AddQueueWindow>(*f.form));
         QVERIFY(f.form->isVisible()); // modeless
-        QVERIFY(!f.form->addQueueWindow->isModal());
+        QVERIFY(!madeWindow<AddQueueWindow>(*f.form)->isModal());
     }
 
     void addingAppendsCreatesAndCounts()
     {
         MainWindowFixture f;
-        AddQueueWindow* form = f.form->addQueueWindow;
         f.form->show();
-        form->showInFront();
+        AddQueueWindow* form = &openWindow<AddQueueWindow>(*f.form);
         QTest::keyClicks(form->nameEdit, QStringLiteral("wifi"));
         form->addButton->click();
         form->nameEdit->clear();
         QTest::keyClicks(form->nameEdit, QStringLiteral("lan1"));
         form->addButton->click();
-        QCOMPARE(f.form->queues->captions(), (QList<QByteArray>{"lan1", "wifi"}));
-        QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("2 Queue(s)"));
+        QCOMPARE(f.form->queues().captions(), (QList<QByteArray>{"lan1", "wifi"}));
+        QCOMPARE(statusBarOf(*f.form).panelText(1), QStringLiteral("2 Queue(s)"));
         QVERIFY(QFileInfo(f.path(QStringLiteral("history/lan1"))).isDir());
         QVERIFY(QFileInfo(f.path(QStringLiteral("history/wifi"))).isDir());
         // The window stays, the field keeps its text, nothing is selected or written.
         QVERIFY(form->isVisible());
         QCOMPARE(form->nameEdit->text(), QStringLiteral("lan1"));
-        QCOMPARE(f.form->queueList->selectedRow(), -1);
+        QCOMPARE(queueListOf(*f.form).selectedRow(), -1);
         QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("queues.qvx"))));
         QVERIFY(f.notices.shown().isEmpty());
     }
@@ -225,20 +225,21 @@ private Q_SLOTS:
     void addingAnEmptyName()
     {
         MainWindowFixture f;
-        f.form->addQueueWindow->addButton->click();
-        QCOMPARE(f.form->queues->captions(), QList<QByteArray>{QByteArray()});
-        QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("1 Queue(s)"));
+        openWindow<AddQueueWindow>(*f.form).addButton->click();
+        QCOMPARE(f.form->queues().captions(), QList<QByteArray>{QByteArray()});
+        QCOMPARE(statusBarOf(*f.form).panelText(1), QStringLiteral("1 Queue(s)"));
         QVERIFY(QFileInfo(f.path(QStringLiteral("history"))).isDir());
     }
 
     void addingTheSameNameTwice()
     {
         MainWindowFixture f;
-        QTest::keyClicks(f.form->addQueueWindow->nameEdit, QStringLiteral("lan1"));
-        f.form->addQueueWindow->addButton->click();
-        f.form->addQueueWindow->addButton->click();
-        QCOMPARE(f.form->queues->captions(), (QList<QByteArray>{"lan1", "lan1"}));
-        QCOMPARE(f.form->statusBar->panelText(1), QStringLiteral("2 Queue(s)"));
+        const AddQueueWindow& form = openWindow<AddQueueWindow>(*f.form);
+        QTest::keyClicks(form.nameEdit, QStringLiteral("lan1"));
+        form.addButton->click();
+        form.addButton->click();
+        QCOMPARE(f.form->queues().captions(), (QList<QByteArray>{"lan1", "lan1"}));
+        QCOMPARE(statusBarOf(*f.form).panelText(1), QStringLiteral("2 Queue(s)"));
         QVERIFY(QFileInfo(f.path(QStringLiteral("history/lan1"))).isDir());
     }
 
@@ -250,9 +251,8 @@ private Q_SLOTS:
         QVERIFY(graph.open(QIODevice::WriteOnly));
         graph.write("GIF89a");
         graph.close();
-        QTest::keyClicks(f.form->addQueueWindow->nameEdit, QStringLiteral("lan1"));
-        f.form->addQueueWindow->addButton->click();
-        QCOMPARE(f.form->queues->captions(), QList<QByteArray>{"lan1"});
+        addQueue(*f.form, QStringLiteral("lan1"));
+        QCOMPARE(f.form->queues().captions(), QList<QByteArray>{"lan1"});
         QCOMPARE(graph.size(), 6);
         QVERIFY(f.notices.shown().isEmpty());
     }
@@ -260,8 +260,7 @@ private Q_SLOTS:
     void enterAndEscapeDoNothing()
     {
         MainWindowFixture f;
-        AddQueueWindow* form = f.form->addQueueWindow;
-        form->showInFront();
+        AddQueueWindow* form = &openWindow<AddQueueWindow>(*f.form);
         QVERIFY(QTest::qWaitForWindowActive(form));
         form->nameEdit->setFocus();
         QTest::keyClicks(form->nameEdit, QStringLiteral("lan1"));
@@ -269,20 +268,19 @@ private Q_SLOTS:
             QTest::keyClick(form->nameEdit, key);
         QVERIFY(form->isVisible());
         QCOMPARE(form->nameEdit->text(), QStringLiteral("lan1"));
-        QCOMPARE(f.form->queues->count(), 0);
+        QCOMPARE(f.form->queues().count(), 0);
     }
 
     void closingHidesAndKeepsTheTexts()
     {
         MainWindowFixture f;
-        AddQueueWindow* form = f.form->addQueueWindow;
         f.form->show();
-        f.form->onAddClicked();
+        AddQueueWindow* form = &openWindow<AddQueueWindow>(*f.form);
         QTest::keyClicks(form->nameEdit, QStringLiteral("lan1"));
         form->referenceText->appendPlainText(QStringLiteral("mis notas"));
         QVERIFY(form->close());
         QVERIFY(!form->isVisible());
-        f.form->onAddClicked();
+        QCOMPARE(&openWindow<AddQueueWindow>(*f.form), form);
         QVERIFY(form->isVisible());
         QCOMPARE(form->nameEdit->text(), QStringLiteral("lan1"));
         QVERIFY(form->referenceText->toPlainText().endsWith(QStringLiteral("\nmis notas")));

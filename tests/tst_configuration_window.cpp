@@ -3,6 +3,7 @@
 #include "GroupBox.h"
 #include "LabeledEdit.h"
 #include "MainWindowFixture.h"
+#include "RouterSettings.h"
 #include "TestFiles.h"
 #include "TextInput.h"
 
@@ -18,19 +19,19 @@ using TextInput::Route;
 
 namespace {
 
-// Every text a state field passes through, starting with its current one.
-class FieldHistory : public QObject
+// Every text one of the router's settings passes through, starting with its current one.
+class SettingHistory : public QObject
 {
 public:
-    explicit FieldHistory(StateField& field) : m_field(field), texts{field.text()}
+    using Text = const QString& (RouterSettings::*)() const;
+
+    SettingHistory(const RouterSettings& settings, void (RouterSettings::*changed)(), Text text)
+        : texts{(settings.*text)()}
     {
-        connect(&field, &StateField::changed, this, [this] { texts.append(m_field.text()); });
+        connect(&settings, changed, this,
+                [this, &settings, text] { texts.append((settings.*text)()); });
     }
 
-private:
-    StateField& m_field;
-
-public:
     QStringList texts;
 };
 
@@ -44,7 +45,7 @@ private Q_SLOTS:
     void layout()
     {
         MainWindowFixture f;
-        ConfigurationWindow* form = f.form->configurationWindow;
+        ConfigurationWindow* form = &openWindow<ConfigurationWindow>(*f.form);
         QCOMPARE(form->windowTitle(), QStringLiteral("Configuración..."));
         QCOMPARE(form->size(), QSize(225, 281)); // the boxes, and "Usar HTTPS" below them
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -95,7 +96,7 @@ private Q_SLOTS:
     void tabOrderSkipsTheDisabledField()
     {
         MainWindowFixture f;
-        ConfigurationWindow* form = f.form->configurationWindow;
+        ConfigurationWindow* form = &openWindow<ConfigurationWindow>(*f.form);
         form->showInFront();
         QVERIFY(QTest::qWaitForWindowActive(form));
         form->nodeEdit->setFocus();
@@ -143,7 +144,7 @@ private Q_SLOTS:
         if (!key.isPrint())
             return;
         MainWindowFixture f;
-        ConfigurationWindow* form = f.form->configurationWindow;
+        ConfigurationWindow* form = &openWindow<ConfigurationWindow>(*f.form);
         form->nodeEdit->clear();
         form->saveTimeEdit->clear();
         TextInput::type(form->nodeEdit, QString(key));
@@ -195,15 +196,15 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QFETCH(QString, time);
         MainWindowFixture f;
-        ConfigurationWindow* form = f.form->configurationWindow;
+        ConfigurationWindow* form = &openWindow<ConfigurationWindow>(*f.form);
         form->nodeEdit->clear();
         form->saveTimeEdit->clear();
         TextInput::deliver(form->nodeEdit, route, text);
         TextInput::deliver(form->saveTimeEdit, route, text);
         QCOMPARE(form->nodeEdit->text(), address);
         QCOMPARE(form->saveTimeEdit->text(), time);
-        QCOMPARE(f.form->routerAddress.text(), address);
-        QCOMPARE(f.form->saveTime.text(), time);
+        QCOMPARE(f.form->settings().node(), address);
+        QCOMPARE(f.form->settings().saveTime(), time);
     }
 
     // What the field holds has one ":" at most. A typed key joins the text beside the selection;
@@ -251,7 +252,7 @@ private Q_SLOTS:
         QFETCH(QString, arriving);
         QFETCH(QString, after);
         MainWindowFixture f;
-        LabeledEdit* edit = f.form->configurationWindow->nodeEdit;
+        LabeledEdit* edit = openWindow<ConfigurationWindow>(*f.form).nodeEdit;
         edit->setText(before);
         edit->setCursorPosition(from);
         edit->setSelection(from, selected);
@@ -259,13 +260,13 @@ private Q_SLOTS:
         if (!arriving.isNull())
             TextInput::deliver(edit, route, arriving);
         QCOMPARE(edit->text(), after);
-        QCOMPARE(f.form->routerAddress.text(), after);
+        QCOMPARE(f.form->settings().node(), after);
     }
 
     void maximumLengths()
     {
         MainWindowFixture f;
-        ConfigurationWindow* form = f.form->configurationWindow;
+        ConfigurationWindow* form = &openWindow<ConfigurationWindow>(*f.form);
         QSignalSpy changes(form->saveTimeEdit, &QLineEdit::textChanged);
         TextInput::type(form->nodeEdit, QStringLiteral(":8375123456")); // 12 + 9 = 21
         QCOMPARE(form->nodeEdit->text(), QStringLiteral("192.168.88.1:83751234"));
@@ -286,16 +287,19 @@ private Q_SLOTS:
     void bothWindowsStartEqualWithoutACopy()
     {
         MainWindowFixture f;
-        QCOMPARE(f.form->routerAddress.text(), f.form->configurationWindow->nodeEdit->text());
-        QCOMPARE(f.form->saveTime.text(), f.form->configurationWindow->saveTimeEdit->text());
+        const ConfigurationWindow& form = openWindow<ConfigurationWindow>(*f.form);
+        QCOMPARE(f.form->settings().node(), form.nodeEdit->text());
+        QCOMPARE(f.form->settings().saveTime(), form.saveTimeEdit->text());
     }
 
     void everyChangeIsCopiedWholeAndUnchecked()
     {
         MainWindowFixture f;
-        ConfigurationWindow* form = f.form->configurationWindow;
-        FieldHistory saveTime(f.form->saveTime);
-        FieldHistory node(f.form->routerAddress);
+        ConfigurationWindow* form = &openWindow<ConfigurationWindow>(*f.form);
+        SettingHistory saveTime(f.form->settings(), &RouterSettings::saveTimeChanged,
+                                &RouterSettings::saveTime);
+        SettingHistory node(f.form->settings(), &RouterSettings::nodeChanged,
+                            &RouterSettings::node);
 
         form->saveTimeEdit->selectAll();
         QTest::keyClick(form->saveTimeEdit, Qt::Key_Backspace);
@@ -304,11 +308,11 @@ private Q_SLOTS:
 
         form->saveTimeEdit->clear();
         TextInput::type(form->saveTimeEdit, QStringLiteral("99:9"));
-        QCOMPARE(f.form->saveTime.text(), QStringLiteral("99:9"));
+        QCOMPARE(f.form->settings().saveTime(), QStringLiteral("99:9"));
 
         form->nodeEdit->selectAll();
         QTest::keyClick(form->nodeEdit, Qt::Key_Delete);
-        QCOMPARE(f.form->routerAddress.text(), QString()); // empty node address at once
+        QCOMPARE(f.form->settings().node(), QString()); // empty node address at once
         TextInput::type(form->nodeEdit, QStringLiteral("10.1"));
         QCOMPARE(node.texts, (QStringList{"192.168.88.1", "", "1", "10", "10.", "10.1"}));
 
@@ -317,33 +321,31 @@ private Q_SLOTS:
         QCOMPARE(node.texts.size(), 6);
     }
 
-    // The graph view and the capture read the main window's field, so the new address is the
-    // one the next double-click uses.
+    // The graph view and the capture read the router's settings, so the new address is the one
+    // the next double-click uses.
     void nodeAddressTakesEffectAtOnce()
     {
         MainWindowFixture f;
-        ConfigurationWindow* form = f.form->configurationWindow;
         f.form->show();
-        f.form->configureButton->click();
+        ConfigurationWindow* form = &openWindow<ConfigurationWindow>(*f.form);
         QVERIFY(form->isVisible());
         form->nodeEdit->setFocus();
         form->nodeEdit->selectAll();
         TextInput::type(form->nodeEdit, QStringLiteral("127.0.0.1"));
-        QCOMPARE(f.form->routerAddress.text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(f.form->settings().node(), QStringLiteral("127.0.0.1"));
         QVERIFY(form->isVisible()); // before "Guardar"
     }
 
     void guardarHidesAndStoresTheValues()
     {
         MainWindowFixture f;
-        ConfigurationWindow* form = f.form->configurationWindow;
-        f.form->onConfigureClicked();
+        ConfigurationWindow* form = &openWindow<ConfigurationWindow>(*f.form);
         form->saveTimeEdit->setText(QStringLiteral("07:30"));
-        QSignalSpy node(&f.form->routerAddress, &StateField::changed);
-        QSignalSpy saveTime(&f.form->saveTime, &StateField::changed);
+        QSignalSpy node(&f.form->settings(), &RouterSettings::nodeChanged);
+        QSignalSpy saveTime(&f.form->settings(), &RouterSettings::saveTimeChanged);
         form->saveButton->click();
         QVERIFY(!form->isVisible());
-        QCOMPARE(f.form->saveTime.text(), QStringLiteral("07:30"));
+        QCOMPARE(f.form->settings().saveTime(), QStringLiteral("07:30"));
         QCOMPARE(node.count() + saveTime.count(), 0);
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{"configuracion.ini"});
@@ -354,7 +356,7 @@ private Q_SLOTS:
     void enterAndEscapeDoNothing()
     {
         MainWindowFixture f;
-        ConfigurationWindow* form = f.form->configurationWindow;
+        ConfigurationWindow* form = &openWindow<ConfigurationWindow>(*f.form);
         form->showInFront();
         QVERIFY(QTest::qWaitForWindowActive(form));
         for (LabeledEdit* edit : {form->nodeEdit, form->saveTimeEdit}) {
@@ -370,14 +372,13 @@ private Q_SLOTS:
     void closingHidesAndKeepsTheValues()
     {
         MainWindowFixture f;
-        ConfigurationWindow* form = f.form->configurationWindow;
         f.form->show();
-        f.form->onConfigureClicked();
+        ConfigurationWindow* form = &openWindow<ConfigurationWindow>(*f.form);
         form->nodeEdit->setText(QStringLiteral("10.0.0.1"));
         QVERIFY(form->close());
         QVERIFY(!form->isVisible());
         QVERIFY(f.form->isVisible());
-        f.form->onConfigureClicked();
+        QCOMPARE(&openWindow<ConfigurationWindow>(*f.form), form);
         QVERIFY(form->isVisible());
         QCOMPARE(form->nodeEdit->text(), QStringLiteral("10.0.0.1"));
     }
@@ -393,9 +394,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, howHidden);
         MainWindowFixture f;
-        ConfigurationWindow* form = f.form->configurationWindow;
         f.form->show();
-        f.form->onConfigureClicked();
+        ConfigurationWindow* form = &openWindow<ConfigurationWindow>(*f.form);
         form->nodeEdit->selectAll();
         TextInput::type(form->nodeEdit, QStringLiteral("10.0.0.1"));
         form->saveTimeEdit->selectAll();
@@ -411,48 +411,59 @@ private Q_SLOTS:
         const QByteArray catalogue = readFile(f.path("queues.qvx"));
 
         f.form = std::make_unique<MainWindow>(Services{f.notices, f.clock, f.directory});
-        QCOMPARE(f.form->configurationWindow->nodeEdit->text(), QStringLiteral("10.0.0.1"));
-        QCOMPARE(f.form->configurationWindow->saveTimeEdit->text(), QStringLiteral("06:00"));
-        QCOMPARE(f.form->routerAddress.text(), QStringLiteral("10.0.0.1"));
-        QCOMPARE(f.form->saveTime.text(), QStringLiteral("06:00"));
+        form = &openWindow<ConfigurationWindow>(*f.form);
+        QCOMPARE(form->nodeEdit->text(), QStringLiteral("10.0.0.1"));
+        QCOMPARE(form->saveTimeEdit->text(), QStringLiteral("06:00"));
+        QCOMPARE(f.form->settings().node(), QStringLiteral("10.0.0.1"));
+        QCOMPARE(f.form->settings().saveTime(), QStringLiteral("06:00"));
         QCOMPARE(readFile(f.path("queues.qvx")), catalogue);
 
         // The first keystroke extends the stored text, not the default.
-        TextInput::type(f.form->configurationWindow->nodeEdit, QStringLiteral("0"));
-        QCOMPARE(f.form->routerAddress.text(), QStringLiteral("10.0.0.10"));
+        TextInput::type(form->nodeEdit, QStringLiteral("0"));
+        QCOMPARE(f.form->settings().node(), QStringLiteral("10.0.0.10"));
     }
 
-    // Stored as typed; a port that is not one gives the default at the next start.
+    // Stored as typed. An address that cannot be used (a port that is not one) is refused with a
+    // warning once the window is hidden, and the last usable one typed is stored instead.
     void nodeWithAPortLastsUntilTheNextRun_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("nextRun");
-        QTest::newRow("port") << "10.0.0.1:8375"
-                              << "10.0.0.1:8375";
-        QTest::newRow("port 0") << "10.0.0.1:0"
-                                << "192.168.88.1";
-        QTest::newRow("port 65536") << "10.0.0.1:65536"
-                                    << "192.168.88.1";
-        QTest::newRow("colon without a port") << "10.0.0.1:"
-                                              << "192.168.88.1";
+        QTest::addColumn<bool>("closeBox"); // hidden with the close box rather than "Guardar"
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("port") << "10.0.0.1:8375" << false << "10.0.0.1:8375";
+        QTest::newRow("port 0") << "10.0.0.1:0" << false << "10.0.0.1";
+        QTest::newRow("port 0, close box") << "10.0.0.1:0" << true << "10.0.0.1";
+        QTest::newRow("port 65536") << "10.0.0.1:65536" << false << "10.0.0.1:6553";
+        QTest::newRow("colon without a port") << "10.0.0.1:" << false << "10.0.0.1";
     }
     void nodeWithAPortLastsUntilTheNextRun()
     {
         QFETCH(QString, typed);
-        QFETCH(QString, nextRun);
+        QFETCH(bool, closeBox);
+        QFETCH(QString, stored);
         MainWindowFixture f;
-        ConfigurationWindow* form = f.form->configurationWindow;
-        f.form->onConfigureClicked();
+        ConfigurationWindow* form = &openWindow<ConfigurationWindow>(*f.form);
         form->nodeEdit->selectAll();
         TextInput::type(form->nodeEdit, typed);
-        QCOMPARE(f.form->routerAddress.text(), typed);
-        form->saveButton->click();
+        QCOMPARE(f.form->settings().node(), typed);
+        if (closeBox)
+            QVERIFY(form->close());
+        else
+            form->saveButton->click();
+        const bool refused = stored != typed;
+        QCOMPARE(f.notices.texts(), refused
+                                        ? QStringList{QStringLiteral("La dirección no es válida.")}
+                                        : QStringList());
+        if (refused)
+            QCOMPARE(f.notices.shown().first().icon, NoticeIcon::Warning);
+        QCOMPARE(form->nodeEdit->text(), stored);
+        QCOMPARE(f.form->settings().node(), stored);
         QCOMPARE(readFile(f.path("configuracion.ini")),
-                 "nodo=" + typed.toLatin1() + "\nhorario=23:50\n");
+                 "nodo=" + stored.toLatin1() + "\nhorario=23:50\n");
 
         f.form = std::make_unique<MainWindow>(Services{f.notices, f.clock, f.directory});
-        QCOMPARE(f.form->configurationWindow->nodeEdit->text(), nextRun);
-        QCOMPARE(f.form->routerAddress.text(), nextRun);
+        QCOMPARE(openWindow<ConfigurationWindow>(*f.form).nodeEdit->text(), stored);
+        QCOMPARE(f.form->settings().node(), stored);
     }
 
     void unchangedValuesAreNotWrittenAtProgramEnd()
@@ -468,16 +479,15 @@ private Q_SLOTS:
     {
         MainWindowFixture f;
         QVERIFY(QDir().mkdir(f.path("configuracion.ini"))); // cannot be replaced by a file
-        ConfigurationWindow* form = f.form->configurationWindow;
         for (const QString& time : {QStringLiteral("06:00"), QStringLiteral("07:00")}) {
-            f.form->onConfigureClicked();
+            ConfigurationWindow* form = &openWindow<ConfigurationWindow>(*f.form);
             form->saveTimeEdit->setText(time);
             form->saveButton->click();
         }
         QCOMPARE(f.notices.shown().size(), 1);
         QVERIFY(f.notices.shown().first().text.startsWith(QStringLiteral("Cannot create file")));
         QCOMPARE(f.notices.shown().first().icon, NoticeIcon::Error);
-        QCOMPARE(f.form->saveTime.text(), QStringLiteral("07:00"));
+        QCOMPARE(f.form->settings().saveTime(), QStringLiteral("07:00"));
         f.notices.answerNext(NoticeAnswer::Yes);
         f.form->show();
         QVERIFY(f.form->close()); // the program still ends

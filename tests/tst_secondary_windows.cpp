@@ -1,14 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "AboutWindow.h"
-#include "AddQueueWindow.h"
-#include "ConfigurationWindow.h"
+#include "FakeRouter.h"
 #include "FakeTrayHost.h"
-#include "HistoryBrowser.h"
 #include "HistoryOverview.h"
-#include "MainWindow.h"
-#include "ManualClock.h"
+#include "MainWindowFixture.h"
 #include "RouterQueuesWindow.h"
-#include "ScriptedNotices.h"
 #include "TemporaryWorkDir.h"
 
 #include <QAction>
@@ -31,9 +26,10 @@ std::optional<WId> windowSystemOwner(QWidget* window)
 {
 #ifdef VQ_HAVE_XCB
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr)
+    // The offscreen platform may answer for X without a connection of its own.
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (connection == nullptr)
         return std::nullopt;
-    xcb_connection_t* connection = x11->connection();
     const auto cookie = xcb_get_property(connection, 0, xcb_window_t(window->winId()),
                                          XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
@@ -60,21 +56,22 @@ class TestSecondaryWindows : public QObject
     ScriptedNotices m_notices;
     ManualClock m_clock{QDateTime(QDate(2024, 5, 6), QTime(10, 15))};
     FakeTrayHost m_tray;
+    FakeRouter m_router; // what the router's queues window asks
     std::unique_ptr<MainWindow> m_form;
 
     // Every secondary window, each shown.
     QList<SecondaryWindow*> showAll()
     {
-        m_form->onAddClicked();
-        m_form->onConfigureClicked();
-        m_form->onAboutClicked();
-        m_form->routerQueuesWindow().showInFront();
-        return {m_form->addQueueWindow,
-                m_form->aboutWindow,
-                m_form->configurationWindow,
-                m_form->historyBrowser->showQueue("oficina"),
-                m_form->historyBrowser->showOverview(),
-                &m_form->routerQueuesWindow()};
+        openWindow<AddQueueWindow>(*m_form);
+        openWindow<ConfigurationWindow>(*m_form);
+        openWindow<AboutWindow>(*m_form);
+        actionOf(*m_form, "routerQueues").trigger();
+        return {madeWindow<AddQueueWindow>(*m_form),
+                madeWindow<AboutWindow>(*m_form),
+                madeWindow<ConfigurationWindow>(*m_form),
+                historyBrowserOf(*m_form).showQueue("oficina"),
+                historyBrowserOf(*m_form).showOverview(),
+                madeWindow<RouterQueuesWindow>(*m_form)};
     }
 
     void verifyOwned(SecondaryWindow* window, bool owned)
@@ -87,13 +84,18 @@ class TestSecondaryWindows : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { qInfo("platform: %s", qPrintable(QGuiApplication::platformName())); }
+    void initTestCase()
+    {
+        qInfo("platform: %s", qPrintable(QGuiApplication::platformName()));
+        QVERIFY(m_router.listen());
+    }
     void init()
     {
         m_form = std::make_unique<MainWindow>(Services{.notices = m_notices,
                                                        .clock = m_clock,
                                                        .workDirectory = m_dir.directory(),
                                                        .trayHost = &m_tray});
+        m_form->settings().setNode(QString::fromLatin1(m_router.node()));
         m_form->showCentred();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     }
@@ -113,7 +115,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_form->isVisible());
         for (SecondaryWindow* window : windows)
             verifyOwned(window, false);
-        m_form->showWindowAction->trigger();
+        actionOf(*m_form, "showWindow").trigger();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         for (SecondaryWindow* window : windows)
             verifyOwned(window, true);
@@ -121,35 +123,34 @@ private Q_SLOTS:
 
     void standAloneWhileMainWindowInTray()
     {
-        m_form->onAboutClicked(); // shown before the main window goes away
-        verifyOwned(m_form->aboutWindow, true);
+        AboutWindow* about = &openWindow<AboutWindow>(*m_form); // before the main window goes away
+        verifyOwned(about, true);
         m_form->setWindowState(m_form->windowState() | Qt::WindowMinimized);
         QTRY_VERIFY(!m_form->isVisible());
-        QVERIFY(m_form->aboutWindow->isVisible());
-        verifyOwned(m_form->aboutWindow, false);
+        QVERIFY(about->isVisible());
+        verifyOwned(about, false);
 
-        m_form->aboutWindow->close();
-        m_form->trayAboutAction->trigger();
-        verifyOwned(m_form->aboutWindow, false);
+        about->close();
+        actionOf(*m_form, "trayAbout").trigger();
+        verifyOwned(about, false);
 
-        m_form->showWindowAction->trigger();
+        actionOf(*m_form, "showWindow").trigger();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        verifyOwned(m_form->aboutWindow, true);
-        m_form->onAddClicked();
-        verifyOwned(m_form->addQueueWindow, true);
+        verifyOwned(about, true);
+        verifyOwned(&openWindow<AddQueueWindow>(*m_form), true);
     }
 
     void keepTheirPlaceAndTitleBar()
     {
-        m_form->onAboutClicked();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form->aboutWindow));
-        const QPoint place = m_form->aboutWindow->pos();
-        const Qt::WindowFlags hints = m_form->aboutWindow->windowFlags() & ~Qt::WindowType_Mask;
+        AboutWindow* about = &openWindow<AboutWindow>(*m_form);
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        const QPoint place = about->pos();
+        const Qt::WindowFlags hints = about->windowFlags() & ~Qt::WindowType_Mask;
         m_form->setWindowState(m_form->windowState() | Qt::WindowMinimized);
         QTRY_VERIFY(!m_form->isVisible());
-        QCOMPARE(m_form->aboutWindow->windowFlags() & ~Qt::WindowType_Mask, hints);
-        QTRY_COMPARE(m_form->aboutWindow->pos(), place);
-        QVERIFY(m_form->aboutWindow->isVisible());
+        QCOMPARE(about->windowFlags() & ~Qt::WindowType_Mask, hints);
+        QTRY_COMPARE(about->pos(), place);
+        QVERIFY(about->isVisible());
     }
 };
 
