@@ -424,17 +424,17 @@ private Q_SLOTS:
     }
 
     // Stored as typed. An address that cannot be used (a port that is not one) is refused with a
-    // warning once the window is hidden, and the last usable one typed is stored instead.
+    // warning once the window is hidden, and the one stored before (here the default) is kept.
     void nodeWithAPortLastsUntilTheNextRun_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("closeBox"); // hidden with the close box rather than "Guardar"
         QTest::addColumn<QString>("stored");
         QTest::newRow("port") << "10.0.0.1:8375" << false << "10.0.0.1:8375";
-        QTest::newRow("port 0") << "10.0.0.1:0" << false << "10.0.0.1";
-        QTest::newRow("port 0, close box") << "10.0.0.1:0" << true << "10.0.0.1";
-        QTest::newRow("port 65536") << "10.0.0.1:65536" << false << "10.0.0.1:6553";
-        QTest::newRow("colon without a port") << "10.0.0.1:" << false << "10.0.0.1";
+        QTest::newRow("port 0") << "10.0.0.1:0" << false << "192.168.88.1";
+        QTest::newRow("port 0, close box") << "10.0.0.1:0" << true << "192.168.88.1";
+        QTest::newRow("port 65536") << "10.0.0.1:65536" << false << "192.168.88.1";
+        QTest::newRow("colon without a port") << "10.0.0.1:" << false << "192.168.88.1";
     }
     void nodeWithAPortLastsUntilTheNextRun()
     {
@@ -464,6 +464,23 @@ private Q_SLOTS:
         f.form = std::make_unique<MainWindow>(Services{f.notices, f.clock, f.directory});
         QCOMPARE(openWindow<ConfigurationWindow>(*f.form).nodeEdit->text(), stored);
         QCOMPARE(f.form->settings().node(), stored);
+    }
+
+    // Left open with an address that cannot be used, the window stores nothing of it at the
+    // program's end: the next run starts from the address stored before.
+    void unusableAddressLeftOpenIsNotStoredAtProgramEnd()
+    {
+        MainWindowFixture f;
+        ConfigurationWindow& window = openWindow<ConfigurationWindow>(*f.form);
+        window.saveTimeEdit->selectAll();
+        TextInput::type(window.saveTimeEdit, QStringLiteral("06:00"));
+        window.nodeEdit->selectAll();
+        TextInput::type(window.nodeEdit, QStringLiteral("10.0.0.1:0"));
+        f.notices.answerNext(NoticeAnswer::Yes);
+        f.form->show();
+        QVERIFY(f.form->close());
+        QCOMPARE(readFile(f.path("configuracion.ini")),
+                 QByteArray("nodo=192.168.88.1\nhorario=06:00\n"));
     }
 
     void unchangedValuesAreNotWrittenAtProgramEnd()

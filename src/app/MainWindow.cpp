@@ -276,6 +276,8 @@ void MainWindow::saveSettings()
 // told of a failure.
 void MainWindow::saveChangedSettings(bool mayTell)
 {
+    if (!m_settings.hasUsableNode())
+        m_settings.restoreStoredNode(); // the configuration window left open with it
     if (m_settings.isStored())
         return;
     if (mayTell)
