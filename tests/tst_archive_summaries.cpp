@@ -8,7 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -98,7 +100,8 @@ enum class HandChange
     RenameGraph,
     RenameGraphAway,
     AddNote,
-    CopyDirectory
+    CopyDirectory,
+    AddGraphTimeSetBack
 };
 
 using Damage = std::function<void(const WorkDir&)>;
@@ -159,6 +162,9 @@ void TestArchiveSummaries::handChangesAreSeenAtTheNextRead_data()
     QTest::newRow("a graph renamed to a name no graph has") << HandChange::RenameGraphAway;
     QTest::newRow("a note added") << HandChange::AddNote;
     QTest::newRow("the directory replaced by a copy") << HandChange::CopyDirectory;
+    // As touch -d, rsync -t or tar leave it: only the change time, which no tool sets, tells.
+    QTest::newRow("a graph added, the directory's time put back")
+        << HandChange::AddGraphTimeSetBack;
 }
 
 void TestArchiveSummaries::handChangesAreSeenAtTheNextRead()
@@ -194,6 +200,20 @@ void TestArchiveSummaries::handChangesAreSeenAtTheNextRead()
         QVERIFY(QDir().mkpath(w.directory()));
         for (const QString& name : QDir(aside).entryList(QDir::Files))
             QVERIFY(QFile::copy(aside + u'/' + name, dir + name));
+        break;
+    }
+    case HandChange::AddGraphTimeSetBack: {
+        struct stat was = {};
+        QVERIFY(::stat(QFile::encodeName(w.directory()).constData(), &was) == 0);
+        // A whole tick on, so that the change time moves however coarse the clock is.
+        const qint64 tickOn = QueueSummary::trustedFromNs(*DirectoryStamp::of(w.directory()));
+        while (realTimeNs() < tickOn)
+            QTest::qSleep(10);
+        writeFile(dir + graphName(FirstDay.addDays(Days - 1), GraphPeriod::Yearly), {});
+        const timespec times[2] = {{0, UTIME_OMIT}, was.st_mtim};
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(w.directory()).constData(), times, 0) == 0);
+        QCOMPARE(DirectoryStamp::of(w.directory())->modifiedNs,
+                 qint64(was.st_mtim.tv_sec) * 1'000'000'000 + was.st_mtim.tv_nsec);
         break;
     }
     }

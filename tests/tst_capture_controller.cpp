@@ -196,6 +196,54 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(partFile), removed == 0);
     }
 
+    // After a holder that is gone only its own part files go: the hidden ones it was writing
+    // before the lock was taken over. The new capture's part files, written since, and a user's
+    // file that merely ends in ".part" stay.
+    void leftoverCleanUpRemovesOnlyTheGoneHoldersPartFiles_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("writtenAfterTakeover");
+        QTest::addColumn<bool>("removed");
+        const QByteArray part = PartFile::partName("07-03-2014_10-00-00_weekly.gif");
+        QTest::newRow("a part file from before the takeover") << part << false << true;
+        QTest::newRow("a part file written after the takeover") << part << true << false;
+        QTest::newRow("a user's file ending in .part")
+            << QByteArray("notes.part") << false << false;
+    }
+    void leftoverCleanUpRemovesOnlyTheGoneHoldersPartFiles()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, writtenAfterTakeover);
+        QFETCH(bool, removed);
+        TemporaryWorkDir dir;
+        QVERIFY(QDir().mkpath(dir.directory().queueDirectory("lan1")));
+        const QString file =
+            dir.directory().queueDirectory("lan1") + u'/' + QFile::decodeName(name);
+        const auto write = [&file](const QDateTime& modified) {
+            QFile part(file);
+            QVERIFY(part.open(QIODevice::WriteOnly) && part.write("GIF89a") == 6 && part.flush());
+            if (modified.isValid())
+                QVERIFY(part.setFileTime(modified, QFileDevice::FileModificationTime));
+        };
+        if (!writtenAfterTakeover)
+            write(QDateTime::currentDateTime().addSecs(-60));
+        QVERIFY(writeLeftoverLock(dir.directory().captureLockFile(), "velmora-quorvex-capture"));
+        CaptureLock lock(dir.directory());
+        QCOMPARE(lock.take(), CaptureLock::Claim::Held);
+        QVERIFY(lock.replacedLeftoverAt().isValid());
+        if (writtenAfterTakeover)
+            write({});
+
+        ManualClock clock(at(10, 0, 0));
+        CaptureController controller(clock, dir.directory(), refusedSource());
+        controller.setLock(&lock);
+        QSignalSpy looked(&controller, &CaptureController::leftoverPartFilesRemoved);
+        controller.sourceLoaded();
+        QTRY_COMPARE(looked.size(), 1);
+        QCOMPARE(looked.first().first().toInt(), removed ? 1 : 0);
+        QCOMPARE(QFile::exists(file), !removed);
+    }
+
     // Where no lock can be made the capture runs as it always did.
     void withoutALockTheCaptureRunsAsBefore()
     {

@@ -500,6 +500,35 @@ private Q_SLOTS:
         QCOMPARE(late.exitCode(), 2);
         form.reset();
     }
+
+    // Without --once a signal is how the service is meant to stop, by systemd too: stopped in
+    // the middle of its daily capture it still ends with 0, its interrupted capture told.
+    void signalDuringTheDailyCaptureEndsWithZero_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+    void signalDuringTheDailyCaptureEndsWithZero()
+    {
+        QFETCH(int, signal);
+        writeDirectory({"q00", "q01", "q02"}, QStringLiteral("23:50"));
+        m_router->failPath(FakeRouter::graphPath("q01", GraphPeriod::Weekly),
+                           FakeRouter::Failure::StallMidBody);
+        auto service = startService({directory()});
+        QTRY_VERIFY_WITH_TIMEOUT(service->hasLineStarting(QStringLiteral("capturando en ")), 20000);
+        setClock(Start.addSecs(30)); // 23:50:00
+        QTRY_VERIFY_WITH_TIMEOUT(!partFiles().isEmpty() && journalRecords().size() == 1, 20000);
+
+        QCOMPARE(::kill(pid_t(service->process.processId()), signal), 0);
+        QVERIFY(service->waitForEnd(10000));
+        QCOMPARE(service->exitCode(), 0);
+        QCOMPARE(service->lines().last(),
+                 QStringLiteral("captura 15/12 23:50 interrumpida: 1 de 3 queues completas; "
+                                "fallaron: q01 (ver capturas-2014-12.log)"));
+        QCOMPARE(partFiles(), QStringList());
+        QVERIFY(!QFile::exists(work().captureLockFile()));
+    }
 };
 
 QTEST_MAIN(TestCaptureService)

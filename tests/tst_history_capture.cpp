@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ArchiveSummaries.h"
 #include "CaptureJournal.h"
+#include "DescribeArchive.h"
 #include "FakeRouter.h"
 #include "HistoryCapture.h"
 #include "HistoryNames.h"
@@ -113,6 +114,8 @@ private Q_SLOTS:
     void neverTwoAtOnce();
     void keepsTheSummariesTrue_data();
     void keepsTheSummariesTrue();
+    void queueListedTwiceLeavesItsSummaryTrue_data();
+    void queueListedTwiceLeavesItsSummaryTrue();
     void emptyListFinishesWithNothing();
 
 private:
@@ -867,6 +870,51 @@ void TestHistoryCapture::keepsTheSummariesTrue()
     }
     const bool stored = before != SummaryBefore::TellingDailyFails;
     QCOMPARE(listed.captures().size(), std::size_t(stored ? 2 : 1));
+}
+
+void TestHistoryCapture::queueListedTwiceLeavesItsSummaryTrue_data()
+{
+    QTest::addColumn<bool>("readBetween");
+    QTest::newRow("nothing read meanwhile") << false;
+    QTest::newRow("a history window opened between the passes") << true;
+}
+
+// The catalogue may list a queue twice: its directory then changes twice in one capture, and the
+// summary that told it before must hold both passes' graphs, or be made again at the next read.
+// A history window that reads the directory between the passes, while the first pass's graphs
+// still wait for the disk, makes a summary that lacks them.
+void TestHistoryCapture::queueListedTwiceLeavesItsSummaryTrue()
+{
+    QFETCH(bool, readBetween);
+    addQueues({"office"});
+    const QString directory = work().queueDirectory("office");
+    QVERIFY(QFile(at(historyFile("office", Start.addDays(-1), GraphPeriod::Daily)))
+                .open(QIODevice::WriteOnly));
+    QueueArchive archive;
+    QVERIFY(laterSummaries(work()).read("office", directory, &archive).ok);
+    // The second pass a minute on, under names of its own.
+    connect(m_capture.get(), &HistoryCapture::queueStarted, this,
+            [this, directory, readBetween](qsizetype position) {
+                if (position != 2)
+                    return;
+                m_clock->set(Start.addSecs(60));
+                if (readBetween) {
+                    QueueArchive between;
+                    QVERIFY(laterSummaries(work()).read("office", directory, &between).ok);
+                    QCOMPARE(between.captures().size(), std::size_t(1));
+                }
+            });
+
+    QVERIFY(capture(*m_capture, {"office", "office"}));
+    m_capture.reset(); // as the program ends: the summaries are written by then
+
+    QueueArchive listed;
+    QVERIFY(QueueArchive::scan(directory, &listed).ok);
+    QCOMPARE(describe(listed), (QStringList{QStringLiteral("06-03 23:50:05 D---"),
+                                            QStringLiteral("07-03 23:50:05 DWMY"),
+                                            QStringLiteral("07-03 23:51:05 DWMY")}));
+    QVERIFY(laterSummaries(work()).read("office", directory, &archive).ok);
+    QCOMPARE(describe(archive), describe(listed));
 }
 
 QTEST_GUILESS_MAIN(TestHistoryCapture)

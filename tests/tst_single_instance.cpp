@@ -252,6 +252,35 @@ private Q_SLOTS:
         QVERIFY(!second.waitForFinished(1000));
         QCOMPARE(first.state(), QProcess::Running);
     }
+
+    // A killed program leaves its request file behind as well as its lock: the program that
+    // takes the lock over still hears the next start.
+    void requestFileOfAKilledProgramIsTakenOver()
+    {
+        QTemporaryDir dir;
+        const QString directory = newDirectory(dir);
+        QProcess& killed = start(directory);
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen->programWindow().has_value(), 20000);
+        QCOMPARE(lockHolder(directory), killed.processId());
+        killed.kill();
+        QVERIFY(killed.waitForFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screen->programWindow().has_value(), 10000);
+
+        QProcess& next = start(directory);
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen->programWindow().has_value(), 20000);
+        QCOMPARE(lockHolder(directory), next.processId());
+        const xcb_window_t window = *m_screen->programWindow();
+        const xcb_window_t cover = m_screen->coverAll();
+        QCOMPARE(m_screen->stack().last(), cover);
+
+        QProcess& later = start(directory);
+        QVERIFY(later.waitForFinished(20000));
+        QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later.exitCode(), 0);
+        QCOMPARE(next.state(), QProcess::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_screen->stack().indexOf(window) > m_screen->stack().indexOf(cover), 10000);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
