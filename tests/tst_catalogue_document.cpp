@@ -1,27 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogueDocument.h"
+#include "TwoQueuesCatalogue.h"
 #include "WithoutAccessOverride.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-// "QVX", two entries "lan1" and "wifi".
-const QByteArray TwoQueues = QByteArray::fromHex("515658"
-                                                 "0200"
-                                                 "0000"
-                                                 "00000000"
-                                                 "0400"
-                                                 "6c616e31"
-                                                 "0000"
-                                                 "00000000"
-                                                 "0400"
-                                                 "77696669");
-
-} // namespace
 
 class TestCatalogueDocument : public QObject
 {
@@ -53,8 +38,8 @@ private Q_SLOTS:
         QTest::newRow("bytes after the last record")
             << TwoQueues + "zz" << Problem::None << true << true;
         QTest::newRow("missing") << QByteArray() << Problem::Missing << false << false;
-        QTest::newRow("not a catalogue") << QByteArray("GIF89a") << Problem::NotCatalogue
-                                         << false << true;
+        QTest::newRow("not a catalogue")
+            << QByteArray("GIF89a") << Problem::NotCatalogue << false << true;
         QTest::newRow("cut in its second record")
             << TwoQueues.left(TwoQueues.size() - 2) << Problem::Damaged << true << true;
     }
@@ -99,7 +84,8 @@ private Q_SLOTS:
         }
         CatalogueDocument document(fileName());
         document.accept(CatalogueFile::read(fileName()));
-        QVERIFY(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY(
+            QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         bool saved = false;
         QString error;
         {
@@ -120,8 +106,9 @@ private Q_SLOTS:
     {
         CatalogueDocument document(fileName());
         using Problem = CatalogueDocument::Problem;
-        QCOMPARE(document.desktopNotice(Problem::Missing, 0),
-                 QStringLiteral("El archivo \"queues.qvx\" no se encuentra, se creara nuevamente."));
+        QCOMPARE(
+            document.desktopNotice(Problem::Missing, 0),
+            QStringLiteral("El archivo \"queues.qvx\" no se encuentra, se creara nuevamente."));
         QCOMPARE(document.desktopNotice(Problem::Damaged, 3),
                  QStringLiteral("El archivo \"queues.qvx\" esta dañado, se recuperaron 3 "
                                 "elemento(s). Al cerrar se guardara una copia del original."));

@@ -18,6 +18,7 @@
 #include "ScriptedNotices.h"
 #include "StatusBar.h"
 #include "TestFiles.h"
+#include "TwoQueuesCatalogue.h"
 #include "WithoutAccessOverride.h"
 #include "WorkDirectory.h"
 
@@ -28,21 +29,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-namespace {
-
-const QByteArray TwoQueues = QByteArray::fromHex("515658"
-                                                 "0200"
-                                                 "0000"
-                                                 "00000000"
-                                                 "0400"
-                                                 "6c616e31"
-                                                 "0000"
-                                                 "00000000"
-                                                 "0400"
-                                                 "77696669");
-
-} // namespace
 
 class TestMainWindow : public QObject
 {
