@@ -3,7 +3,7 @@
 
 #include "MonthReport.h"
 #include "ReportPdf.h"
-#include "SettingsFile.h"
+#include "RouterSettings.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -28,15 +28,16 @@ bool writeReport(int argc, char** argv, const WorkDirectory& directory, QString*
         *error = QStringLiteral("mes no válido: \"%1\" (se espera AAAA-MM)").arg(monthText);
         return false;
     }
-    const SettingsFile::Settings settings = SettingsFile::read(directory.settingsFile());
+    RouterSettings settings(directory.settingsFile());
+    settings.load();
     const QDateTime now = QDateTime::currentDateTime();
     const MonthReport::Request request{queue,
                                        month,
                                        directory.queueDirectory(queue),
                                        directory.root(),
-                                       settings.node,
+                                       settings.node(),
                                        now,
-                                       ArchiveDays::saveTimePassed(now.time(), settings.saveTime)};
+                                       ArchiveDays::saveTimePassed(now.time(), settings.saveTime())};
     const QString path = argc == 5 ? QFile::decodeName(argv[4])
                                    : directory.path(MonthReport::proposedFileName(queue, month));
     const std::optional<MonthReport> report = MonthReport::read(request, error);
