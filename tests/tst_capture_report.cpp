@@ -75,9 +75,13 @@ private Q_SLOTS:
         const QString first = QStringLiteral("Error no se pudo guardar el historial del dia. ");
         const QString told = QStringLiteral("El router presentó un certificado distinto del "
                                             "confiado.");
+        const QString advice =
+            QStringLiteral("Si el router tiene una clave nueva, desmarque y marque de nuevo "
+                           "\"Usar HTTPS\" en \"Configuración\" y compare la huella antes de "
+                           "responder.");
         const QString unsafe = QStringLiteral("../x: nombre no válido para un directorio");
-        QTest::newRow("every queue") << 240 << QStringList{first, told, unsafe};
-        QTest::newRow("one queue") << 1 << QStringList{first, told, unsafe};
+        QTest::newRow("every queue") << 240 << QStringList{first, told, advice, unsafe};
+        QTest::newRow("one queue") << 1 << QStringList{first, told, advice, unsafe};
         QTest::newRow("none") << 0 << QStringList{first, unsafe};
     }
     void untrustedRouterIsToldOnce()

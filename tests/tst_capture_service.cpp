@@ -323,14 +323,18 @@ private Q_SLOTS:
     void onceHoldsTheRouterToTheTrustedKey_data()
     {
         QTest::addColumn<bool>("impostor");
+        QTest::addColumn<bool>("fingerprint"); // the certificate's beside the key, read and unused
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<int>("storedPerQueue");
-        QTest::newRow("the trusted key") << false << 0 << 4;
-        QTest::newRow("another key") << true << 1 << 0;
+        QTest::newRow("the trusted key") << false << false << 0 << 4;
+        QTest::newRow("the trusted key and its certificate") << false << true << 0 << 4;
+        QTest::newRow("another key") << true << false << 1 << 0;
+        QTest::newRow("another key, the trusted certificate") << true << true << 1 << 0;
     }
     void onceHoldsTheRouterToTheTrustedKey()
     {
         QFETCH(bool, impostor);
+        QFETCH(bool, fingerprint);
         QFETCH(int, exitCode);
         QFETCH(int, storedPerQueue);
         const QList<QByteArray> queues = {"lan1", "wifi"};
@@ -341,10 +345,12 @@ private Q_SLOTS:
             QVERIFY(router.presentSecondKey());
         writeDirectory(queues, QStringLiteral("23:50"));
         const RouterConnection trusted = router.trusted();
-        QVERIFY(SettingsFile::write(
-            work().settingsFile(),
-            {QString::fromLatin1(trusted.node), QStringLiteral("23:50"), trusted.pinnedKey},
-            nullptr));
+        QVERIFY(SettingsFile::write(work().settingsFile(),
+                                    {QString::fromLatin1(trusted.node), QStringLiteral("23:50"),
+                                     trusted.pinnedKey,
+                                     fingerprint ? router.firstKey().fingerprint : QByteArray()},
+                                    nullptr));
+        QCOMPARE(readFile(work().settingsFile()).contains("\ncertificado="), fingerprint);
         Service service(clockFile(), {QStringLiteral("--once"), directory()});
         QVERIFY(service.waitForEnd());
         QCOMPARE(service.exitCode(), exitCode);

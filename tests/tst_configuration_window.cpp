@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -34,6 +35,16 @@ public:
 
     QStringList texts;
 };
+
+const QByteArray Pin = "sha256//" + QByteArray(32, '\x3c').toBase64();
+// "00:25:4A:…:E3", 32 pairs.
+QString fingerprintText()
+{
+    QStringList pairs;
+    for (int i = 0; i < 32; ++i)
+        pairs.append(QStringLiteral("%1").arg(i * 37 % 256, 2, 16, QLatin1Char('0')).toUpper());
+    return pairs.join(u':');
+}
 
 } // namespace
 
@@ -91,6 +102,70 @@ private Q_SLOTS:
             QVERIFY(edit->EditLabel->geometry().right() < 209 - 8);
         }
         QVERIFY(form->hoursLabel->geometry().right() < 209 - 2);
+    }
+
+    // While a key is trusted, below "Usar HTTPS": the fingerprint of its certificate as the trust
+    // question showed it, in lines of eight pairs, or the key's pin where a file of an earlier
+    // version kept no fingerprint. The window grows to hold it, whole; without a key, nothing.
+    void showsTheTrustedCertificate_data()
+    {
+        QTest::addColumn<QByteArray>("https"); // the file's lines after nodo= and horario=
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shown");
+        const QString fingerprint = fingerprintText();
+        QString lines = fingerprint;
+        for (int colon : {23, 47, 71})
+            lines[colon] = u'\n';
+        const QString pin = QString::fromLatin1(Pin);
+        const QString pinLines = pin.left(26) + u'\n' + pin.mid(26);
+        const QByteArray on = "https=si\nhuella=" + Pin + "\n";
+        QTest::newRow("plain HTTP") << QByteArray() << QString() << QString();
+        QTest::newRow("a key and its certificate")
+            << on + "certificado=" + fingerprint.toLatin1() + "\n"
+            << "Huella SHA-256 del certificado:" << lines;
+        QTest::newRow("a key trusted by an earlier version")
+            << on << "Clave pública confiada:" << pinLines;
+        QTest::newRow("a damaged fingerprint")
+            << on + "certificado=" + fingerprint.left(90).toLatin1() + "\n"
+            << "Clave pública confiada:" << pinLines;
+    }
+    void showsTheTrustedCertificate()
+    {
+        QFETCH(QByteArray, https);
+        QFETCH(QString, caption);
+        QFETCH(QString, shown);
+        MainWindowFixture f([&https](MainWindowFixture& fixture) {
+            writeFile(fixture.directory.settingsFile(), "nodo=10.0.0.1\nhorario=23:50\n" + https);
+        });
+        ConfigurationWindow* form = &openWindow<ConfigurationWindow>(*f.form);
+        QCOMPARE(form->httpsCheck->isChecked(), !https.isEmpty());
+        QCOMPARE(form->httpsCheck->geometry(), QRect(8, 256, 209, 17));
+        if (shown.isNull()) {
+            QVERIFY(!form->certificateCaption->isVisibleTo(form));
+            QVERIFY(!form->certificateLabel->isVisibleTo(form));
+            QCOMPARE(form->size(), QSize(225, 281));
+            return;
+        }
+        QLabel* label = form->certificateLabel;
+        QVERIFY(form->certificateCaption->isVisibleTo(form));
+        QVERIFY(label->isVisibleTo(form));
+        QCOMPARE(form->certificateCaption->text(), caption);
+        QCOMPARE(label->text(), shown);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(!(label->textInteractionFlags() & Qt::TextEditable));
+        QVERIFY(QFontInfo(label->font()).fixedPitch());
+
+        // Caption, then text, below the box and inside the window, neither clipped.
+        QCOMPARE(form->width(), 225);
+        QVERIFY(form->certificateCaption->y() > form->httpsCheck->geometry().bottom());
+        QVERIFY(label->y() > form->certificateCaption->geometry().bottom());
+        QVERIFY(label->geometry().bottom() < form->height());
+        for (QLabel* part : {form->certificateCaption, label}) {
+            QCOMPARE(part->x(), 8);
+            QVERIFY(part->geometry().right() < form->width() - 8 + 1);
+            QVERIFY(part->sizeHint().width() <= part->width());
+            QVERIFY(part->sizeHint().height() <= part->height());
+        }
     }
 
     void tabOrderSkipsTheDisabledField()

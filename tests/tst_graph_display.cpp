@@ -235,7 +235,10 @@ void TestGraphDisplay::showsOnlyWhatTheTrustedKeySends()
     QVERIFY(show(GraphUrl(trusted, "office", GraphPeriod::Weekly), trusted.pinnedKey));
     QCOMPARE(m_display->hasPicture(), !impostor);
     QCOMPARE(m_display->shownText(),
-             impostor ? QStringLiteral("El router presentó un certificado distinto del confiado.")
+             impostor ? QStringLiteral("El router presentó un certificado distinto del confiado.\n"
+                                       "Si el router tiene una clave nueva, desmarque y marque de "
+                                       "nuevo \"Usar HTTPS\" en \"Configuración\" y compare la "
+                                       "huella antes de responder.")
                       : QString());
 }
 

@@ -31,6 +31,11 @@ QString hexPairs(const QByteArray& bytes)
 
 const QByteArrayList Queues = {"lan1", "wifi"};
 
+// How the view and the capture's box say a new key of the router's own is trusted.
+const QString NewKeyAdvice =
+    QStringLiteral("Si el router tiene una clave nueva, desmarque y marque de nuevo \"Usar HTTPS\" "
+                   "en \"Configuración\" y compare la huella antes de responder.");
+
 } // namespace
 
 Q_DECLARE_METATYPE(NoticeAnswer)
@@ -101,6 +106,31 @@ class TestMainWindowHttps : public QObject
         actionOf(form(), "captureNow").trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!form().captureHost().controller().isRunning(), 10000);
     }
+    // The program ended as the operator ends it, and started again in the same directory.
+    void startAgain()
+    {
+        notices().answerNext(NoticeAnswer::Yes);
+        QVERIFY(form().close());
+        notices().clear();
+        m_fixture->form = std::make_unique<MainWindow>(
+            Services{notices(), m_fixture->clock, m_fixture->directory});
+    }
+    // The question about a certificate, as asked of a router met for the first time.
+    QString firstQuestion(const QByteArray& fingerprint) const
+    {
+        return QStringLiteral("El router %1 presenta un certificado con esta huella SHA-256:\n\n"
+                              "%2\n\n¿Confiar en este certificado para ver y guardar los "
+                              "gráficos?")
+            .arg(node(), hexPairs(fingerprint));
+    }
+    // The fingerprint "Configuración" shows, its lines joined as in the question; empty while
+    // it shows none.
+    QString shownFingerprint()
+    {
+        const QLabel* label = configuration().certificateLabel;
+        return label->isVisibleTo(&configuration()) ? label->text().replace(u'\n', u':')
+                                                    : QString();
+    }
     // "nodo=NODE\nhorario=23:50\n" and what follows it.
     QString settingsWith(const QString& tail) const
     {
@@ -152,8 +182,9 @@ private Q_SLOTS:
         QCOMPARE(settings().pinnedKey(), m_router->firstKey().pinnedKey);
         QVERIFY(configuration().httpsCheck->isChecked());
         QCOMPARE(settingsFile(),
-                 settingsWith(
-                     QStringLiteral("https=si\nhuella=%1\n").arg(m_router->firstKey().pinnedKey)));
+                 settingsWith(QStringLiteral("https=si\nhuella=%1\ncertificado=%2\n")
+                                  .arg(m_router->firstKey().pinnedKey,
+                                       hexPairs(m_router->firstKey().fingerprint))));
         doubleClick("lan1");
         QCOMPARE(dailyAddress(),
                  QStringLiteral("https://%1/graphs/queue/lan1/daily.gif").arg(node()));
@@ -177,7 +208,8 @@ private Q_SLOTS:
         QCOMPARE(storedFiles().size(), impostor ? 0 : 8);
         const QString told = QStringLiteral("Error no se pudo guardar el historial del dia. \n"
                                             "El router presentó un certificado distinto del "
-                                            "confiado.");
+                                            "confiado.\n") +
+                             NewKeyAdvice;
         QCOMPARE(notices().openModeless().size(), impostor ? 1 : 0);
         if (impostor) {
             QCOMPARE(notices().openModeless().first().text, told);
@@ -194,7 +226,8 @@ private Q_SLOTS:
             QCOMPARE(display->shownText(), impostor ? GraphDisplay::keyMismatchText() : QString());
         }
         QCOMPARE(GraphDisplay::keyMismatchText(),
-                 QStringLiteral("El router presentó un certificado distinto del confiado."));
+                 QStringLiteral("El router presentó un certificado distinto del confiado.\n") +
+                     NewKeyAdvice);
 
         // "Queues del router": its queues, or the same reason.
         actionOf(form(), "routerQueues").trigger();
@@ -285,17 +318,73 @@ private Q_SLOTS:
     void keyLastsUntilTheNextRun()
     {
         answerTheQuestion(NoticeAnswer::Yes);
-        notices().answerNext(NoticeAnswer::Yes);
-        QVERIFY(form().close());
-        notices().clear();
-        m_fixture->form = std::make_unique<MainWindow>(
-            Services{notices(), m_fixture->clock, m_fixture->directory});
+        startAgain();
         QCOMPARE(settings().connection().node, m_router->node());
         QCOMPARE(settings().connection().pinnedKey, m_router->firstKey().pinnedKey);
         QVERIFY(openWindow<ConfigurationWindow>(form()).httpsCheck->isChecked());
         doubleClick("lan1");
         QTRY_VERIFY(graphOf(form(), GraphPeriod::Daily).hasPicture());
         QVERIFY(notices().shown().isEmpty());
+    }
+
+    // While its key is trusted, "Configuración" shows the certificate it came in, with the
+    // fingerprint the question showed; unticked, nothing; the new key's once trusted; and the
+    // same at the next run.
+    void configurationShowsTheTrustedCertificate()
+    {
+        openWindow<ConfigurationWindow>(form());
+        QCOMPARE(shownFingerprint(), QString());
+        answerTheQuestion(NoticeAnswer::Yes);
+        QCOMPARE(shownFingerprint(), hexPairs(m_router->firstKey().fingerprint));
+        QVERIFY(notices().shown().last().text.contains(shownFingerprint()));
+        QVERIFY(configuration().height() > 281);
+
+        saveWithHttps(false);
+        QCOMPARE(shownFingerprint(), QString());
+        QCOMPARE(configuration().size(), QSize(225, 281));
+        QVERIFY(m_router->presentSecondKey());
+        answerTheQuestion(NoticeAnswer::Yes);
+        QCOMPARE(shownFingerprint(), hexPairs(m_router->secondKey().fingerprint));
+
+        startAgain();
+        openWindow<ConfigurationWindow>(form());
+        QCOMPARE(shownFingerprint(), hexPairs(m_router->secondKey().fingerprint));
+    }
+
+    // Asked again about a router whose key was trusted before, in this run or the one before,
+    // the question first says when the key it presents now is another; for the same key it is
+    // the first question.
+    void questionAskedAgainTellsAChangedKey_data()
+    {
+        QTest::addColumn<bool>("nextRun"); // asked again after the program started again
+        QTest::addColumn<bool>("newKey");
+        QTest::newRow("the same key") << false << false;
+        QTest::newRow("a new key") << false << true;
+        QTest::newRow("the same key, at the next run") << true << false;
+        QTest::newRow("a new key, at the next run") << true << true;
+    }
+    void questionAskedAgainTellsAChangedKey()
+    {
+        QFETCH(bool, nextRun);
+        QFETCH(bool, newKey);
+        answerTheQuestion(NoticeAnswer::Yes);
+        if (nextRun)
+            startAgain();
+        saveWithHttps(false);
+        if (newKey)
+            QVERIFY(m_router->presentSecondKey());
+        const TestCertificate& presented = newKey ? m_router->secondKey() : m_router->firstKey();
+        const QString changed =
+            QStringLiteral("La clave del router %1 cambió desde que se confió en ella.\n\n")
+                .arg(node());
+        // Asked twice, as an operator who declines first and thinks again.
+        for (NoticeAnswer answer : {NoticeAnswer::No, NoticeAnswer::Yes}) {
+            answerTheQuestion(answer);
+            QCOMPARE(notices().shown().last().text,
+                     (newKey ? changed : QString()) + firstQuestion(presented.fingerprint));
+            QCOMPARE(notices().shown().last().buttons, NoticeButtons::YesNoDefaultNo);
+        }
+        QCOMPARE(settings().pinnedKey(), presented.pinnedKey);
     }
 };
 

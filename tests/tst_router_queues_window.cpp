@@ -370,7 +370,8 @@ void TestRouterQueuesWindow::indexOverHttpsFromTheTrustedKeyOnly()
         RouterSettings saved(m.directory.settingsFile());
         saved.setNode(QString::fromLatin1(router.node()));
         saved.setHttpsWanted(true);
-        QVERIFY(saved.trust(router.node(), router.trusted().pinnedKey));
+        QVERIFY(
+            saved.trust(router.node(), router.trusted().pinnedKey, router.firstKey().fingerprint));
         QVERIFY(saved.save(nullptr));
     });
     actionOf(*main.form, "routerQueues").trigger();

@@ -8,6 +8,8 @@
 namespace {
 
 const QByteArray Key = "sha256//" + QByteArray(43, 'A') + '=';
+const QByteArray OtherKey = "sha256//" + QByteArray(43, 'B') + '=';
+const QByteArray Fingerprint(32, '\xc3');
 
 } // namespace
 
@@ -25,7 +27,7 @@ private:
     {
         settings.setNode(QStringLiteral("10.0.0.1"));
         settings.setHttpsWanted(true);
-        QVERIFY(settings.trust("10.0.0.1", Key));
+        QVERIFY(settings.trust("10.0.0.1", Key, Fingerprint));
         QCOMPARE(settings.connection().pinnedKey, Key);
     }
 
@@ -59,6 +61,7 @@ private Q_SLOTS:
             settings.setSaveTime(value);
         QCOMPARE(settings.pinnedKey().isEmpty(), !kept);
         QCOMPARE(withdrawn.isEmpty(), kept);
+        QCOMPARE(settings.certificateFingerprint().isEmpty(), !kept); // goes with its key
     }
 
     // The operator's answer counts only for the router it was asked about, and a key only while
@@ -69,11 +72,11 @@ private Q_SLOTS:
         settings.setNode(QStringLiteral("10.0.0.1"));
         settings.setHttpsWanted(true);
         QVERIFY(settings.awaitsTrust());
-        QVERIFY(!settings.trust("10.0.0.9", Key));
+        QVERIFY(!settings.trust("10.0.0.9", Key, Fingerprint));
         QVERIFY(!settings.decline("10.0.0.9"));
         QVERIFY(settings.httpsWanted());
         settings.setHttpsWanted(false);
-        QVERIFY(!settings.trust("10.0.0.1", Key));
+        QVERIFY(!settings.trust("10.0.0.1", Key, Fingerprint));
         QVERIFY(settings.pinnedKey().isEmpty());
         QVERIFY(!settings.connection().usesHttps());
 
@@ -121,7 +124,44 @@ private Q_SLOTS:
         QCOMPARE(again.saveTime(), QStringLiteral("06:00"));
         QVERIFY(again.httpsWanted());
         QCOMPARE(again.connection().pinnedKey, Key);
+        QCOMPARE(again.certificateFingerprint(), Fingerprint);
         QVERIFY(again.isStored());
+    }
+
+    // For the run, the key last trusted for each node stays known once forgotten, the one read
+    // from the file too, so that a question asked again can tell the router's key changed. A key
+    // is told trusted when it is, or read.
+    void remembersTheKeyLastTrustedPerNode()
+    {
+        {
+            RouterSettings settings(fileName());
+            trustKey(settings);
+            QVERIFY(settings.save(nullptr));
+        }
+        RouterSettings settings(fileName());
+        QSignalSpy trusted(&settings, &RouterSettings::keyTrusted);
+        QVERIFY(settings.lastTrustedKey("10.0.0.1").isEmpty());
+        settings.load();
+        QCOMPARE(trusted.size(), 1);
+        QCOMPARE(settings.lastTrustedKey("10.0.0.1"), Key);
+
+        settings.setHttpsWanted(false);
+        settings.setNode(QStringLiteral("10.0.0.2"));
+        settings.setHttpsWanted(true);
+        QVERIFY(settings.pinnedKey().isEmpty());
+        QCOMPARE(settings.lastTrustedKey("10.0.0.1"), Key);
+        QVERIFY(settings.lastTrustedKey("10.0.0.2").isEmpty());
+        QVERIFY(!settings.trust("10.0.0.1", OtherKey, Fingerprint)); // no longer the node
+        QCOMPARE(settings.lastTrustedKey("10.0.0.1"), Key);
+        QCOMPARE(trusted.size(), 1);
+        QVERIFY(settings.trust("10.0.0.2", OtherKey, Fingerprint));
+        QCOMPARE(trusted.size(), 2);
+
+        settings.setNode(QStringLiteral("10.0.0.1"));
+        QCOMPARE(settings.lastTrustedKey("10.0.0.2"), OtherKey);
+        QVERIFY(settings.trust("10.0.0.1", OtherKey, Fingerprint));
+        QCOMPARE(settings.lastTrustedKey("10.0.0.1"), OtherKey);
+        QVERIFY(settings.lastTrustedKey("10.0.0.1:443").isEmpty());
     }
 
     void saveFailureIsTold()

@@ -11,6 +11,26 @@ namespace {
 
 const QByteArray Pin = "sha256//" + QByteArray(32, '\x3c').toBase64();
 
+// Every byte different, high ones too.
+QByteArray makeFingerprint()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 32; ++i)
+        bytes.append(char(i * 37 + 11));
+    return bytes;
+}
+const QByteArray Fingerprint = makeFingerprint();
+
+// "0B:30:…", written out here apart from the code that writes it.
+QByteArray hexPairs(const QByteArray& bytes)
+{
+    QByteArrayList pairs;
+    for (const char byte : bytes)
+        pairs.append(QByteArray::number(quint8(byte), 16).rightJustified(2, '0').toUpper());
+    return pairs.join(':');
+}
+const QByteArray FingerprintText = hexPairs(Fingerprint);
+
 QString settingsPath(const QTemporaryDir& dir)
 {
     return WorkDirectory(dir.path()).settingsFile();
@@ -125,22 +145,85 @@ private Q_SLOTS:
         QCOMPARE(settings.saveTime, QStringLiteral("06:00"));
     }
 
+    // The certificate's fingerprint counts only beside the key it came with, and only as the hex
+    // pairs of one SHA-256: anything else is dropped alone, and the key stays.
+    void readsTheCertificatesFingerprint_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("pinnedKey");
+        QTest::addColumn<QByteArray>("fingerprint");
+        const QByteArray none;
+        const QByteArray on = "https=si\nhuella=" + Pin + "\n";
+        QTest::newRow("beside the key") << on + "certificado=" + FingerprintText + "\n"
+                                        << Pin << Fingerprint;
+        QTest::newRow("before the key")
+            << "certificado=" + FingerprintText + "\n" + on << Pin << Fingerprint;
+        QTest::newRow("lower case") << on + "certificado=" + FingerprintText.toLower() + "\n"
+                                    << Pin << Fingerprint;
+        QTest::newRow("blanks, Windows line end")
+            << on + " certificado = " + FingerprintText + " \r\n"
+            << Pin << Fingerprint;
+        QTest::newRow("an earlier version's file") << on << Pin << none;
+        QTest::newRow("without the key") << "https=si\ncertificado=" + FingerprintText + "\n"
+                                         << none << none;
+        QTest::newRow("HTTPS off")
+            << "https=no\nhuella=" + Pin + "\ncertificado=" + FingerprintText + "\n"
+            << none << none;
+        QTest::newRow("a damaged key")
+            << "https=si\nhuella=sha256//x\ncertificado=" + FingerprintText + "\n"
+            << none << none;
+        QTest::newRow("empty") << on + "certificado=\n" << Pin << none;
+        QTest::newRow("31 pairs") << on + "certificado=" + FingerprintText.mid(3) + "\n"
+                                  << Pin << none;
+        QTest::newRow("33 pairs") << on + "certificado=" + FingerprintText + ":AB\n" << Pin << none;
+        QTest::newRow("a colon at the end") << on + "certificado=" + FingerprintText + ":\n"
+                                            << Pin << none;
+        QTest::newRow("without colons, as RouterOS prints it")
+            << on + "certificado=" + QByteArray(FingerprintText).replace(":", "") + "\n"
+            << Pin << none;
+        QTest::newRow("dashes") << on + "certificado=" +
+                                       QByteArray(FingerprintText).replace(':', '-') + "\n"
+                                << Pin << none;
+        QTest::newRow("not hex") << on + "certificado=" + FingerprintText.left(94) + "G\n"
+                                 << Pin << none;
+        QTest::newRow("a sign in a pair") << on + "certificado=+A" + FingerprintText.mid(2) + "\n"
+                                          << Pin << none;
+        QTest::newRow("the key's pin") << on + "certificado=" + Pin + "\n" << Pin << none;
+    }
+    void readsTheCertificatesFingerprint()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, pinnedKey);
+        QFETCH(QByteArray, fingerprint);
+        const SettingsFile::Settings settings =
+            SettingsFile::parse("nodo=10.0.0.1\nhorario=06:00\n" + content);
+        QCOMPARE(settings.pinnedKey, pinnedKey);
+        QCOMPARE(settings.certificateFingerprint, fingerprint);
+        QCOMPARE(settings.node, QStringLiteral("10.0.0.1"));
+        QCOMPARE(settings.saveTime, QStringLiteral("06:00"));
+    }
+
     // The HTTPS lines only while a key is trusted: a directory that never used HTTPS keeps its
     // file as it was.
     void writesHttpsWhileAKeyIsTrusted_data()
     {
         QTest::addColumn<QByteArray>("pinnedKey");
+        QTest::addColumn<QByteArray>("fingerprint");
         QTest::addColumn<QByteArray>("tail");
-        QTest::newRow("plain HTTP") << QByteArray() << QByteArray();
-        QTest::newRow("HTTPS") << Pin << "https=si\nhuella=" + Pin + "\n";
+        QTest::newRow("plain HTTP") << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("HTTPS") << Pin << QByteArray() << "https=si\nhuella=" + Pin + "\n";
+        QTest::newRow("HTTPS with the certificate's fingerprint")
+            << Pin << Fingerprint
+            << "https=si\nhuella=" + Pin + "\ncertificado=" + FingerprintText + "\n";
     }
     void writesHttpsWhileAKeyIsTrusted()
     {
         QFETCH(QByteArray, pinnedKey);
+        QFETCH(QByteArray, fingerprint);
         QFETCH(QByteArray, tail);
         QTemporaryDir dir;
         const SettingsFile::Settings settings{QStringLiteral("10.0.0.1:443"),
-                                              QStringLiteral("23:50"), pinnedKey};
+                                              QStringLiteral("23:50"), pinnedKey, fingerprint};
         QString error;
         QVERIFY(SettingsFile::write(settingsPath(dir), settings, &error));
         QCOMPARE(readFile(settingsPath(dir)), "nodo=10.0.0.1:443\nhorario=23:50\n" + tail);

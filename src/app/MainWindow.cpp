@@ -255,13 +255,16 @@ void MainWindow::onConfigurationHidden()
         m_settings.restoreStoredNode();
     }
     saveSettings();
-    if (m_settings.awaitsTrust())
-        m_trustQuestion->ask(m_settings.node().toLocal8Bit());
+    if (m_settings.awaitsTrust()) {
+        const QByteArray node = m_settings.node().toLocal8Bit();
+        m_trustQuestion->ask(node, m_settings.lastTrustedKey(node));
+    }
 }
 
-void MainWindow::onKeyTrusted(const QByteArray& node, const QByteArray& key)
+void MainWindow::onKeyTrusted(const QByteArray& node, const QByteArray& key,
+                              const QByteArray& fingerprint)
 {
-    if (m_settings.trust(node, key))
+    if (m_settings.trust(node, key, fingerprint))
         saveSettings();
 }
 

@@ -91,7 +91,7 @@ private:
     void refreshQueueCount();
     void onQueueDoubleClicked();
     void onConfigurationHidden();
-    void onKeyTrusted(const QByteArray& node, const QByteArray& key);
+    void onKeyTrusted(const QByteArray& node, const QByteArray& key, const QByteArray& fingerprint);
     void removeSelectedQueue();
     void showSelectedQueueHistory();
 

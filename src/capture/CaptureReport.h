@@ -22,8 +22,8 @@ struct DailyFailure
 
 // The message, a line break, then one queue per line with its reason ("q10: conexión
 // rechazada"); past the limit, "y N queues más"; last, when the journal could not be written,
-// the system's reason. A router that did not hold the pinned key is told once, on the line after
-// the message, instead of its queues.
+// the system's reason. A router that did not hold the pinned key is told once, after the message
+// (with how a new key of its own is trusted), instead of its queues.
 QString dailyFailureText(const QList<DailyFailure>& failures, const QString& journalError = {});
 
 // "Guardando historial: 12 de 240".

@@ -15,9 +15,14 @@ void RouterSettings::load()
     setSaveTime(m_stored.saveTime);
     // After the node, whose change forgets a key.
     m_values.pinnedKey = m_stored.pinnedKey;
+    m_values.certificateFingerprint = m_stored.certificateFingerprint;
     const bool wanted = !m_stored.pinnedKey.isEmpty();
     if (std::exchange(m_httpsWanted, wanted) != wanted)
         Q_EMIT httpsWantedChanged(wanted);
+    if (wanted) {
+        m_trustedKeys.insert(m_values.node.toLocal8Bit(), m_values.pinnedKey);
+        Q_EMIT keyTrusted();
+    }
 }
 
 bool RouterSettings::save(QString* error)
@@ -44,8 +49,7 @@ void RouterSettings::setNode(const QString& node)
     if (node == m_values.node)
         return;
     m_values.node = node;
-    m_values.pinnedKey.clear();
-    Q_EMIT trustWithdrawn();
+    forgetKey();
     Q_EMIT nodeChanged();
 }
 
@@ -60,10 +64,8 @@ void RouterSettings::setSaveTime(const QString& saveTime)
 void RouterSettings::setHttpsWanted(bool wanted)
 {
     const bool was = std::exchange(m_httpsWanted, wanted);
-    if (!wanted) {
-        m_values.pinnedKey.clear();
-        Q_EMIT trustWithdrawn();
-    }
+    if (!wanted)
+        forgetKey();
     if (was != wanted)
         Q_EMIT httpsWantedChanged(wanted);
 }
@@ -73,11 +75,22 @@ bool RouterSettings::isCurrentNode(const QByteArray& node) const
     return node == m_values.node.toLocal8Bit();
 }
 
-bool RouterSettings::trust(const QByteArray& node, const QByteArray& key)
+void RouterSettings::forgetKey()
+{
+    m_values.pinnedKey.clear();
+    m_values.certificateFingerprint.clear();
+    Q_EMIT trustWithdrawn();
+}
+
+bool RouterSettings::trust(const QByteArray& node, const QByteArray& key,
+                           const QByteArray& fingerprint)
 {
     if (!m_httpsWanted || !isCurrentNode(node))
         return false;
     m_values.pinnedKey = key;
+    m_values.certificateFingerprint = fingerprint;
+    m_trustedKeys.insert(node, key);
+    Q_EMIT keyTrusted();
     return true;
 }
 

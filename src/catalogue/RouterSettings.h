@@ -5,6 +5,7 @@
 #include "SettingsFile.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -35,6 +36,12 @@ public:
     // is trusted.
     bool httpsWanted() const { return m_httpsWanted; }
     const QByteArray& pinnedKey() const { return m_values.pinnedKey; }
+    // The certificate the pinned key came in, for the operator to compare; empty without a key,
+    // and with a key trusted by an earlier version that did not keep it.
+    const QByteArray& certificateFingerprint() const { return m_values.certificateFingerprint; }
+    // The key last trusted for this node during the run (the one read from the file counts),
+    // even once forgotten; empty when none was.
+    QByteArray lastTrustedKey(const QByteArray& node) const { return m_trustedKeys.value(node); }
     // HTTPS is wanted and no key is trusted yet: the router's is to be asked about.
     bool awaitsTrust() const { return m_httpsWanted && m_values.pinnedKey.isEmpty(); }
     // How every request reaches the router: the node, with the pinned key while HTTPS is used.
@@ -52,23 +59,28 @@ public:
     // Unticked, HTTPS stops at once and the key is forgotten: ticking it again asks anew, which
     // is also how a router's new key comes to be trusted.
     void setHttpsWanted(bool wanted);
-    // The operator trusted, or declined, the key of this node; nothing when the node is no longer
-    // the one asked about (or, for a trusted key, HTTPS is no longer wanted).
-    bool trust(const QByteArray& node, const QByteArray& key);
+    // The operator trusted, or declined, the key of this node (that of the certificate with this
+    // fingerprint); nothing when the node is no longer the one asked about (or, for a trusted
+    // key, HTTPS is no longer wanted).
+    bool trust(const QByteArray& node, const QByteArray& key, const QByteArray& fingerprint);
     bool decline(const QByteArray& node);
 
 Q_SIGNALS:
     void nodeChanged();
     void saveTimeChanged();
     void httpsWantedChanged(bool wanted);
+    // A key is held to: trusted now, or read from the file.
+    void keyTrusted();
     // The key, or the question about one, no longer stands: the node changed or HTTPS was left.
     void trustWithdrawn();
 
 private:
     bool isCurrentNode(const QByteArray& node) const;
+    void forgetKey();
 
     QString m_fileName;
     SettingsFile::Settings m_values;
     SettingsFile::Settings m_stored; // as the file holds them
     bool m_httpsWanted = false;
+    QHash<QByteArray, QByteArray> m_trustedKeys; // node -> the key last trusted there
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "SettingsFile.h"
 
+#include "CertificateFingerprint.h"
 #include "ErrorText.h"
 #include "NodeAddress.h"
 #include "RouterConnection.h"
@@ -43,6 +44,7 @@ Settings parse(const QByteArray& bytes)
     const Settings defaults;
     bool https = false;
     QByteArray key;
+    QByteArray fingerprint;
     for (const QByteArray& rawLine : bytes.split('\n')) {
         const QByteArray line = rawLine.trimmed();
         const qsizetype equals = line.indexOf('=');
@@ -59,9 +61,13 @@ Settings parse(const QByteArray& bytes)
             https = raw == "si";
         else if (name == "huella")
             key = RouterConnection::isPinnedKey(raw) ? raw : QByteArray();
+        else if (name == "certificado")
+            fingerprint = CertificateFingerprint::fromText(raw);
     }
-    if (https)
+    if (https && !key.isEmpty()) {
         settings.pinnedKey = key;
+        settings.certificateFingerprint = fingerprint;
+    }
     return settings;
 }
 
@@ -81,8 +87,12 @@ QByteArray encode(const Settings& settings)
 {
     QByteArray bytes =
         "nodo=" + settings.node.toUtf8() + "\nhorario=" + settings.saveTime.toUtf8() + '\n';
-    if (!settings.pinnedKey.isEmpty())
-        bytes += "https=si\nhuella=" + settings.pinnedKey + '\n';
+    if (settings.pinnedKey.isEmpty())
+        return bytes;
+    bytes += "https=si\nhuella=" + settings.pinnedKey + '\n';
+    if (!settings.certificateFingerprint.isEmpty())
+        bytes += "certificado=" +
+                 CertificateFingerprint::text(settings.certificateFingerprint).toLatin1() + '\n';
     return bytes;
 }
 

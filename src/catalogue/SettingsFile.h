@@ -6,7 +6,8 @@
 
 // The router and the save time of a router's directory, kept beside the catalogue
 // (WorkDirectory::settingsFile()): INI lines "nodo=..." and "horario=...", and while the router's
-// key is trusted, "https=si" and "huella=sha256//..." (the pinned key).
+// key is trusted, "https=si", "huella=sha256//..." (the pinned key) and "certificado=AB:CD:..."
+// (the fingerprint of the certificate that was trusted).
 namespace SettingsFile {
 
 inline constexpr char DefaultNode[] = "192.168.88.1";
@@ -19,6 +20,9 @@ struct Settings
     QString saveTime = QString::fromLatin1(DefaultSaveTime);
     // The router's trusted key (RouterConnection): HTTPS with it, plain HTTP without.
     QByteArray pinnedKey{};
+    // The SHA-256 of the certificate whose key was trusted (CertificateFingerprint::Size bytes),
+    // shown to the operator; empty in a file of an earlier version.
+    QByteArray certificateFingerprint{};
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -31,7 +35,8 @@ bool isSaveTimeText(const QString& text);
 // A value that is missing, or that is not a node address (NodeAddress::isValid) or a save time
 // that could have been typed, gives its default, value by value. The key counts only as the pin
 // of one key (RouterConnection::isPinnedKey) beside "https=si", and "https=si" only with one:
-// either alone reads as plain HTTP. A file that is missing or cannot be read gives the defaults.
+// either alone reads as plain HTTP. The fingerprint counts only beside the key, and only as
+// the hex pairs of one SHA-256. A file that is missing or cannot be read gives the defaults.
 Settings parse(const QByteArray& bytes);
 Settings read(const QString& path);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ConfigurationWindow.h"
 
+#include "CertificateFingerprint.h"
 #include "GroupBox.h"
 #include "HistoryNames.h"
 #include "KeyPressFilter.h"
@@ -9,13 +10,46 @@
 #include "RouterSettings.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 
+namespace {
+
+// Without a trusted key; with one, the window grows to hold what the key was trusted on.
+constexpr QSize ClientSize(225, 281);
+// As many as the window's width holds in a fixed-width font.
+constexpr qsizetype PairsPerLine = 8;
+
+QString fingerprintLines(const QByteArray& fingerprint)
+{
+    QString text = CertificateFingerprint::text(fingerprint);
+    for (qsizetype colon = PairsPerLine * 3 - 1; colon < text.size(); colon += PairsPerLine * 3)
+        text[colon] = u'\n';
+    return text;
+}
+
+// A key trusted by an earlier version, which kept no fingerprint: its pin in two lines.
+QString pinLines(const QByteArray& pin)
+{
+    const QString text = QString::fromLatin1(pin);
+    return text.left(text.size() / 2) + u'\n' + text.mid(text.size() / 2);
+}
+
+// Hex pairs line up in columns, easier to compare a few at a time.
+QFont fixedPitch(QFont font)
+{
+    font.setFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+} // namespace
+
 ConfigurationWindow::ConfigurationWindow(RouterSettings& settings, QWidget* owner)
-    : SecondaryWindow(QStringLiteral("Configuración..."), QSize(225, 281), owner),
-      m_settings(settings)
+    : SecondaryWindow(QStringLiteral("Configuración..."), ClientSize, owner), m_settings(settings)
 {
     nodeBox = new GroupBox(QStringLiteral(" Nodo "), QRect(8, 8, 209, 81), this);
     nodeEdit = new LabeledEdit(QStringLiteral("Dirección IP"), QRect(16, 40, 177, 21), nodeBox);
@@ -45,6 +79,14 @@ ConfigurationWindow::ConfigurationWindow(RouterSettings& settings, QWidget* owne
     httpsCheck->setGeometry(8, 256, 209, 17);
     httpsCheck->setChecked(settings.httpsWanted());
 
+    certificateCaption = new QLabel(this);
+    certificateCaption->move(8, 280);
+    certificateLabel = new QLabel(this);
+    certificateLabel->setFont(fixedPitch(font()));
+    certificateLabel->setTextFormat(Qt::PlainText);
+    certificateLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    showTrustedCertificate();
+
     setTabOrder(nodeEdit, saveTimeEdit);
     setTabOrder(saveTimeEdit, historyDirectoryEdit);
     setTabOrder(historyDirectoryEdit, saveButton);
@@ -57,6 +99,10 @@ ConfigurationWindow::ConfigurationWindow(RouterSettings& settings, QWidget* owne
     connect(httpsCheck, &QCheckBox::toggled, &settings, &RouterSettings::setHttpsWanted);
     // A key declined unticks the box.
     connect(&settings, &RouterSettings::httpsWantedChanged, httpsCheck, &QCheckBox::setChecked);
+    connect(&settings, &RouterSettings::keyTrusted, this,
+            &ConfigurationWindow::showTrustedCertificate);
+    connect(&settings, &RouterSettings::trustWithdrawn, this,
+            &ConfigurationWindow::showTrustedCertificate);
     // An address that could not be used gives way to the last one that could.
     connect(&settings, &RouterSettings::nodeChanged, this, [this] {
         if (nodeEdit->text() != m_settings.node())
@@ -74,6 +120,29 @@ void ConfigurationWindow::filterSaveTimeKey(QChar& key, QStringView)
 {
     if (key != u'\b' && !SettingsFile::isSaveTimeCharacter(key))
         key = QChar();
+}
+
+void ConfigurationWindow::showTrustedCertificate()
+{
+    const QByteArray& pin = m_settings.pinnedKey();
+    const QByteArray& fingerprint = m_settings.certificateFingerprint();
+    const bool trusted = !pin.isEmpty();
+    certificateCaption->setVisible(trusted);
+    certificateLabel->setVisible(trusted);
+    if (!trusted) {
+        setFixedSize(ClientSize);
+        return;
+    }
+    certificateCaption->setText(fingerprint.isEmpty()
+                                    ? QStringLiteral("Clave pública confiada:")
+                                    : QStringLiteral("Huella SHA-256 del certificado:"));
+    certificateCaption->adjustSize();
+    certificateLabel->setText(fingerprint.isEmpty() ? pinLines(pin)
+                                                    : fingerprintLines(fingerprint));
+    // Just below its caption, as a field's label sits above the field.
+    certificateLabel->setGeometry(8, certificateCaption->geometry().bottom() + 1 + 3,
+                                  ClientSize.width() - 16, certificateLabel->sizeHint().height());
+    setFixedSize(ClientSize.width(), certificateLabel->geometry().bottom() + 1 + 8);
 }
 
 void ConfigurationWindow::onNodeEdited()

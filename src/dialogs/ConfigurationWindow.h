@@ -11,8 +11,10 @@ class QPushButton;
 class RouterSettings;
 
 // The configuration window. Its fields start from the router's settings, and every change is
-// copied back at once, whole and unchecked, "Usar HTTPS" too. Hiding the window tells the main
-// window to store the values.
+// copied back at once, whole and unchecked, "Usar HTTPS" too. While a key is trusted, the window
+// shows below the box the fingerprint of the certificate it came in (or, where an earlier version
+// kept none, the key's pin), for the operator to compare with the router's. Hiding the window
+// tells the main window to store the values.
 class ConfigurationWindow : public SecondaryWindow
 {
     Q_OBJECT
@@ -27,12 +29,16 @@ public:
     QLabel* hoursLabel = nullptr;
     LabeledEdit* historyDirectoryEdit = nullptr; // history root, shown only
     QPushButton* saveButton = nullptr;
-    QCheckBox* httpsCheck = nullptr; // "Usar HTTPS", below the boxes
+    QCheckBox* httpsCheck = nullptr;      // "Usar HTTPS", below the boxes
+    QLabel* certificateCaption = nullptr; // below the check box while a key is trusted
+    QLabel* certificateLabel = nullptr;   // the fingerprint, or the pin, below its caption
 
     // Address filter: backspace, "." and "0"-"9", and ":" while text holds none.
     static void filterNodeKey(QChar& key, QStringView text);
     // Time filter: backspace and "0"-":" (the digits and the colon).
     static void filterSaveTimeKey(QChar& key, QStringView text);
+    // The trusted key's certificate shown, the window as tall as it needs; without a key, neither.
+    void showTrustedCertificate();
     void onNodeEdited();
     void onSaveTimeEdited();
     void onSaveClicked();

@@ -2,6 +2,7 @@
 #include "TrustQuestion.h"
 
 #include "ApplicationTitle.h"
+#include "CertificateFingerprint.h"
 #include "GraphAddress.h"
 #include "Notices.h"
 
@@ -13,12 +14,13 @@ TrustQuestion::TrustQuestion(Notices& notices, QWidget* owner)
     connect(&m_probe, &CertificateProbe::finished, this, &TrustQuestion::onRead);
 }
 
-void TrustQuestion::ask(const QByteArray& node)
+void TrustQuestion::ask(const QByteArray& node, const QByteArray& previousKey)
 {
     if (m_probe.isRunning() && node == m_node)
         return;
     m_probe.abort();
     m_node = node;
+    m_previousKey = previousKey;
     m_probe.start(certificateAddress(node));
 }
 
@@ -27,11 +29,17 @@ void TrustQuestion::cancel()
     m_probe.abort();
 }
 
-QString TrustQuestion::questionText(const QByteArray& node, const QByteArray& fingerprint)
+QString TrustQuestion::questionText(const CertificateProbe::Result& result) const
 {
-    return QStringLiteral("El router %1 presenta un certificado con esta huella SHA-256:\n\n%2\n\n"
+    const QString router = QString::fromLocal8Bit(m_node);
+    QString text;
+    if (!m_previousKey.isEmpty() && m_previousKey != result.pinnedKey)
+        text = QStringLiteral("La clave del router %1 cambió desde que se confió en ella.\n\n")
+                   .arg(router);
+    return text +
+           QStringLiteral("El router %1 presenta un certificado con esta huella SHA-256:\n\n%2\n\n"
                           "¿Confiar en este certificado para ver y guardar los gráficos?")
-        .arg(QString::fromLocal8Bit(node), QString::fromLatin1(fingerprint.toHex(':').toUpper()));
+               .arg(router, CertificateFingerprint::text(result.fingerprint));
 }
 
 QString TrustQuestion::unreadableText(const QByteArray& node,
@@ -67,10 +75,10 @@ void TrustQuestion::onRead(const CertificateProbe::Result& result)
         return;
     }
     const NoticeAnswer answer =
-        m_notices.show({ApplicationTitle(), questionText(node, result.fingerprint),
-                        NoticeIcon::Question, NoticeButtons::YesNoDefaultNo, 0, m_owner});
+        m_notices.show({ApplicationTitle(), questionText(result), NoticeIcon::Question,
+                        NoticeButtons::YesNoDefaultNo, 0, m_owner});
     if (answer == NoticeAnswer::Yes)
-        Q_EMIT trusted(node, result.pinnedKey);
+        Q_EMIT trusted(node, result.pinnedKey, result.fingerprint);
     else
         Q_EMIT declined(node);
 }

@@ -12,8 +12,8 @@ class QWidget;
 
 // Whether to trust the key of the router's certificate, asked as SSH asks of a host it meets for
 // the first time: the certificate is read without blocking, then its fingerprint is shown in a
-// question whose default is No. A router that shows no certificate is told of in a box of its
-// own.
+// question whose default is No, which says first when the key is not the one trusted there
+// before. A router that shows no certificate is told of in a box of its own.
 class TrustQuestion final : public QObject
 {
     Q_OBJECT
@@ -21,20 +21,22 @@ class TrustQuestion final : public QObject
 public:
     TrustQuestion(Notices& notices, QWidget* owner);
 
-    // Reads the certificate of https://NODE/, then asks. A question pending for another node is
-    // dropped; one pending for this node goes on.
-    void ask(const QByteArray& node);
+    // Reads the certificate of https://NODE/, then asks. previousKey: the key trusted there
+    // before, if any. A question pending for another node is dropped; one pending for this node
+    // goes on.
+    void ask(const QByteArray& node, const QByteArray& previousKey);
     // Nothing follows for the question pending, if any.
     void cancel();
 
 Q_SIGNALS:
-    // Yes: pinnedKey is the key of the certificate that was shown.
-    void trusted(const QByteArray& node, const QByteArray& pinnedKey);
+    // Yes: pinnedKey is the key of the certificate that was shown, fingerprint its SHA-256.
+    void trusted(const QByteArray& node, const QByteArray& pinnedKey,
+                 const QByteArray& fingerprint);
     // No, or no certificate to ask about.
     void declined(const QByteArray& node);
 
 private:
-    static QString questionText(const QByteArray& node, const QByteArray& fingerprint);
+    QString questionText(const CertificateProbe::Result& result) const;
     static QString unreadableText(const QByteArray& node, const CertificateProbe::Result& result);
     void onRead(const CertificateProbe::Result& result);
 
@@ -42,4 +44,5 @@ private:
     QWidget* m_owner;
     CertificateProbe m_probe;
     QByteArray m_node;
+    QByteArray m_previousKey; // trusted at m_node before
 };

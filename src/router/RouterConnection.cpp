@@ -16,5 +16,7 @@ bool RouterConnection::isPinnedKey(QByteArrayView text)
 
 QString RouterConnection::keyMismatchText()
 {
-    return QStringLiteral("El router presentó un certificado distinto del confiado.");
+    return QStringLiteral("El router presentó un certificado distinto del confiado.\n"
+                          "Si el router tiene una clave nueva, desmarque y marque de nuevo \"Usar "
+                          "HTTPS\" en \"Configuración\" y compare la huella antes de responder.");
 }

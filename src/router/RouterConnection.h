@@ -24,6 +24,7 @@ struct RouterConnection
     // A pin of exactly one key, spelt as libcurl writes it. libcurl reads "a;b" as two keys, so
     // nothing else may pass.
     static bool isPinnedKey(QByteArrayView text);
-    // What the view and the capture's box say of a router that did not hold the pinned key.
+    // What the view and the capture's box say of a router that did not hold the pinned key, and
+    // how a new key of its own comes to be trusted.
     static QString keyMismatchText();
 };
