@@ -1,41 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "MonthReport.h"
 #include "PdfTools.h"
+#include "ProgramRun.h"
 #include "SampleArchive.h"
 #include "TestFiles.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-// velmora-quorvex with its arguments in the directory, as a timer starts it: no display, and a
-// platform asked for that would need one.
-struct Run
-{
-    Run(const QStringList& arguments, const QString& directory)
-    {
-        QProcess program;
-        program.setWorkingDirectory(directory);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(VQ_PROGRAM), arguments);
-        finished = program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit;
-        status = program.exitCode();
-        output = QString::fromLocal8Bit(program.readAllStandardOutput());
-        errors = QString::fromLocal8Bit(program.readAllStandardError());
-    }
-
-    bool finished = false;
-    int status = -1;
-    QString output;
-    QString errors;
-};
 
 // The program reads the system's clock: the months reported on are the last two.
 QDate monthsAgo(int months)
@@ -148,7 +122,7 @@ void TestReportCommand::writesTheReport()
     QFETCH(int, pages);
     QFETCH(QString, title);
     QVERIFY(QDir().mkdir(m_dir->path(QStringLiteral("salida"))));
-    const Run run(arguments, m_dir->path());
+    const ProgramRun run(arguments, m_dir->path());
     QVERIFY(run.finished);
     QCOMPARE(run.errors, QString());
     QCOMPARE(run.output, QString());
@@ -168,7 +142,7 @@ void TestReportCommand::touchesNothingElse()
     QStringList before = entriesWithSizeAndTimeUnder(m_dir->path());
     QTest::qWait(20); // a change would show in the times
 
-    const Run run(
+    const ProgramRun run(
         {QStringLiteral("--informe"), QStringLiteral("oficina"), monthArgument(monthsAgo(1))},
         m_dir->path());
     QCOMPARE(run.status, 0);
@@ -213,7 +187,7 @@ void TestReportCommand::failures()
     QFETCH(QStringList, arguments);
     QFETCH(QString, reason);
     const QStringList before = entriesWithSizeAndTimeUnder(m_dir->path());
-    const Run run(arguments, m_dir->path());
+    const ProgramRun run(arguments, m_dir->path());
     QVERIFY(run.finished);
     QCOMPARE(run.status, 1);
     QCOMPARE(run.errors, QStringLiteral("velmora-quorvex: ") +
