@@ -67,6 +67,7 @@ private Q_SLOTS:
     void touchesNothingElse();
     void failures_data();
     void failures();
+    void systemReasonsInTheUsersLanguage();
 
 private:
     std::unique_ptr<WorkDir> m_dir;
@@ -175,6 +176,10 @@ void TestReportCommand::failures_data()
     QTest::newRow("no such queue")
         << QStringList{option, QStringLiteral("nadie"), monthArgument(monthsAgo(1))}
         << QStringLiteral("No se puede leer el historial de nadie: la carpeta no existe");
+    // A script can tell a month the archive knows nothing of from one it holds.
+    QTest::newRow("a month without captures")
+        << QStringList{option, QStringLiteral("oficina"), monthArgument(monthsAgo(3))}
+        << QStringLiteral("no hay capturas de oficina en %1").arg(monthArgument(monthsAgo(3)));
     QTest::newRow("unwritable file")
         << QStringList{option, QStringLiteral("oficina"), monthArgument(monthsAgo(1)),
                        QStringLiteral("no/existe.pdf")}
@@ -196,6 +201,26 @@ void TestReportCommand::failures()
                                   : reason) +
                              u'\n');
     QCOMPARE(entriesWithSizeAndTimeUnder(m_dir->path()), before);
+}
+
+// As the capture gives them: the C library's words in the language the environment asks for,
+// never Qt's English ones.
+void TestReportCommand::systemReasonsInTheUsersLanguage()
+{
+    QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/share/locale/es/LC_MESSAGES/libc.mo")),
+             "the C library's Spanish messages are missing: run tools/install-deps");
+    QProcessEnvironment spanish = ProgramRun::withoutDisplay();
+    spanish.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    spanish.insert(QStringLiteral("LANGUAGE"), QStringLiteral("es"));
+    const ProgramRun run({QStringLiteral("--informe"), QStringLiteral("oficina"),
+                          monthArgument(monthsAgo(1)), QStringLiteral("no/existe.pdf")},
+                         m_dir->path(), spanish);
+    QVERIFY(run.finished);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.errors, QStringLiteral("velmora-quorvex: No se pudo escribir el informe "
+                                        "\"%1/no/existe.pdf\": No existe el fichero o el "
+                                        "directorio\n")
+                             .arg(QDir(m_dir->path()).canonicalPath()));
 }
 
 QTEST_GUILESS_MAIN(TestReportCommand)
