@@ -57,7 +57,7 @@ public:
 class NoOpener final : public UrlOpener
 {
 public:
-    void open(const QUrl&) override {}
+    std::optional<QString> open(const QUrl&) override { return std::nullopt; }
 };
 
 // CPU time of every thread of this process, in ms: the overview reads on threads of its own,

@@ -139,6 +139,8 @@ private Q_SLOTS:
     void holdsOnlyAFewCapturesDecoded();
     void copiesThePictureInFront();
     void opensTheFolderThroughTheOpener();
+    void folderThatCannotBeOpenedIsTold_data();
+    void folderThatCannotBeOpenedIsTold();
     void followsANewCapture();
     void saysWhenTheDirectoryGoes();
     void saysWhenTheDirectoryCannotBeRead();
@@ -376,6 +378,35 @@ void TestHistoryWindow::opensTheFolderThroughTheOpener()
     w->OpenFolder->click();
     QCOMPARE(a.f.opener.opened,
              QList<QUrl>{QUrl::fromLocalFile(a.f.path(QStringLiteral("history/lan1")))});
+}
+
+void TestHistoryWindow::folderThatCannotBeOpenedIsTold_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("with its reason")
+        << QStringLiteral("no se encontró xdg-open")
+        << QStringLiteral("No se pudo abrir la carpeta \"%1\": no se encontró xdg-open.");
+    QTest::newRow("no reason known")
+        << QString()
+        << QStringLiteral("No se pudo abrir la carpeta \"%1\" con el gestor de archivos.");
+}
+
+void TestHistoryWindow::folderThatCannotBeOpenedIsTold()
+{
+    QFETCH(QString, reason);
+    QFETCH(QString, text);
+    Archive a;
+    HistoryWindow* w = a.open();
+    a.f.opener.failure = reason;
+    w->OpenFolder->click();
+    QCOMPARE(a.f.notices.shown().size(), 1);
+    const Notice notice = a.f.notices.shown().first();
+    QCOMPARE(notice.caption, QStringLiteral("Velmora Quorvex"));
+    QCOMPARE(notice.icon, NoticeIcon::Warning);
+    QCOMPARE(notice.owner, w);
+    QCOMPARE(notice.text,
+             text.arg(QDir::toNativeSeparators(a.f.path(QStringLiteral("history/lan1")))));
 }
 
 void TestHistoryWindow::followsANewCapture()

@@ -1,41 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "MonthReport.h"
 #include "PdfTools.h"
+#include "ProgramRun.h"
 #include "SampleArchive.h"
 #include "TestFiles.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-// velmora-quorvex with its arguments in the directory, as a timer starts it: no display, and a
-// platform asked for that would need one.
-struct Run
-{
-    Run(const QStringList& arguments, const QString& directory)
-    {
-        QProcess program;
-        program.setWorkingDirectory(directory);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(VQ_PROGRAM), arguments);
-        finished = program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit;
-        status = program.exitCode();
-        output = QString::fromLocal8Bit(program.readAllStandardOutput());
-        errors = QString::fromLocal8Bit(program.readAllStandardError());
-    }
-
-    bool finished = false;
-    int status = -1;
-    QString output;
-    QString errors;
-};
 
 // The program reads the system's clock: the months reported on are the last two.
 QDate monthsAgo(int months)
@@ -93,6 +67,7 @@ private Q_SLOTS:
     void touchesNothingElse();
     void failures_data();
     void failures();
+    void systemReasonsInTheUsersLanguage();
 
 private:
     std::unique_ptr<WorkDir> m_dir;
@@ -148,7 +123,7 @@ void TestReportCommand::writesTheReport()
     QFETCH(int, pages);
     QFETCH(QString, title);
     QVERIFY(QDir().mkdir(m_dir->path(QStringLiteral("salida"))));
-    const Run run(arguments, m_dir->path());
+    const ProgramRun run(arguments, m_dir->path());
     QVERIFY(run.finished);
     QCOMPARE(run.errors, QString());
     QCOMPARE(run.output, QString());
@@ -168,7 +143,7 @@ void TestReportCommand::touchesNothingElse()
     QStringList before = entriesWithSizeAndTimeUnder(m_dir->path());
     QTest::qWait(20); // a change would show in the times
 
-    const Run run(
+    const ProgramRun run(
         {QStringLiteral("--informe"), QStringLiteral("oficina"), monthArgument(monthsAgo(1))},
         m_dir->path());
     QCOMPARE(run.status, 0);
@@ -201,6 +176,10 @@ void TestReportCommand::failures_data()
     QTest::newRow("no such queue")
         << QStringList{option, QStringLiteral("nadie"), monthArgument(monthsAgo(1))}
         << QStringLiteral("No se puede leer el historial de nadie: la carpeta no existe");
+    // A script can tell a month the archive knows nothing of from one it holds.
+    QTest::newRow("a month without captures")
+        << QStringList{option, QStringLiteral("oficina"), monthArgument(monthsAgo(3))}
+        << QStringLiteral("no hay capturas de oficina en %1").arg(monthArgument(monthsAgo(3)));
     QTest::newRow("unwritable file")
         << QStringList{option, QStringLiteral("oficina"), monthArgument(monthsAgo(1)),
                        QStringLiteral("no/existe.pdf")}
@@ -213,7 +192,7 @@ void TestReportCommand::failures()
     QFETCH(QStringList, arguments);
     QFETCH(QString, reason);
     const QStringList before = entriesWithSizeAndTimeUnder(m_dir->path());
-    const Run run(arguments, m_dir->path());
+    const ProgramRun run(arguments, m_dir->path());
     QVERIFY(run.finished);
     QCOMPARE(run.status, 1);
     QCOMPARE(run.errors, QStringLiteral("velmora-quorvex: ") +
@@ -222,6 +201,26 @@ void TestReportCommand::failures()
                                   : reason) +
                              u'\n');
     QCOMPARE(entriesWithSizeAndTimeUnder(m_dir->path()), before);
+}
+
+// As the capture gives them: the C library's words in the language the environment asks for,
+// never Qt's English ones.
+void TestReportCommand::systemReasonsInTheUsersLanguage()
+{
+    QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/share/locale/es/LC_MESSAGES/libc.mo")),
+             "the C library's Spanish messages are missing: run tools/install-deps");
+    QProcessEnvironment spanish = ProgramRun::withoutDisplay();
+    spanish.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    spanish.insert(QStringLiteral("LANGUAGE"), QStringLiteral("es"));
+    const ProgramRun run({QStringLiteral("--informe"), QStringLiteral("oficina"),
+                          monthArgument(monthsAgo(1)), QStringLiteral("no/existe.pdf")},
+                         m_dir->path(), spanish);
+    QVERIFY(run.finished);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.errors, QStringLiteral("velmora-quorvex: No se pudo escribir el informe "
+                                        "\"%1/no/existe.pdf\": No existe el fichero o el "
+                                        "directorio\n")
+                             .arg(QDir(m_dir->path()).canonicalPath()));
 }
 
 QTEST_GUILESS_MAIN(TestReportCommand)

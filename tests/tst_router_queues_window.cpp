@@ -128,6 +128,8 @@ class TestRouterQueuesWindow : public QObject
 private Q_SLOTS:
     void openedFromTheListsMenu();
     void listsTheRoutersQueuesAgainstTheList();
+    void summaryCountsInSingularAndPlural_data();
+    void summaryCountsInSingularAndPlural();
     void addsTheCheckedQueues();
     void todasChecksTheNewQueuesShown();
     void removesAVanishedEntryAndKeepsItsArchive();
@@ -183,6 +185,43 @@ void TestRouterQueuesWindow::listsTheRoutersQueuesAgainstTheList()
     QVERIFY(!f.window().removeButton->isEnabled());
     QVERIFY(f.window().statusLabel->text().contains(QStringLiteral("2 nuevas")));
     QCOMPARE(f.main.form->queues().captions(), (Names{"gone", "office"}));
+}
+
+void TestRouterQueuesWindow::summaryCountsInSingularAndPlural_data()
+{
+    QTest::addColumn<Names>("routerQueues");
+    QTest::addColumn<Names>("catalogue");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("one queue, new")
+        << Names{"a"} << Names{} << QStringLiteral("1 queue: 1 nueva, 0 ya en la lista.");
+    QTest::newRow("one queue, listed")
+        << Names{"a"} << Names{"a"} << QStringLiteral("1 queue: 0 nuevas, 1 ya en la lista.");
+    QTest::newRow("several of each") << Names{"a", "b", "c", "d"} << Names{"c", "d"}
+                                     << QStringLiteral("4 queues: 2 nuevas, 2 ya en la lista.");
+    QTest::newRow("one refused")
+        << Names{"a", "Dep#3"} << Names{}
+        << QStringLiteral("2 queues: 1 nueva, 0 ya en la lista, 1 que no se puede agregar.");
+    QTest::newRow("two refused")
+        << Names{"Dep#3", "a/b"} << Names{}
+        << QStringLiteral("2 queues: 0 nuevas, 0 ya en la lista, 2 que no se pueden agregar.");
+    QTest::newRow("one vanished") << Names{"a"} << Names{"gone"}
+                                  << QStringLiteral("1 queue: 1 nueva, 0 ya en la lista. 1 de la "
+                                                    "lista ya no existe en el router.");
+    QTest::newRow("two vanished") << Names{"a"} << Names{"gone", "went"}
+                                  << QStringLiteral("1 queue: 1 nueva, 0 ya en la lista. 2 de la "
+                                                    "lista ya no existen en el router.");
+}
+
+void TestRouterQueuesWindow::summaryCountsInSingularAndPlural()
+{
+    QFETCH(Names, routerQueues);
+    QFETCH(Names, catalogue);
+    QFETCH(QString, summary);
+    Fixture f(routerQueues, catalogue);
+    f.search();
+    QCOMPARE(f.window().statusLabel->text(),
+             QStringLiteral("El router %1 tiene ").arg(QString::fromLatin1(f.router.node())) +
+                 summary);
 }
 
 void TestRouterQueuesWindow::addsTheCheckedQueues()

@@ -8,12 +8,14 @@
 #include "FontConfiguration.h"
 #include "MainWindow.h"
 #include "Notices.h"
+#include "ProgramArguments.h"
 #include "ProgramLook.h"
 #include "ReportCommand.h"
 #include "SingleInstance.h"
 #include "WorkDirectory.h"
 
 #include <QSessionManager>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -34,6 +36,16 @@ int main(int argc, char** argv)
     // A month's report for scripts: no window, catalogue, lock or capture.
     if (ReportCommand::isRequested(argc, argv))
         return ReportCommand::run(argc, argv, WorkDirectory::current());
+    switch (ProgramArguments::requestOf(argc, argv)) {
+    case ProgramArguments::Request::Help:
+        std::fputs(qPrintable(ProgramArguments::helpText()), stdout);
+        return 0;
+    case ProgramArguments::Request::Version:
+        std::printf("%s\n", qPrintable(ProgramArguments::versionLine()));
+        return 0;
+    case ProgramArguments::Request::Start:
+        break;
+    }
     // velmora-quorvex [DIRECTORY]: one router's directory, so that each can have its own menu
     // entry. It is entered, which tells why one cannot be; from then on everything reads and
     // writes through the WorkDirectory of the directory entered.
@@ -47,6 +59,11 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 #endif
+    // Qt would abort without a display: a start from a terminal or a timer is told why instead.
+    if (!ProgramArguments::displayReachable(argc, argv)) {
+        std::fprintf(stderr, "%s\n", qPrintable(ProgramArguments::noDisplayText()));
+        return 2;
+    }
     // While the application and its windows are made, one thread takes the program's lock
     // (written to disk), reads the catalogue and then the font configuration: each thread
     // started here slows the main one, and a long read has the processor to itself. The

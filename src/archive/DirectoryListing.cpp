@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "DirectoryListing.h"
 
+#include "ErrorText.h"
+
 #include <QFile>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,7 +33,7 @@ QString reason(int error)
     case ENOTDIR:
         return QStringLiteral("no es una carpeta");
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return ErrorText::systemDescription(error);
     }
 }
 

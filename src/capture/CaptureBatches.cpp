@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureBatches.h"
 
+#include "ErrorText.h"
+
 #include <QHash>
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,7 +25,7 @@ void syncFileSystems(QHash<dev_t, FileSystem>& fileSystems,
 {
     for (FileSystem& fileSystem : fileSystems) {
         if (fileSystem.error.isEmpty() && sync(fileSystem.descriptor) != 0)
-            fileSystem.error = QString::fromLocal8Bit(std::strerror(errno));
+            fileSystem.error = ErrorText::systemDescription(errno);
     }
 }
 

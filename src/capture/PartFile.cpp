@@ -2,13 +2,13 @@
 #include "PartFile.h"
 
 #include "DirectoryListing.h"
+#include "ErrorText.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QStringList>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
@@ -132,6 +132,6 @@ void PartFile::close()
 
 bool PartFile::fail()
 {
-    m_error = QString::fromLocal8Bit(std::strerror(errno));
+    m_error = ErrorText::systemDescription(errno);
     return false;
 }

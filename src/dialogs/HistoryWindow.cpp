@@ -4,6 +4,7 @@
 #include "ApplicationTitle.h"
 #include "Clock.h"
 #include "DayStateLook.h"
+#include "ErrorText.h"
 #include "HistoryNames.h"
 #include "MonthCalendar.h"
 #include "MonthReport.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -289,7 +291,18 @@ void HistoryWindow::copyPicture()
 
 void HistoryWindow::openFolder()
 {
-    m_sources.opener.open(QUrl::fromLocalFile(m_directory));
+    const std::optional<QString> failure = m_sources.opener.open(QUrl::fromLocalFile(m_directory));
+    if (!failure)
+        return;
+    const QString folder = QDir::toNativeSeparators(m_directory);
+    const QString text =
+        failure->isEmpty()
+            ? QStringLiteral("No se pudo abrir la carpeta \"%1\" con el gestor de archivos.")
+                  .arg(folder)
+            : ErrorText::withFinalPeriod(
+                  QStringLiteral("No se pudo abrir la carpeta \"%1\": %2").arg(folder, *failure));
+    m_sources.notices.show(
+        {ApplicationTitle(), text, NoticeIcon::Warning, NoticeButtons::Ok, 0, this});
 }
 
 void HistoryWindow::makeReport()

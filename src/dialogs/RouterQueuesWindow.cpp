@@ -22,6 +22,16 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+namespace {
+
+// "1 nueva", "0 nuevas", "2 nuevas"
+QString counted(int count, const QString& one, const QString& other)
+{
+    return QString::number(count) + u' ' + (count == 1 ? one : other);
+}
+
+} // namespace
+
 using Kind = RouterQueuesModel::Kind;
 
 RouterQueuesWindow::RouterQueuesWindow(QueueListModel& catalogue, const WorkDirectory& directory,
@@ -223,17 +233,22 @@ void RouterQueuesWindow::removeChecked()
 
 void RouterQueuesWindow::showSummary()
 {
-    QString text = QStringLiteral("El router %1 tiene %2 queues: %3 nuevas, %4 ya en la lista")
-                       .arg(QString::fromLocal8Bit(m_router.node))
-                       .arg(m_model->count(Kind::New) + m_model->count(Kind::Listed) +
-                            m_model->count(Kind::Refused))
-                       .arg(m_model->count(Kind::New))
-                       .arg(m_model->count(Kind::Listed));
-    if (const int refused = m_model->count(Kind::Refused))
-        text += QStringLiteral(", %1 que no se pueden agregar").arg(refused);
+    const int fresh = m_model->count(Kind::New);
+    const int listed = m_model->count(Kind::Listed);
+    const int refused = m_model->count(Kind::Refused);
+    QString text = QStringLiteral("El router %1 tiene %2: %3, %4 ya en la lista")
+                       .arg(QString::fromLocal8Bit(m_router.node),
+                            counted(fresh + listed + refused, QStringLiteral("queue"),
+                                    QStringLiteral("queues")),
+                            counted(fresh, QStringLiteral("nueva"), QStringLiteral("nuevas")),
+                            QString::number(listed));
+    if (refused)
+        text += QStringLiteral(", ") + counted(refused, QStringLiteral("que no se puede agregar"),
+                                               QStringLiteral("que no se pueden agregar"));
     text += u'.';
     if (const int vanished = m_model->count(Kind::Vanished))
-        text += QStringLiteral(" %1 de la lista ya no existen en el router.").arg(vanished);
+        text += u' ' + counted(vanished, QStringLiteral("de la lista ya no existe en el router."),
+                               QStringLiteral("de la lista ya no existen en el router."));
     statusLabel->setText(text);
 }
 

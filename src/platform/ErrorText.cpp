@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstring>
 
 namespace ErrorText {
 
@@ -19,6 +20,24 @@ QString trimmedDescription(const QString& description)
     while (end > 0 && (description[end - 1].isSpace() || description[end - 1] == QLatin1Char('.')))
         --end;
     return description.left(end);
+}
+
+QString systemDescription(int errnoValue)
+{
+    return QString::fromLocal8Bit(std::strerror(errnoValue));
+}
+
+QString systemDescription(const QString& qtDescription)
+{
+#ifdef Q_OS_UNIX
+    // Past every errno value the C library names.
+    constexpr int LastCode = 255;
+    for (int code = 1; code <= LastCode; ++code) {
+        if (qt_error_string(code) == qtDescription)
+            return systemDescription(code);
+    }
+#endif
+    return qtDescription;
 }
 
 QString fileError(const QString& action, const QString& path, const QString& description)

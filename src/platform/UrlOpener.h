@@ -1,20 +1,26 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QString>
+#include <optional>
+
 class QUrl;
 
-// Hands a web address to the user's browser, so that tests can record it instead.
+// Hands an address to the desktop's program for it (the browser, the file manager), so that
+// tests can record it instead.
 class UrlOpener
 {
 public:
     virtual ~UrlOpener() = default;
-    // Whether the browser could be started is not looked at.
-    virtual void open(const QUrl& url) = 0;
+    // Nothing once the program is started; otherwise why it could not be, in Spanish, or empty
+    // when no reason is known.
+    virtual std::optional<QString> open(const QUrl& url) = 0;
 };
 
-// The desktop's registered browser.
+// The desktop's registered programs. On Linux a folder goes to xdg-open, started here, which
+// tells why it cannot start; Qt's own opening only says that it failed.
 class DesktopUrlOpener final : public UrlOpener
 {
 public:
-    void open(const QUrl& url) override;
+    std::optional<QString> open(const QUrl& url) override;
 };

@@ -186,6 +186,12 @@ QString MonthReport::coverageText() const
     return text;
 }
 
+bool MonthReport::hasCaptures() const
+{
+    return std::any_of(m_days.cbegin(), m_days.cend(),
+                       [](const Day& day) { return day.capture.has_value(); });
+}
+
 DayState MonthReport::state(QDate date) const
 {
     const qint64 index = m_month.daysTo(date);

@@ -57,6 +57,8 @@ public:
     QString coverageText() const; // "28 de 31 días completos · sin captura: 3, 4 y 17"
     // The month's days up to the day the report is made (today once it counts), in order.
     const std::vector<Day>& days() const { return m_days; }
+    // Whether any of those days holds a capture: without one, every graph's place is empty.
+    bool hasCaptures() const;
     // Any day of the month, as the history window's calendar colours it.
     DayState state(QDate date) const;
     // The month's last capture that holds the period's graph.

@@ -41,7 +41,15 @@ bool writeReport(int argc, char** argv, const WorkDirectory& directory, QString*
     const QString path = argc == 5 ? QFile::decodeName(argv[4])
                                    : directory.path(MonthReport::proposedFileName(queue, month));
     const std::optional<MonthReport> report = MonthReport::read(request, error);
-    return report && ReportPdf::write(*report, path, {}, error);
+    if (!report)
+        return false;
+    // Pages of empty boxes would tell a script nothing.
+    if (!report->hasCaptures()) {
+        *error = QStringLiteral("no hay capturas de %1 en %2")
+                     .arg(QString::fromLocal8Bit(queue), month.toString(QStringLiteral("yyyy-MM")));
+        return false;
+    }
+    return ReportPdf::write(*report, path, {}, error);
 }
 
 } // namespace

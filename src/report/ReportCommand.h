@@ -12,8 +12,9 @@ namespace ReportCommand {
 
 bool isRequested(int argc, char** argv);
 // The program's exit status: 0 when the report is written, 1 with the reason on standard
-// error otherwise. FILE, as any path on a command line, is relative to where the command runs;
-// it defaults to the name the history window proposes, in the directory.
+// error otherwise (a month without a capture of the queue too: nothing is written). FILE, as any
+// path on a command line, is relative to where the command runs; it defaults to the name the
+// history window proposes, in the directory.
 int run(int argc, char** argv, const WorkDirectory& directory);
 
 } // namespace ReportCommand

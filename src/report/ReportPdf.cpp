@@ -62,7 +62,7 @@ QString writeFailure(const QString& path, const QString& reason)
 {
     return QStringLiteral("No se pudo escribir el informe \"%1\": %2")
         .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
-             ErrorText::trimmedDescription(reason));
+             ErrorText::trimmedDescription(ErrorText::systemDescription(reason)));
 }
 
 class PagePainter
