@@ -10,12 +10,30 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::string_view PartSuffix = ".part";
+
+int create(const QByteArray& name)
+{
+    return ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+// The file's directory with every missing level, as adding the queue made it; false with errno
+// set by the level that could not be made.
+bool makeDirectoryOf(const QByteArray& fileName)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(fileName.toStdString()).parent_path(),
+                                        error);
+    errno = error.value();
+    return !error;
+}
 
 } // namespace
 
@@ -81,7 +99,10 @@ bool PartFile::open(const QByteArray& fileName)
     discard();
     m_fileName = fileName;
     m_partName = partName(fileName);
-    m_fd = ::open(m_partName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    m_fd = create(m_partName);
+    // A queue's directory removed by hand, or never there in a catalogue restored from a backup.
+    if (m_fd < 0 && errno == ENOENT && makeDirectoryOf(m_partName))
+        m_fd = create(m_partName);
     return m_fd >= 0 || fail();
 }
 

@@ -24,7 +24,9 @@ public:
     static int removeStrays(const QString& historyRoot, const QDateTime& before,
                             std::stop_token stop = {});
 
-    // Creates (or empties) the part file of fileName; false with errorString() set otherwise.
+    // Creates (or empties) the part file of fileName, making its directory with every missing
+    // level when it is missing; false with errorString() set otherwise (the reason a missing
+    // directory could not be made, when it could not).
     bool open(const QByteArray& fileName);
     bool write(const char* data, qsizetype size);
     bool isOpen() const { return m_fd >= 0; }
