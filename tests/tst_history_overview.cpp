@@ -6,11 +6,13 @@
 #include "HistoryOverview.h"
 #include "HistoryWindow.h"
 #include "MainWindowFixture.h"
+#include "MonthCalendar.h"
 #include "QueueListModel.h"
 #include "TestFiles.h"
 #include "WorkDirectory.h"
 
 #include <QAction>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -61,6 +63,7 @@ class TestHistoryOverview : public QObject
 private Q_SLOTS:
     void cellsShowEachDay();
     void journalReasonAsTooltip();
+    void daysBeforeTheFirstCaptureAsInTheCalendar();
     void clickOpensTheQueueAtThatDay();
     void manyQueuesFillInWithoutBlocking();
 };
@@ -70,6 +73,7 @@ void TestHistoryOverview::cellsShowEachDay()
     MainWindowFixture f;
     setQueues(*f.form, {"lan1", "sin historial"});
     QVERIFY(QDir().mkpath(f.path(QStringLiteral("history/lan1"))));
+    addCapture(f.directory, "lan1", QDate(2014, 1, 20), QStringLiteral("DWMY")); // before them
     addCapture(f.directory, "lan1", QDate(2014, 3, 4), QStringLiteral("DWMY"));
     addCapture(f.directory, "lan1", QDate(2014, 3, 6), QStringLiteral("DW"));
 
@@ -93,8 +97,8 @@ void TestHistoryOverview::cellsShowEachDay()
     } cells[] = {
         {0, QDate(2014, 2, 5), DayState::Missing}, {0, QDate(2014, 3, 4), DayState::Complete},
         {0, QDate(2014, 3, 5), DayState::Missing}, {0, QDate(2014, 3, 6), DayState::Partial},
-        {0, QDate(2014, 3, 7), DayState::Pending}, {1, QDate(2014, 2, 5), DayState::Missing},
-        {1, QDate(2014, 3, 6), DayState::Missing}, {1, QDate(2014, 3, 7), DayState::Pending},
+        {0, QDate(2014, 3, 7), DayState::Pending}, {1, QDate(2014, 2, 5), DayState::Outside},
+        {1, QDate(2014, 3, 6), DayState::Outside}, {1, QDate(2014, 3, 7), DayState::Pending},
     };
     for (const auto& cell : cells)
         QCOMPARE(days.state(cell.row, column(cell.date)), std::optional(cell.state));
@@ -107,6 +111,11 @@ void TestHistoryOverview::journalReasonAsTooltip()
 {
     MainWindowFixture f;
     setQueues(*f.form, {"lan1", "lan\t2"});
+    // Both archives began before the days shown.
+    for (const QByteArray queue : {"lan1", "lan\t2"}) {
+        QVERIFY(QDir().mkpath(f.directory.queueDirectory(queue)));
+        addCapture(f.directory, queue, QDate(2014, 1, 20), QStringLiteral("DWMY"));
+    }
     writeFile(f.path(QStringLiteral("capturas-2014-03.log")),
               "fecha\tqueue\tresultado\tmotivo\tduracion_ms\n"
               "2014-03-05 23:50:15\tlan1\tfalló diario\tsin respuesta del router\t15000\n"
@@ -126,6 +135,43 @@ void TestHistoryOverview::journalReasonAsTooltip()
     QCOMPARE(tip("lan1", QDate(2014, 3, 4)), QStringLiteral("lan1, 04/03/2014: falta"));
     QCOMPARE(tip("lan\t2", QDate(2014, 3, 6)),
              QStringLiteral("lan\t2, 06/03/2014: falta\nRegistro: falló anual"));
+}
+
+// An archive that began on 29/12 has no days before it, in the overview as in the queue's own
+// calendar: the days before are white and said to be "sin historial", not missing.
+void TestHistoryOverview::daysBeforeTheFirstCaptureAsInTheCalendar()
+{
+    MainWindowFixture f;
+    f.clock.set(QDateTime(QDate(2015, 1, 3), QTime(12, 0)));
+    setQueues(*f.form, {"oficina", "sin historial"});
+    QVERIFY(QDir().mkpath(f.directory.queueDirectory("oficina")));
+    addCapture(f.directory, "oficina", QDate(2014, 12, 29), QStringLiteral("DWMY"));
+    addCapture(f.directory, "oficina", QDate(2014, 12, 30), QStringLiteral("DW"));
+    addCapture(f.directory, "oficina", QDate(2015, 1, 1), QStringLiteral("DWMY"));
+    HistoryOverview* overview = openAndRead(*f.form);
+    const ArchiveOverviewModel& days = *overview->Days;
+    QCOMPARE(days.dateOf(0), QDate(2014, 12, 4));
+
+    const auto cell = [&days](int row, QDate date) {
+        return days.index(row, int(days.dateOf(0).daysTo(date)));
+    };
+    QCOMPARE(days.state(0, cell(0, QDate(2014, 12, 28)).column()),
+             std::optional(DayState::Outside));
+    QCOMPARE(days.state(0, cell(0, QDate(2014, 12, 31)).column()),
+             std::optional(DayState::Missing));
+    QCOMPARE(days.data(cell(0, QDate(2014, 12, 4)), Qt::ToolTipRole).toString(),
+             QStringLiteral("oficina, 04/12/2014: sin historial"));
+    QCOMPARE(days.data(cell(0, QDate(2014, 12, 31)), Qt::ToolTipRole).toString(),
+             QStringLiteral("oficina, 31/12/2014: falta"));
+    QCOMPARE(days.data(cell(1, QDate(2014, 12, 31)), Qt::DisplayRole).toString(), QString());
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < days.columnCount(); ++column) {
+            const QDate date = days.dateOf(column);
+            HistoryWindow* window = historyBrowserOf(*f.form).showQueue(days.queue(row), date);
+            QCOMPARE(days.data(days.index(row, column), Qt::BackgroundRole).value<QColor>(),
+                     window->Calendar->colourOf(date));
+        }
+    }
 }
 
 void TestHistoryOverview::clickOpensTheQueueAtThatDay()
@@ -162,7 +208,7 @@ void TestHistoryOverview::manyQueuesFillInWithoutBlocking()
     QVERIFY(overview->Status->text().startsWith(QStringLiteral("Leyendo el historial…")));
     QTRY_VERIFY_WITH_TIMEOUT(!overview->isReading(), 120000);
     QCOMPARE(overview->Days->rowsRead(), 65535);
-    QCOMPARE(overview->Days->state(65534, 0), std::optional(DayState::Missing));
+    QCOMPARE(overview->Days->state(65534, 0), std::optional(DayState::Outside));
 }
 
 QTEST_MAIN(TestHistoryOverview)
