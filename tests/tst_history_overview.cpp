@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ArchiveOverviewModel.h"
+#include "CaptureHost.h"
+#include "CaptureJournal.h"
+#include "CaptureLock.h"
 #include "FakeRouter.h"
 #include "HistoryBrowser.h"
 #include "HistoryNames.h"
@@ -16,7 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -66,6 +71,9 @@ private Q_SLOTS:
     void daysBeforeTheFirstCaptureAsInTheCalendar();
     void clickOpensTheQueueAtThatDay();
     void manyQueuesFillInWithoutBlocking();
+    void readsAgainOnceTheSaveMinuteIsOver();
+    void readsAgainAfterTheServicesCapture();
+    void followsANewDay();
 };
 
 void TestHistoryOverview::cellsShowEachDay()
@@ -141,8 +149,9 @@ void TestHistoryOverview::journalReasonAsTooltip()
 // calendar: the days before are white and said to be "sin historial", not missing.
 void TestHistoryOverview::daysBeforeTheFirstCaptureAsInTheCalendar()
 {
-    MainWindowFixture f;
-    f.clock.set(QDateTime(QDate(2015, 1, 3), QTime(12, 0)));
+    // Set before the window is made: no save minute passes for its capture.
+    MainWindowFixture f(
+        [](MainWindowFixture& f) { f.clock.set(QDateTime(QDate(2015, 1, 3), QTime(12, 0))); });
     setQueues(*f.form, {"oficina", "sin historial"});
     QVERIFY(QDir().mkpath(f.directory.queueDirectory("oficina")));
     addCapture(f.directory, "oficina", QDate(2014, 12, 29), QStringLiteral("DWMY"));
@@ -209,6 +218,106 @@ void TestHistoryOverview::manyQueuesFillInWithoutBlocking()
     QTRY_VERIFY_WITH_TIMEOUT(!overview->isReading(), 120000);
     QCOMPARE(overview->Days->rowsRead(), 65535);
     QCOMPARE(overview->Days->state(65534, 0), std::optional(DayState::Outside));
+}
+
+// A capture that ends within its save minute leaves a queue it could not store "pendiente" until
+// the minute is over: the open windows read again then, without being opened anew.
+void TestHistoryOverview::readsAgainOnceTheSaveMinuteIsOver()
+{
+    FakeRouter router;
+    QVERIFY(router.listen());
+    router.addQueue("lan1"); // lan2 is unknown to it
+    MainWindowFixture f;
+    f.form->settings().setNode(QString::fromLatin1(router.node()));
+    f.form->settings().setSaveTime(QStringLiteral("10:16"));
+    setQueues(*f.form, {"lan1", "lan2"});
+    for (const QByteArray queue : {"lan1", "lan2"}) {
+        QVERIFY(QDir().mkpath(f.directory.queueDirectory(queue)));
+        addCapture(f.directory, queue, QDate(2014, 3, 4), QStringLiteral("DWMY"));
+    }
+    HistoryOverview* overview = openAndRead(*f.form);
+    HistoryWindow* window = historyBrowserOf(*f.form).showQueue("lan2");
+    const QDate today(2014, 3, 7);
+    const int column = ::column(today);
+    QCOMPARE(overview->Days->state(1, column), std::optional(DayState::Pending));
+
+    QSignalSpy finished(&f.form->captureHost().controller(), &CaptureController::finished);
+    f.clock.set(QDateTime(today, QTime(10, 16, 2)));
+    f.form->captureHost().tick();
+    QVERIFY(finished.wait(10000));
+    QTRY_COMPARE(overview->Days->state(0, column), std::optional(DayState::Complete));
+    QVERIFY(!overview->isReading());
+    QCOMPARE(overview->Days->state(1, column), std::optional(DayState::Pending));
+
+    f.clock.set(QDateTime(today, QTime(10, 17, 1)));
+    QTRY_COMPARE(overview->Days->state(1, column), std::optional(DayState::Missing));
+    QTRY_VERIFY(!overview->isReading());
+    QCOMPARE(overview->Days->data(overview->Days->index(1, column), Qt::ToolTipRole).toString(),
+             QStringLiteral("lan2, 07/03/2014: falta\nRegistro: falló diario: no es una imagen "
+                            "GIF: ERROR: INVALID ID!"));
+    QVERIFY(window->Calendar->tooltipOf(today).startsWith(QStringLiteral("07/03/2014: falta")));
+    QCOMPARE(overview->Days->state(0, column), std::optional(DayState::Complete));
+}
+
+// The capture service's capture of a few queues reaches the journal at once, and so is never
+// seen under way; the overview shows it once its save minute is over.
+void TestHistoryOverview::readsAgainAfterTheServicesCapture()
+{
+    QTemporaryDir dir;
+    const WorkDirectory work(dir.path());
+    CaptureLock service(work);
+    QCOMPARE(service.take(), CaptureLock::Claim::Held);
+    const QDateTime beforeSaveMinute(QDate(2026, 3, 7), QTime(23, 49, 30));
+    ManualClock clock(beforeSaveMinute);
+    for (const QByteArray queue : {"lan1", "wifi"}) {
+        QVERIFY(QDir().mkpath(work.queueDirectory(queue)));
+        addCapture(work, queue, QDate(2026, 3, 1), QStringLiteral("DWMY"));
+    }
+    ScriptedNotices notices;
+    CaptureLock lock(work);
+    MainWindow form(
+        Services{.notices = notices, .clock = clock, .workDirectory = work, .captureLock = &lock});
+    setQueues(form, {"lan1", "wifi"});
+    QTRY_VERIFY(form.captureHost().controller().isHeldElsewhere());
+    HistoryOverview* overview = openAndRead(form);
+    const int today = HistoryOverview::DayCount - 1;
+    QCOMPARE(overview->Days->state(0, today), std::optional(DayState::Pending));
+
+    const QDateTime saved(beforeSaveMinute.date(), QTime(23, 50, 5));
+    clock.set(saved);
+    addCapture(work, "wifi", saved.date(), QStringLiteral("DWMY"));
+    CaptureJournal journal(work);
+    journal.add({saved, "lan1", 0, QStringLiteral("conexión rechazada"), 800});
+    journal.add({saved.addSecs(1), "wifi", 4, {}, 800});
+    QVERIFY(journal.flush());
+    QSignalSpy told(&form.captureHost(), &CaptureHost::otherCaptureTold);
+    QSignalSpy capturing(&form.captureHost(), &CaptureHost::otherCapturingChanged);
+    QVERIFY(told.wait());
+    QCOMPARE(capturing.size(), 0);
+
+    clock.set(saved.addSecs(60));
+    QTRY_COMPARE(overview->Days->state(0, today), std::optional(DayState::Missing));
+    QTRY_COMPARE(overview->Days->state(1, today), std::optional(DayState::Complete));
+}
+
+void TestHistoryOverview::followsANewDay()
+{
+    // After the save minute, so that midnight passes none.
+    MainWindowFixture f(
+        [](MainWindowFixture& f) { f.clock.set(QDateTime(QDate(2014, 3, 7), QTime(23, 55))); });
+    setQueues(*f.form, {"lan1"});
+    QVERIFY(QDir().mkpath(f.directory.queueDirectory("lan1")));
+    addCapture(f.directory, "lan1", QDate(2014, 3, 4), QStringLiteral("DWMY"));
+    HistoryOverview* overview = openAndRead(*f.form);
+    QCOMPARE(overview->Days->dateOf(HistoryOverview::DayCount - 1), QDate(2014, 3, 7));
+
+    f.clock.set(QDateTime(QDate(2014, 3, 8), QTime(0, 0, 30)));
+    QTRY_COMPARE(overview->Days->dateOf(HistoryOverview::DayCount - 1), QDate(2014, 3, 8));
+    QTRY_VERIFY(!overview->isReading());
+    QCOMPARE(overview->Days->state(0, HistoryOverview::DayCount - 2),
+             std::optional(DayState::Missing));
+    QCOMPARE(overview->Status->text(),
+             QStringLiteral("1 queues, últimos 31 días hasta el 08/03/2014"));
 }
 
 QTEST_MAIN(TestHistoryOverview)
