@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -74,6 +75,9 @@ private Q_SLOTS:
     void readsAgainOnceTheSaveMinuteIsOver();
     void readsAgainAfterTheServicesCapture();
     void followsANewDay();
+    void stepsAMonthAtATime_data();
+    void stepsAMonthAtATime();
+    void reachesAnOldGap();
 };
 
 void TestHistoryOverview::cellsShowEachDay()
@@ -318,6 +322,111 @@ void TestHistoryOverview::followsANewDay()
              std::optional(DayState::Missing));
     QCOMPARE(overview->Status->text(),
              QStringLiteral("1 queues, últimos 31 días hasta el 08/03/2014"));
+}
+
+void TestHistoryOverview::stepsAMonthAtATime_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QStringList>("steps"); // keys "up", "down", or arrows "<", ">"
+    QTest::addColumn<QDate>("lastDay");     // of the days shown then
+    const QDate seventh(2014, 3, 7);
+    const QDate last(2014, 3, 31);
+    QTest::newRow("opened") << seventh << QStringList{} << seventh;
+    QTest::newRow("Page Up") << seventh << QStringList{"up"} << QDate(2014, 2, 7);
+    QTest::newRow("Page Up twice") << seventh << QStringList{"up", "up"} << QDate(2014, 1, 7);
+    QTest::newRow("back over the year")
+        << seventh << QStringList{"up", "up", "up"} << QDate(2013, 12, 7);
+    QTest::newRow("and forth") << seventh << QStringList{"up", "up", "down"} << QDate(2014, 2, 7);
+    QTest::newRow("the arrows") << seventh << QStringList{"<", "<", ">"} << QDate(2014, 2, 7);
+    QTest::newRow("never past today") << seventh << QStringList{"down", ">"} << seventh;
+    QTest::newRow("back, then past today")
+        << seventh << QStringList{"up", "down", "down", ">"} << seventh;
+    QTest::newRow("from the 31st") << last << QStringList{"up"} << QDate(2014, 2, 28);
+    QTest::newRow("from the 31st twice") << last << QStringList{"up", "up"} << QDate(2014, 1, 31);
+    QTest::newRow("back to the 31st") << last << QStringList{"up", "up", "down", "down"} << last;
+}
+
+// The 31 days end a month earlier or later at each step, on the same day of the month (or the
+// month's last): no day is ever left out between two steps. The heading says which days they
+// are, and the days are read as they were when opened.
+void TestHistoryOverview::stepsAMonthAtATime()
+{
+    QFETCH(QDate, today);
+    QFETCH(QStringList, steps);
+    QFETCH(QDate, lastDay);
+    MainWindowFixture f(
+        [today](MainWindowFixture& f) { f.clock.set(QDateTime(today, QTime(10, 0))); });
+    setQueues(*f.form, {"lan1"});
+    QVERIFY(QDir().mkpath(f.directory.queueDirectory("lan1")));
+    addCapture(f.directory, "lan1", QDate(2013, 10, 1), QStringLiteral("DWMY"));
+    HistoryOverview* overview = openAndRead(*f.form);
+    for (const QString& step : steps) {
+        if (step == QStringLiteral("<") || step == QStringLiteral(">"))
+            (step == QStringLiteral("<") ? overview->PreviousMonth : overview->NextMonth)->click();
+        else
+            QTest::keyClick(overview->Grid,
+                            step == QStringLiteral("up") ? Qt::Key_PageUp : Qt::Key_PageDown);
+    }
+    QTRY_VERIFY(!overview->isReading());
+
+    const ArchiveOverviewModel& days = *overview->Days;
+    const QDate firstDay = lastDay.addDays(1 - HistoryOverview::DayCount);
+    QCOMPARE(days.columnCount(), HistoryOverview::DayCount);
+    QCOMPARE(days.dateOf(0), firstDay);
+    QCOMPARE(days.dateOf(HistoryOverview::DayCount - 1), lastDay);
+    QCOMPARE(overview->Title->text(),
+             QStringLiteral("Del %1 al %2").arg(dayText(firstDay), dayText(lastDay)));
+    QCOMPARE(overview->Status->text(),
+             QStringLiteral("1 queues, últimos 31 días hasta el %1").arg(dayText(lastDay)));
+    QCOMPARE(overview->NextMonth->isEnabled(), lastDay != today);
+    for (int column = 0; column < days.columnCount(); ++column)
+        QCOMPARE(
+            days.state(0, column),
+            std::optional(days.dateOf(column) == today ? DayState::Pending : DayState::Missing));
+}
+
+// A gap of months ago is reached by stepping back; the days shown stay as they are when the
+// windows read again after a capture, and a click there opens the queue at that day. Closed and
+// opened again, the overview shows the last days.
+void TestHistoryOverview::reachesAnOldGap()
+{
+    MainWindowFixture f;
+    setQueues(*f.form, {"lan1"});
+    QVERIFY(QDir().mkpath(f.directory.queueDirectory("lan1")));
+    const QDate gap(2013, 11, 24);
+    for (QDate day(2013, 11, 20); day <= QDate(2013, 11, 28); day = day.addDays(1)) {
+        if (day != gap)
+            addCapture(f.directory, "lan1", day, QStringLiteral("DWMY"));
+    }
+    HistoryOverview* overview = openAndRead(*f.form);
+    const ArchiveOverviewModel& days = *overview->Days;
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(overview->Grid, Qt::Key_PageUp);
+    QTRY_VERIFY(!overview->isReading());
+    QCOMPARE(overview->Title->text(), QStringLiteral("Del 07/11/2013 al 07/12/2013"));
+    const auto columnOf = [&days](QDate date) { return int(days.dateOf(0).daysTo(date)); };
+    QCOMPARE(days.state(0, columnOf(QDate(2013, 11, 19))), std::optional(DayState::Outside));
+    QCOMPARE(days.state(0, columnOf(QDate(2013, 11, 23))), std::optional(DayState::Complete));
+    QCOMPARE(days.state(0, columnOf(gap)), std::optional(DayState::Missing));
+    QCOMPARE(days.state(0, columnOf(QDate(2013, 11, 29))), std::optional(DayState::Missing));
+
+    historyBrowserOf(*f.form).refreshShown();
+    QTRY_VERIFY(!overview->isReading());
+    QCOMPARE(overview->Title->text(), QStringLiteral("Del 07/11/2013 al 07/12/2013"));
+    QCOMPARE(days.state(0, columnOf(gap)), std::optional(DayState::Missing));
+
+    const QModelIndex cell = days.index(0, columnOf(gap));
+    overview->Grid->scrollTo(cell);
+    QTest::mouseClick(overview->Grid->viewport(), Qt::LeftButton, {},
+                      overview->Grid->visualRect(cell).center());
+    HistoryWindow* window = historyBrowserOf(*f.form).window("lan1");
+    QVERIFY(window);
+    QCOMPARE(window->selectedDate(), gap);
+
+    overview->close();
+    actionOf(*f.form, "allHistory").trigger();
+    QTRY_VERIFY(!overview->isReading());
+    QCOMPARE(overview->Title->text(), QStringLiteral("Del 05/02/2014 al 07/03/2014"));
 }
 
 QTEST_MAIN(TestHistoryOverview)
