@@ -24,8 +24,8 @@ int create(const QByteArray& name)
     return ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
-// The file's directory with every missing level, as adding the queue made it; false with errno
-// set by the level that could not be made.
+// The file's directory with every missing level; false with errno set by the level that could
+// not be made.
 bool makeDirectoryOf(const QByteArray& fileName)
 {
     std::error_code error;
@@ -94,14 +94,14 @@ int PartFile::removeStrays(const QString& historyRoot, const QDateTime& before,
     return removed;
 }
 
-bool PartFile::open(const QByteArray& fileName)
+bool PartFile::open(const QByteArray& fileName, MissingDirectory missing)
 {
     discard();
     m_fileName = fileName;
     m_partName = partName(fileName);
     m_fd = create(m_partName);
-    // A queue's directory removed by hand, or never there in a catalogue restored from a backup.
-    if (m_fd < 0 && errno == ENOENT && makeDirectoryOf(m_partName))
+    if (m_fd < 0 && errno == ENOENT && missing == MissingDirectory::Make &&
+        makeDirectoryOf(m_partName))
         m_fd = create(m_partName);
     return m_fd >= 0 || fail();
 }
