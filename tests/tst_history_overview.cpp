@@ -403,7 +403,9 @@ void TestHistoryOverview::reachesAnOldGap()
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(overview->Grid, Qt::Key_PageUp);
     QTRY_VERIFY(!overview->isReading());
-    QCOMPARE(overview->Title->text(), QStringLiteral("Del 07/11/2013 al 07/12/2013"));
+    QCOMPARE(days.dateOf(0), QDate(2013, 11, 7));
+    QCOMPARE(overview->Status->text(),
+             QStringLiteral("1 queues, últimos 31 días hasta el 07/12/2013"));
     const auto columnOf = [&days](QDate date) { return int(days.dateOf(0).daysTo(date)); };
     QCOMPARE(days.state(0, columnOf(QDate(2013, 11, 19))), std::optional(DayState::Outside));
     QCOMPARE(days.state(0, columnOf(QDate(2013, 11, 23))), std::optional(DayState::Complete));
@@ -412,7 +414,7 @@ void TestHistoryOverview::reachesAnOldGap()
 
     historyBrowserOf(*f.form).refreshShown();
     QTRY_VERIFY(!overview->isReading());
-    QCOMPARE(overview->Title->text(), QStringLiteral("Del 07/11/2013 al 07/12/2013"));
+    QCOMPARE(days.dateOf(0), QDate(2013, 11, 7));
     QCOMPARE(days.state(0, columnOf(gap)), std::optional(DayState::Missing));
 
     const QModelIndex cell = days.index(0, columnOf(gap));
@@ -426,7 +428,7 @@ void TestHistoryOverview::reachesAnOldGap()
     overview->close();
     actionOf(*f.form, "allHistory").trigger();
     QTRY_VERIFY(!overview->isReading());
-    QCOMPARE(overview->Title->text(), QStringLiteral("Del 05/02/2014 al 07/03/2014"));
+    QCOMPARE(days.dateOf(0), QDate(2014, 2, 5));
 }
 
 QTEST_MAIN(TestHistoryOverview)
