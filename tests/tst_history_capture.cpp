@@ -9,10 +9,12 @@
 #include "JournalFormat.h"
 #include "ManualClock.h"
 #include "TestFiles.h"
+#include "WithoutAccessOverride.h"
 #include "WorkDirectory.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
@@ -22,6 +24,8 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -77,9 +81,40 @@ enum class DailyFailure
     NoDirectory
 };
 
+// While it lives nothing can be made in the directory, by root either (unless root's override
+// cannot be switched off here).
+class UnwritableDirectory
+{
+public:
+    explicit UnwritableDirectory(const QString& path) : m_path(QFile::encodeName(path))
+    {
+        m_unwritable =
+            (m_asUser.active() || ::geteuid() != 0) && ::chmod(m_path.constData(), 0555) == 0;
+    }
+    ~UnwritableDirectory() { ::chmod(m_path.constData(), 0755); }
+    UnwritableDirectory(const UnwritableDirectory&) = delete;
+    UnwritableDirectory& operator=(const UnwritableDirectory&) = delete;
+
+    bool isUnwritable() const { return m_unwritable; }
+
+private:
+    QByteArray m_path;
+    WithoutAccessOverride m_asUser;
+    bool m_unwritable = false;
+};
+
+// What is missing of a queue's history directory when the capture comes.
+enum class Missing
+{
+    QueueDirectory,
+    HistoryDirectory,
+    Unmakeable, // history/ cannot be written
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(DailyFailure)
+Q_DECLARE_METATYPE(Missing)
 Q_DECLARE_METATYPE(SummaryBefore)
 Q_DECLARE_METATYPE(GraphFailure)
 
@@ -94,6 +129,8 @@ private Q_SLOTS:
     void readsTheClockForEachFileName();
     void dailyFailuresAreReportedInListOrder_data();
     void dailyFailuresAreReportedInListOrder();
+    void makesAMissingDirectory_data();
+    void makesAMissingDirectory();
     void laterFailureEndsTheQueueSilently_data();
     void laterFailureEndsTheQueueSilently();
     void unsafeNameFailsLikeADailyFailure_data();
@@ -244,13 +281,14 @@ void TestHistoryCapture::dailyFailuresAreReportedInListOrder_data()
     QTest::newRow("router silent") << DailyFailure::Silent;
     QTest::newRow("queues unknown to the router") << DailyFailure::UnknownQueue;
     QTest::newRow("500") << DailyFailure::ServerError;
-    QTest::newRow("history directories missing") << DailyFailure::NoDirectory;
+    QTest::newRow("history directories that cannot be made") << DailyFailure::NoDirectory;
 }
 
 void TestHistoryCapture::dailyFailuresAreReportedInListOrder()
 {
     QFETCH(DailyFailure, failure);
     const QList<QByteArray> queues = {"c", "a", "b"};
+    std::optional<UnwritableDirectory> unwritableRoot;
     switch (failure) {
     case DailyFailure::Refused:
         addQueues(queues);
@@ -270,6 +308,9 @@ void TestHistoryCapture::dailyFailuresAreReportedInListOrder()
         break;
     case DailyFailure::NoDirectory:
         addQueues(queues, false);
+        unwritableRoot.emplace(work().root());
+        if (!unwritableRoot->isUnwritable())
+            QSKIP("root's access override cannot be switched off here");
         break;
     }
 
@@ -287,6 +328,76 @@ void TestHistoryCapture::dailyFailuresAreReportedInListOrder()
     QCOMPARE(failuresIn(m_log), failures);
     QCOMPARE(filesUnder(work().root()), QStringList());
     QVERIFY(failure != DailyFailure::NoDirectory || !QDir(at(QStringLiteral("history"))).exists());
+}
+
+void TestHistoryCapture::makesAMissingDirectory_data()
+{
+    QTest::addColumn<Missing>("missing");
+    QTest::newRow("the queue's directory") << Missing::QueueDirectory;
+    QTest::newRow("history/ itself") << Missing::HistoryDirectory;
+    QTest::newRow("a directory that cannot be made") << Missing::Unmakeable;
+}
+
+// A queue whose directory went (deleted by hand, or a catalogue restored from a backup) is
+// archived again: the capture makes the directory as adding the queue did, and says nothing of
+// it. The summary left from before tells nothing of the new directory; only a directory that
+// cannot be made fails the queue, with the reason it could not be made.
+void TestHistoryCapture::makesAMissingDirectory()
+{
+    QFETCH(Missing, missing);
+    addQueues({"a"});
+    const QString directory = work().queueDirectory("a");
+    QVERIFY(QFile(at(historyFile("a", Start.addDays(-1), GraphPeriod::Daily)))
+                .open(QIODevice::WriteOnly));
+    QueueArchive archive;
+    QVERIFY(laterSummaries(work()).read("a", directory, &archive).ok);
+    const QString summaryFile = ArchiveSummaries(work().summaryDirectory()).fileOf("a");
+    const QByteArray summaryBefore = readFile(summaryFile);
+    QVERIFY(QDir(missing == Missing::HistoryDirectory ? work().historyRoot() : directory)
+                .removeRecursively());
+    std::optional<UnwritableDirectory> unwritableHistory;
+    if (missing == Missing::Unmakeable) {
+        unwritableHistory.emplace(work().historyRoot());
+        if (!unwritableHistory->isUnwritable())
+            QSKIP("root's access override cannot be switched off here");
+    }
+    CaptureJournal journal(work());
+    m_capture->setJournal(&journal);
+
+    QVERIFY(capture(*m_capture, {"a"}));
+
+    const QList<QByteArray> fields =
+        readFile(work().journalFile(Start.date())).split('\n').at(1).split('\t');
+    QCOMPARE(fields.size(), 5);
+    QStringList files = {QStringLiteral("./") + JournalFormat::fileName(Start.date()),
+                         QStringLiteral("./") + QDir(work().root()).relativeFilePath(summaryFile)};
+    if (missing == Missing::Unmakeable) {
+        QCOMPARE(failuresIn(m_log), QList<QByteArray>{"failed a"});
+        QCOMPARE(fields.at(2), QByteArray("falló diario"));
+        QCOMPARE(QString::fromUtf8(fields.at(3)),
+                 QStringLiteral("no se pudo escribir: ") +
+                     QString::fromLocal8Bit(std::strerror(EACCES)));
+        QVERIFY(!QFileInfo::exists(directory));
+    } else {
+        QCOMPARE(failuresIn(m_log), QList<QByteArray>());
+        QCOMPARE(fields.at(2), QByteArray("completo"));
+        QCOMPARE(fields.at(3), QByteArray());
+        for (const GraphPeriod period : AllGraphPeriods) {
+            files.append(historyFile("a", Start, period));
+            QCOMPARE(readFile(at(historyFile("a", Start, period))), m_router->graph("a", period));
+        }
+    }
+    files.sort();
+    QCOMPARE(filesUnder(work().root()), files);
+    m_capture.reset(); // as the program ends: the summaries are written by then
+    QCOMPARE(readFile(summaryFile), summaryBefore);
+    bool listed = false;
+    QCOMPARE(laterSummaries(work()).read("a", directory, &archive, {}, &listed).ok,
+             missing != Missing::Unmakeable);
+    QVERIFY(listed);
+    QCOMPARE(archive.captures().size(), std::size_t(missing == Missing::Unmakeable ? 0 : 1));
+    if (!archive.isEmpty())
+        QCOMPARE(archive.captures().front().dateTime(), Start);
 }
 
 void TestHistoryCapture::laterFailureEndsTheQueueSilently_data()
@@ -430,18 +541,23 @@ void TestHistoryCapture::queueResultsComeInListOrder()
 void TestHistoryCapture::dailyGraphThatCannotBeCommittedShowsTheMessage()
 {
     addQueues({"a", "b"});
-    // The directory goes while the queue's last graph is on its way: none of its files can be
-    // put in place, the daily one first. That shows once the batch is committed, between
-    // queues or before the capture ends.
-    connect(m_router.get(), &FakeRouter::requested, this, [this](const QByteArray& path) {
-        if (path == FakeRouter::graphPath("a", GraphPeriod::Yearly))
-            QVERIFY(QDir(work().queueDirectory("a")).removeRecursively());
+    // The directory goes while the queue's last graph is on its way, and cannot be made again:
+    // none of its files can be put in place, the daily one first. That shows once the batch is
+    // committed, between queues or before the capture ends.
+    std::optional<UnwritableDirectory> unwritableHistory;
+    connect(m_router.get(), &FakeRouter::requested, this, [&](const QByteArray& path) {
+        if (path != FakeRouter::graphPath("a", GraphPeriod::Yearly))
+            return;
+        QVERIFY(QDir(work().queueDirectory("a")).removeRecursively());
+        unwritableHistory.emplace(work().historyRoot());
     });
     QList<CapturedQueue> committed;
     connect(m_capture.get(), &HistoryCapture::queueCommitted, this,
             [&](const CapturedQueue& queue) { committed.append(queue); });
 
     QVERIFY(capture(*m_capture, {"a", "b"}));
+    if (!unwritableHistory->isUnwritable())
+        QSKIP("root's access override cannot be switched off here");
 
     QList<QByteArray> expected;
     QStringList files;
@@ -582,7 +698,7 @@ void TestHistoryCapture::journalTellsEachQueue_data()
                               << QByteArray("respuesta incompleta");
     QTest::newRow("stall") << QByteArray("stall monthly") << QByteArray("falló mensual")
                            << QByteArray("sin respuesta en 15 s");
-    QTest::newRow("write failure") << QByteArray("no directory") << QByteArray("falló diario")
+    QTest::newRow("write failure") << QByteArray("unwritable history") << QByteArray("falló diario")
                                    << QByteArray("no se pudo escribir: ");
     QTest::newRow("unsafe name") << QByteArray("unsafe") << QByteArray("falló diario")
                                  << QByteArray("nombre no válido para un directorio");
@@ -608,7 +724,13 @@ void TestHistoryCapture::journalTellsEachQueue()
     } else if (setup == "unsafe") {
         name = "../a";
     } else {
-        addQueues({"a"}, setup != "no directory");
+        addQueues({"a"}, setup != "unwritable history");
+    }
+    std::optional<UnwritableDirectory> unwritableHistory;
+    if (setup == "unwritable history") {
+        unwritableHistory.emplace(at(QStringLiteral("history")));
+        if (!unwritableHistory->isUnwritable())
+            QSKIP("root's access override cannot be switched off here");
     }
     if (setup == "cut weekly")
         m_router->failPath(FakeRouter::graphPath("a", GraphPeriod::Weekly),

@@ -1,21 +1,29 @@
 // SPDX-License-Identifier: MIT
 #include "ArchiveOverviewModel.h"
+#include "CaptureHost.h"
+#include "CaptureJournal.h"
+#include "CaptureLock.h"
 #include "FakeRouter.h"
 #include "HistoryBrowser.h"
 #include "HistoryNames.h"
 #include "HistoryOverview.h"
 #include "HistoryWindow.h"
 #include "MainWindowFixture.h"
+#include "MonthCalendar.h"
 #include "QueueListModel.h"
 #include "TestFiles.h"
 #include "WorkDirectory.h"
 
 #include <QAction>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -61,8 +69,15 @@ class TestHistoryOverview : public QObject
 private Q_SLOTS:
     void cellsShowEachDay();
     void journalReasonAsTooltip();
+    void daysBeforeTheFirstCaptureAsInTheCalendar();
     void clickOpensTheQueueAtThatDay();
     void manyQueuesFillInWithoutBlocking();
+    void readsAgainOnceTheSaveMinuteIsOver();
+    void readsAgainAfterTheServicesCapture();
+    void followsANewDay();
+    void stepsAMonthAtATime_data();
+    void stepsAMonthAtATime();
+    void reachesAnOldGap();
 };
 
 void TestHistoryOverview::cellsShowEachDay()
@@ -70,6 +85,7 @@ void TestHistoryOverview::cellsShowEachDay()
     MainWindowFixture f;
     setQueues(*f.form, {"lan1", "sin historial"});
     QVERIFY(QDir().mkpath(f.path(QStringLiteral("history/lan1"))));
+    addCapture(f.directory, "lan1", QDate(2014, 1, 20), QStringLiteral("DWMY")); // before them
     addCapture(f.directory, "lan1", QDate(2014, 3, 4), QStringLiteral("DWMY"));
     addCapture(f.directory, "lan1", QDate(2014, 3, 6), QStringLiteral("DW"));
 
@@ -93,8 +109,8 @@ void TestHistoryOverview::cellsShowEachDay()
     } cells[] = {
         {0, QDate(2014, 2, 5), DayState::Missing}, {0, QDate(2014, 3, 4), DayState::Complete},
         {0, QDate(2014, 3, 5), DayState::Missing}, {0, QDate(2014, 3, 6), DayState::Partial},
-        {0, QDate(2014, 3, 7), DayState::Pending}, {1, QDate(2014, 2, 5), DayState::Missing},
-        {1, QDate(2014, 3, 6), DayState::Missing}, {1, QDate(2014, 3, 7), DayState::Pending},
+        {0, QDate(2014, 3, 7), DayState::Pending}, {1, QDate(2014, 2, 5), DayState::Outside},
+        {1, QDate(2014, 3, 6), DayState::Outside}, {1, QDate(2014, 3, 7), DayState::Pending},
     };
     for (const auto& cell : cells)
         QCOMPARE(days.state(cell.row, column(cell.date)), std::optional(cell.state));
@@ -107,6 +123,11 @@ void TestHistoryOverview::journalReasonAsTooltip()
 {
     MainWindowFixture f;
     setQueues(*f.form, {"lan1", "lan\t2"});
+    // Both archives began before the days shown.
+    for (const QByteArray queue : {"lan1", "lan\t2"}) {
+        QVERIFY(QDir().mkpath(f.directory.queueDirectory(queue)));
+        addCapture(f.directory, queue, QDate(2014, 1, 20), QStringLiteral("DWMY"));
+    }
     writeFile(f.path(QStringLiteral("capturas-2014-03.log")),
               "fecha\tqueue\tresultado\tmotivo\tduracion_ms\n"
               "2014-03-05 23:50:15\tlan1\tfalló diario\tsin respuesta del router\t15000\n"
@@ -126,6 +147,44 @@ void TestHistoryOverview::journalReasonAsTooltip()
     QCOMPARE(tip("lan1", QDate(2014, 3, 4)), QStringLiteral("lan1, 04/03/2014: falta"));
     QCOMPARE(tip("lan\t2", QDate(2014, 3, 6)),
              QStringLiteral("lan\t2, 06/03/2014: falta\nRegistro: falló anual"));
+}
+
+// An archive that began on 29/12 has no days before it, in the overview as in the queue's own
+// calendar: the days before are white and said to be "sin historial", not missing.
+void TestHistoryOverview::daysBeforeTheFirstCaptureAsInTheCalendar()
+{
+    // Set before the window is made: no save minute passes for its capture.
+    MainWindowFixture f(
+        [](MainWindowFixture& f) { f.clock.set(QDateTime(QDate(2015, 1, 3), QTime(12, 0))); });
+    setQueues(*f.form, {"oficina", "sin historial"});
+    QVERIFY(QDir().mkpath(f.directory.queueDirectory("oficina")));
+    addCapture(f.directory, "oficina", QDate(2014, 12, 29), QStringLiteral("DWMY"));
+    addCapture(f.directory, "oficina", QDate(2014, 12, 30), QStringLiteral("DW"));
+    addCapture(f.directory, "oficina", QDate(2015, 1, 1), QStringLiteral("DWMY"));
+    HistoryOverview* overview = openAndRead(*f.form);
+    const ArchiveOverviewModel& days = *overview->Days;
+    QCOMPARE(days.dateOf(0), QDate(2014, 12, 4));
+
+    const auto cell = [&days](int row, QDate date) {
+        return days.index(row, int(days.dateOf(0).daysTo(date)));
+    };
+    QCOMPARE(days.state(0, cell(0, QDate(2014, 12, 28)).column()),
+             std::optional(DayState::Outside));
+    QCOMPARE(days.state(0, cell(0, QDate(2014, 12, 31)).column()),
+             std::optional(DayState::Missing));
+    QCOMPARE(days.data(cell(0, QDate(2014, 12, 4)), Qt::ToolTipRole).toString(),
+             QStringLiteral("oficina, 04/12/2014: sin historial"));
+    QCOMPARE(days.data(cell(0, QDate(2014, 12, 31)), Qt::ToolTipRole).toString(),
+             QStringLiteral("oficina, 31/12/2014: falta"));
+    QCOMPARE(days.data(cell(1, QDate(2014, 12, 31)), Qt::DisplayRole).toString(), QString());
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < days.columnCount(); ++column) {
+            const QDate date = days.dateOf(column);
+            HistoryWindow* window = historyBrowserOf(*f.form).showQueue(days.queue(row), date);
+            QCOMPARE(days.data(days.index(row, column), Qt::BackgroundRole).value<QColor>(),
+                     window->Calendar->colourOf(date));
+        }
+    }
 }
 
 void TestHistoryOverview::clickOpensTheQueueAtThatDay()
@@ -162,7 +221,214 @@ void TestHistoryOverview::manyQueuesFillInWithoutBlocking()
     QVERIFY(overview->Status->text().startsWith(QStringLiteral("Leyendo el historial…")));
     QTRY_VERIFY_WITH_TIMEOUT(!overview->isReading(), 120000);
     QCOMPARE(overview->Days->rowsRead(), 65535);
-    QCOMPARE(overview->Days->state(65534, 0), std::optional(DayState::Missing));
+    QCOMPARE(overview->Days->state(65534, 0), std::optional(DayState::Outside));
+}
+
+// A capture that ends within its save minute leaves a queue it could not store "pendiente" until
+// the minute is over: the open windows read again then, without being opened anew.
+void TestHistoryOverview::readsAgainOnceTheSaveMinuteIsOver()
+{
+    FakeRouter router;
+    QVERIFY(router.listen());
+    router.addQueue("lan1"); // lan2 is unknown to it
+    MainWindowFixture f;
+    f.form->settings().setNode(QString::fromLatin1(router.node()));
+    f.form->settings().setSaveTime(QStringLiteral("10:16"));
+    setQueues(*f.form, {"lan1", "lan2"});
+    for (const QByteArray queue : {"lan1", "lan2"}) {
+        QVERIFY(QDir().mkpath(f.directory.queueDirectory(queue)));
+        addCapture(f.directory, queue, QDate(2014, 3, 4), QStringLiteral("DWMY"));
+    }
+    HistoryOverview* overview = openAndRead(*f.form);
+    HistoryWindow* window = historyBrowserOf(*f.form).showQueue("lan2");
+    const QDate today(2014, 3, 7);
+    const int column = ::column(today);
+    QCOMPARE(overview->Days->state(1, column), std::optional(DayState::Pending));
+
+    QSignalSpy finished(&f.form->captureHost().controller(), &CaptureController::finished);
+    f.clock.set(QDateTime(today, QTime(10, 16, 2)));
+    f.form->captureHost().tick();
+    QVERIFY(finished.wait(10000));
+    QTRY_COMPARE(overview->Days->state(0, column), std::optional(DayState::Complete));
+    QVERIFY(!overview->isReading());
+    QCOMPARE(overview->Days->state(1, column), std::optional(DayState::Pending));
+
+    f.clock.set(QDateTime(today, QTime(10, 17, 1)));
+    QTRY_COMPARE(overview->Days->state(1, column), std::optional(DayState::Missing));
+    QTRY_VERIFY(!overview->isReading());
+    QCOMPARE(overview->Days->data(overview->Days->index(1, column), Qt::ToolTipRole).toString(),
+             QStringLiteral("lan2, 07/03/2014: falta\nRegistro: falló diario: no es una imagen "
+                            "GIF: ERROR: INVALID ID!"));
+    QVERIFY(window->Calendar->tooltipOf(today).startsWith(QStringLiteral("07/03/2014: falta")));
+    QCOMPARE(overview->Days->state(0, column), std::optional(DayState::Complete));
+}
+
+// The capture service's capture of a few queues reaches the journal at once, and so is never
+// seen under way; the overview shows it once its save minute is over.
+void TestHistoryOverview::readsAgainAfterTheServicesCapture()
+{
+    QTemporaryDir dir;
+    const WorkDirectory work(dir.path());
+    CaptureLock service(work);
+    QCOMPARE(service.take(), CaptureLock::Claim::Held);
+    const QDateTime beforeSaveMinute(QDate(2026, 3, 7), QTime(23, 49, 30));
+    ManualClock clock(beforeSaveMinute);
+    for (const QByteArray queue : {"lan1", "wifi"}) {
+        QVERIFY(QDir().mkpath(work.queueDirectory(queue)));
+        addCapture(work, queue, QDate(2026, 3, 1), QStringLiteral("DWMY"));
+    }
+    ScriptedNotices notices;
+    CaptureLock lock(work);
+    MainWindow form(
+        Services{.notices = notices, .clock = clock, .workDirectory = work, .captureLock = &lock});
+    setQueues(form, {"lan1", "wifi"});
+    QTRY_VERIFY(form.captureHost().controller().isHeldElsewhere());
+    HistoryOverview* overview = openAndRead(form);
+    const int today = HistoryOverview::DayCount - 1;
+    QCOMPARE(overview->Days->state(0, today), std::optional(DayState::Pending));
+
+    const QDateTime saved(beforeSaveMinute.date(), QTime(23, 50, 5));
+    clock.set(saved);
+    addCapture(work, "wifi", saved.date(), QStringLiteral("DWMY"));
+    CaptureJournal journal(work);
+    journal.add({saved, "lan1", 0, QStringLiteral("conexión rechazada"), 800});
+    journal.add({saved.addSecs(1), "wifi", 4, {}, 800});
+    QVERIFY(journal.flush());
+    QSignalSpy told(&form.captureHost(), &CaptureHost::otherCaptureTold);
+    QSignalSpy capturing(&form.captureHost(), &CaptureHost::otherCapturingChanged);
+    QVERIFY(told.wait());
+    QCOMPARE(capturing.size(), 0);
+
+    clock.set(saved.addSecs(60));
+    QTRY_COMPARE(overview->Days->state(0, today), std::optional(DayState::Missing));
+    QTRY_COMPARE(overview->Days->state(1, today), std::optional(DayState::Complete));
+}
+
+void TestHistoryOverview::followsANewDay()
+{
+    // After the save minute, so that midnight passes none.
+    MainWindowFixture f(
+        [](MainWindowFixture& f) { f.clock.set(QDateTime(QDate(2014, 3, 7), QTime(23, 55))); });
+    setQueues(*f.form, {"lan1"});
+    QVERIFY(QDir().mkpath(f.directory.queueDirectory("lan1")));
+    addCapture(f.directory, "lan1", QDate(2014, 3, 4), QStringLiteral("DWMY"));
+    HistoryOverview* overview = openAndRead(*f.form);
+    QCOMPARE(overview->Days->dateOf(HistoryOverview::DayCount - 1), QDate(2014, 3, 7));
+
+    f.clock.set(QDateTime(QDate(2014, 3, 8), QTime(0, 0, 30)));
+    QTRY_COMPARE(overview->Days->dateOf(HistoryOverview::DayCount - 1), QDate(2014, 3, 8));
+    QTRY_VERIFY(!overview->isReading());
+    QCOMPARE(overview->Days->state(0, HistoryOverview::DayCount - 2),
+             std::optional(DayState::Missing));
+    QCOMPARE(overview->Status->text(),
+             QStringLiteral("1 queues, últimos 31 días hasta el 08/03/2014"));
+}
+
+void TestHistoryOverview::stepsAMonthAtATime_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QStringList>("steps"); // keys "up", "down", or arrows "<", ">"
+    QTest::addColumn<QDate>("lastDay");     // of the days shown then
+    const QDate seventh(2014, 3, 7);
+    const QDate last(2014, 3, 31);
+    QTest::newRow("opened") << seventh << QStringList{} << seventh;
+    QTest::newRow("Page Up") << seventh << QStringList{"up"} << QDate(2014, 2, 7);
+    QTest::newRow("Page Up twice") << seventh << QStringList{"up", "up"} << QDate(2014, 1, 7);
+    QTest::newRow("back over the year")
+        << seventh << QStringList{"up", "up", "up"} << QDate(2013, 12, 7);
+    QTest::newRow("and forth") << seventh << QStringList{"up", "up", "down"} << QDate(2014, 2, 7);
+    QTest::newRow("the arrows") << seventh << QStringList{"<", "<", ">"} << QDate(2014, 2, 7);
+    QTest::newRow("never past today") << seventh << QStringList{"down", ">"} << seventh;
+    QTest::newRow("back, then past today")
+        << seventh << QStringList{"up", "down", "down", ">"} << seventh;
+    QTest::newRow("from the 31st") << last << QStringList{"up"} << QDate(2014, 2, 28);
+    QTest::newRow("from the 31st twice") << last << QStringList{"up", "up"} << QDate(2014, 1, 31);
+    QTest::newRow("back to the 31st") << last << QStringList{"up", "up", "down", "down"} << last;
+}
+
+// The 31 days end a month earlier or later at each step, on the same day of the month (or the
+// month's last): no day is ever left out between two steps. The heading says which days they
+// are, and the days are read as they were when opened.
+void TestHistoryOverview::stepsAMonthAtATime()
+{
+    QFETCH(QDate, today);
+    QFETCH(QStringList, steps);
+    QFETCH(QDate, lastDay);
+    MainWindowFixture f(
+        [today](MainWindowFixture& f) { f.clock.set(QDateTime(today, QTime(10, 0))); });
+    setQueues(*f.form, {"lan1"});
+    QVERIFY(QDir().mkpath(f.directory.queueDirectory("lan1")));
+    addCapture(f.directory, "lan1", QDate(2013, 10, 1), QStringLiteral("DWMY"));
+    HistoryOverview* overview = openAndRead(*f.form);
+    for (const QString& step : steps) {
+        if (step == QStringLiteral("<") || step == QStringLiteral(">"))
+            (step == QStringLiteral("<") ? overview->PreviousMonth : overview->NextMonth)->click();
+        else
+            QTest::keyClick(overview->Grid,
+                            step == QStringLiteral("up") ? Qt::Key_PageUp : Qt::Key_PageDown);
+    }
+    QTRY_VERIFY(!overview->isReading());
+
+    const ArchiveOverviewModel& days = *overview->Days;
+    const QDate firstDay = lastDay.addDays(1 - HistoryOverview::DayCount);
+    QCOMPARE(days.columnCount(), HistoryOverview::DayCount);
+    QCOMPARE(days.dateOf(0), firstDay);
+    QCOMPARE(days.dateOf(HistoryOverview::DayCount - 1), lastDay);
+    QCOMPARE(overview->Title->text(),
+             QStringLiteral("Del %1 al %2").arg(dayText(firstDay), dayText(lastDay)));
+    QCOMPARE(overview->Status->text(),
+             QStringLiteral("1 queues, últimos 31 días hasta el %1").arg(dayText(lastDay)));
+    QCOMPARE(overview->NextMonth->isEnabled(), lastDay != today);
+    for (int column = 0; column < days.columnCount(); ++column)
+        QCOMPARE(
+            days.state(0, column),
+            std::optional(days.dateOf(column) == today ? DayState::Pending : DayState::Missing));
+}
+
+// A gap of months ago is reached by stepping back; the days shown stay as they are when the
+// windows read again after a capture, and a click there opens the queue at that day. Closed and
+// opened again, the overview shows the last days.
+void TestHistoryOverview::reachesAnOldGap()
+{
+    MainWindowFixture f;
+    setQueues(*f.form, {"lan1"});
+    QVERIFY(QDir().mkpath(f.directory.queueDirectory("lan1")));
+    const QDate gap(2013, 11, 24);
+    for (QDate day(2013, 11, 20); day <= QDate(2013, 11, 28); day = day.addDays(1)) {
+        if (day != gap)
+            addCapture(f.directory, "lan1", day, QStringLiteral("DWMY"));
+    }
+    HistoryOverview* overview = openAndRead(*f.form);
+    const ArchiveOverviewModel& days = *overview->Days;
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(overview->Grid, Qt::Key_PageUp);
+    QTRY_VERIFY(!overview->isReading());
+    QCOMPARE(days.dateOf(0), QDate(2013, 11, 7));
+    QCOMPARE(overview->Status->text(),
+             QStringLiteral("1 queues, últimos 31 días hasta el 07/12/2013"));
+    const auto columnOf = [&days](QDate date) { return int(days.dateOf(0).daysTo(date)); };
+    QCOMPARE(days.state(0, columnOf(QDate(2013, 11, 19))), std::optional(DayState::Outside));
+    QCOMPARE(days.state(0, columnOf(QDate(2013, 11, 23))), std::optional(DayState::Complete));
+    QCOMPARE(days.state(0, columnOf(gap)), std::optional(DayState::Missing));
+    QCOMPARE(days.state(0, columnOf(QDate(2013, 11, 29))), std::optional(DayState::Missing));
+
+    historyBrowserOf(*f.form).refreshShown();
+    QTRY_VERIFY(!overview->isReading());
+    QCOMPARE(days.dateOf(0), QDate(2013, 11, 7));
+    QCOMPARE(days.state(0, columnOf(gap)), std::optional(DayState::Missing));
+
+    const QModelIndex cell = days.index(0, columnOf(gap));
+    overview->Grid->scrollTo(cell);
+    QTest::mouseClick(overview->Grid->viewport(), Qt::LeftButton, {},
+                      overview->Grid->visualRect(cell).center());
+    HistoryWindow* window = historyBrowserOf(*f.form).window("lan1");
+    QVERIFY(window);
+    QCOMPARE(window->selectedDate(), gap);
+
+    overview->close();
+    actionOf(*f.form, "allHistory").trigger();
+    QTRY_VERIFY(!overview->isReading());
+    QCOMPARE(days.dateOf(0), QDate(2014, 2, 5));
 }
 
 QTEST_MAIN(TestHistoryOverview)

@@ -29,18 +29,13 @@ QByteArray ArchiveOverviewReader::readQueue(const ArchiveSummaries& summaries,
                                             QDate firstDay, int dayCount, QDate today,
                                             bool saveTimePassed)
 {
+    // The whole archive: its days count from its first capture, however long before firstDay.
     QueueArchive archive;
-    summaries.read(queue, directory, &archive, firstDay);
+    summaries.read(queue, directory, &archive);
     const ArchiveDays days(archive, today, saveTimePassed);
-    QByteArray states(dayCount, char(DayState::Missing));
-    for (int i = 0; i < dayCount; ++i) {
-        const QDate date = firstDay.addDays(i);
-        const DayState state = days.state(date);
-        // Before its first capture (or the first day read) a queue's day is as missing as any
-        // other.
-        if (state != DayState::Outside || date > today)
-            states[i] = char(state);
-    }
+    QByteArray states(dayCount, char(DayState::Outside));
+    for (int i = 0; i < dayCount; ++i)
+        states[i] = char(days.state(firstDay.addDays(i)));
     return states;
 }
 
@@ -55,6 +50,7 @@ void ArchiveOverviewReader::handOver(std::stop_token stop, qsizetype first, QLis
 void ArchiveOverviewReader::run(const Request& request, std::stop_token stop)
 {
     const QDate firstDay = request.lastDay.addDays(1 - request.dayCount);
+    const QDate today = request.today.isValid() ? request.today : request.lastDay;
     auto journal = std::make_shared<const CaptureJournalReader>(
         CaptureJournalReader::read(request.journalDirectory, firstDay, request.lastDay));
     m_reader.post(stop, [this, journal] { Q_EMIT journalRead(journal); });
@@ -73,7 +69,7 @@ void ArchiveOverviewReader::run(const Request& request, std::stop_token stop)
         const QByteArray& name = request.queues[row];
         rows[std::size_t(row)] =
             readQueue(request.summaries, name, root + QFile::decodeName(name), firstDay,
-                      request.dayCount, request.lastDay, request.saveTimePassed);
+                      request.dayCount, today, request.saveTimePassed);
         ready[std::size_t(row)].store(true, std::memory_order_release);
         return true;
     };

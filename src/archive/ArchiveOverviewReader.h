@@ -12,8 +12,8 @@
 #include <memory>
 #include <stop_token>
 
-// Reads the recent day states of many queues' archives on a thread of its own, helped by one
-// thread per further core for the whole reading, and hands them over in batches, so that a
+// Reads the states of a run of days in many queues' archives on a thread of its own, helped by
+// one thread per further core for the whole reading, and hands them over in batches, so that a
 // window fills in while the program goes on. Reads each queue's summary, and names only where a
 // directory changed since its summary (which is then written anew).
 class ArchiveOverviewReader final : public QObject
@@ -27,9 +27,10 @@ public:
         QString journalDirectory; // where the capture journal lies
         ArchiveSummaries summaries;
         QByteArrayList queues;
-        QDate lastDay; // today
+        QDate lastDay; // the last day read
         int dayCount = 31;
-        bool saveTimePassed = false;
+        bool saveTimePassed = false; // today is judged by what it holds
+        QDate today = {};            // none: lastDay
     };
 
     explicit ArchiveOverviewReader(QObject* parent = nullptr);
@@ -39,9 +40,10 @@ public:
     void cancel() { m_reader.cancel(); }
     bool isRunning() const { return m_reader.isRunning(); }
 
-    // One queue's states for the days lastDay - dayCount + 1 .. lastDay: a day a byte
-    // (DayState). A queue without a readable directory (or a name that cannot be one) has every
-    // day missing.
+    // One queue's states for the days firstDay .. firstDay + dayCount - 1: a day a byte
+    // (DayState), as the queue's calendar has them (ArchiveDays). Days before its first capture
+    // are outside its archive, and so is every day of a queue without captures (or without a
+    // readable directory, or with a name that cannot be one's), but today while it is pending.
     static QByteArray readQueue(const ArchiveSummaries& summaries, const QByteArray& queue,
                                 const QString& directory, QDate firstDay, int dayCount, QDate today,
                                 bool saveTimePassed);

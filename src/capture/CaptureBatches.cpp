@@ -135,8 +135,10 @@ void CaptureBatches::work()
     }
 }
 
-// Data first, for every file; then the renames, each queue's in period order up to its first
-// failure; then the directories. A crash at any point leaves whole graphs and part files only.
+// Data first, for every file, and with it any directory made for the files (syncfs() writes
+// back the whole file system's metadata); then the renames, each queue's in period order up to
+// its first failure; then the directories. A crash at any point leaves whole graphs and part
+// files only.
 QList<CapturedQueue> CaptureBatches::commit(Batch& batch) const
 {
     QHash<dev_t, FileSystem> fileSystems;

@@ -26,7 +26,9 @@ public:
     CaptureSummaries(const CaptureSummaries&) = delete;
     CaptureSummaries& operator=(const CaptureSummaries&) = delete;
 
-    // Before the queue's first part file is made in its directory; the graphs in period order.
+    // Before the queue's first part file is made in its directory (and before the directory is
+    // made, when it is missing: no summary told a directory the capture made); the graphs in
+    // period order.
     void starting(const QByteArray& queue, const std::array<ArchivedGraph, 4>& graphs);
     // Once the queue's first `stored` graphs are in place.
     void committed(const QByteArray& queue, int stored);

@@ -96,7 +96,10 @@ QString DownloadGraph::detailFor(GraphFailure failure) const
 
 bool DownloadGraph::openFile()
 {
-    return m_file.open(m_fileName) || stop(GraphFailure::Own::WriteError, m_file.errorString());
+    const auto missing =
+        m_makeDirectories ? PartFile::MissingDirectory::Make : PartFile::MissingDirectory::Fail;
+    return m_file.open(m_fileName, missing) ||
+           stop(GraphFailure::Own::WriteError, m_file.errorString());
 }
 
 bool DownloadGraph::write(const char* data, qsizetype size)

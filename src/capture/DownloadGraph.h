@@ -30,6 +30,9 @@ public:
     // neither flushed nor in place; the receiver of finished(true) takes it with
     // takeCompletedFile() and commits it.
     void setCommitDeferred(bool deferred) { m_commitDeferred = deferred; }
+    // With missing directories made, a file whose directory is missing gets it, with every
+    // missing level, once its data begins to come (and fails with the reason when it cannot).
+    void setMissingDirectoriesMade(bool made) { m_makeDirectories = made; }
     // The part file of the download that has just succeeded, once; not open otherwise. It is
     // dropped if not taken before the next start().
     PartFile takeCompletedFile() { return std::move(m_completed); }
@@ -69,5 +72,6 @@ private:
     GraphOutcome m_outcome;
     bool m_running = false;
     bool m_commitDeferred = false;
+    bool m_makeDirectories = false;
     quint64 m_run = 0; // tells a queued finished() of an aborted download from the current one
 };

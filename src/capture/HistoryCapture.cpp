@@ -26,6 +26,9 @@ HistoryCapture::HistoryCapture(const Clock& clock, const WorkDirectory& director
 {
     qRegisterMetaType<CapturedQueue>();
     m_download.setCommitDeferred(true);
+    // A queue's directory removed by hand, or never there in a catalogue restored from a backup,
+    // is made again as adding the queue made it; its summary's stamp is taken before.
+    m_download.setMissingDirectoriesMade(true);
     connect(&m_download, &DownloadGraph::finished, this, &HistoryCapture::onDownloadFinished);
 }
 

@@ -10,12 +10,30 @@
 #include <QStringList>
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::string_view PartSuffix = ".part";
+
+int create(const QByteArray& name)
+{
+    return ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+// The file's directory with every missing level; false with errno set by the level that could
+// not be made.
+bool makeDirectoryOf(const QByteArray& fileName)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(fileName.toStdString()).parent_path(),
+                                        error);
+    errno = error.value();
+    return !error;
+}
 
 } // namespace
 
@@ -76,12 +94,15 @@ int PartFile::removeStrays(const QString& historyRoot, const QDateTime& before,
     return removed;
 }
 
-bool PartFile::open(const QByteArray& fileName)
+bool PartFile::open(const QByteArray& fileName, MissingDirectory missing)
 {
     discard();
     m_fileName = fileName;
     m_partName = partName(fileName);
-    m_fd = ::open(m_partName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    m_fd = create(m_partName);
+    if (m_fd < 0 && errno == ENOENT && missing == MissingDirectory::Make &&
+        makeDirectoryOf(m_partName))
+        m_fd = create(m_partName);
     return m_fd >= 0 || fail();
 }
 

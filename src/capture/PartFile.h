@@ -24,8 +24,16 @@ public:
     static int removeStrays(const QString& historyRoot, const QDateTime& before,
                             std::stop_token stop = {});
 
-    // Creates (or empties) the part file of fileName; false with errorString() set otherwise.
-    bool open(const QByteArray& fileName);
+    // What open() does when the file's directory is missing.
+    enum class MissingDirectory
+    {
+        Fail,
+        Make, // with every missing level, as adding a queue makes its directory
+    };
+
+    // Creates (or empties) the part file of fileName; false with errorString() set otherwise
+    // (when a missing directory was to be made and could not be, the reason it could not).
+    bool open(const QByteArray& fileName, MissingDirectory missing = MissingDirectory::Fail);
     bool write(const char* data, qsizetype size);
     bool isOpen() const { return m_fd >= 0; }
     QString errorString() const { return m_error; }

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-// The queues as rows and the recent days as columns, each cell a day's state; rows fill in as
+// The queues as rows and a run of days as columns, each cell a day's state; rows fill in as
 // they are read, the journal's word on a day shows as the cell's tooltip.
 class ArchiveOverviewModel final : public QAbstractTableModel
 {
@@ -28,6 +28,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    const QByteArrayList& queues() const { return m_queues; }
     QByteArray queue(int row) const { return m_queues.value(row); }
     QDate dateOf(int column) const { return m_firstDay.addDays(column); }
     // Nothing while the row is still to be read.

@@ -1,13 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "HistoryBrowser.h"
 
+#include "Clock.h"
 #include "HistoryOverview.h"
 #include "QueueListModel.h"
+
+#include <algorithm>
+
+namespace {
+
+// How often the clock is looked at for a new day, or for the end of the save minute.
+constexpr int TodayCheckMs = 1000;
+
+} // namespace
 
 HistoryBrowser::HistoryBrowser(const QueueListModel& queues, const HistorySources& sources,
                                QWidget* owner)
     : QObject(owner), m_queues(queues), m_sources(sources), m_owner(owner)
 {
+    m_todayCheck.setInterval(TodayCheckMs);
+    connect(&m_todayCheck, &QTimer::timeout, this, &HistoryBrowser::checkToday);
 }
 
 HistoryWindow* HistoryBrowser::window(const QByteArray& queue) const
@@ -18,6 +30,7 @@ HistoryWindow* HistoryBrowser::window(const QByteArray& queue) const
 
 HistoryWindow* HistoryBrowser::showQueue(const QByteArray& queue, QDate day)
 {
+    followToday();
     HistoryWindow* shown = window(queue);
     if (shown) {
         shown->refresh();
@@ -36,6 +49,7 @@ HistoryWindow* HistoryBrowser::showQueue(const QByteArray& queue, QDate day)
 
 void HistoryBrowser::refreshShown()
 {
+    m_todayRead = today();
     for (const auto& [queue, window] : m_windows) {
         if (window)
             window->refresh();
@@ -46,6 +60,7 @@ void HistoryBrowser::refreshShown()
 
 HistoryOverview* HistoryBrowser::showOverview()
 {
+    followToday();
     if (!m_overview) {
         m_overview = new HistoryOverview(m_sources, m_owner);
         connect(m_overview, &HistoryOverview::dayChosen, this,
@@ -54,4 +69,34 @@ HistoryOverview* HistoryBrowser::showOverview()
     m_overview->read(m_queues.captions());
     m_overview->showInFront();
     return m_overview;
+}
+
+HistoryBrowser::Today HistoryBrowser::today() const
+{
+    const QDateTime now = m_sources.clock.now();
+    return {now.date(), m_sources.todayDecided(now)};
+}
+
+bool HistoryBrowser::anyShown() const
+{
+    return (m_overview && m_overview->isVisible()) ||
+           std::any_of(m_windows.begin(), m_windows.end(),
+                       [](const auto& entry) { return !entry.second.isNull(); });
+}
+
+// Once a window is open; the first one reads with what holds now.
+void HistoryBrowser::followToday()
+{
+    if (m_todayCheck.isActive())
+        return;
+    m_todayRead = today();
+    m_todayCheck.start();
+}
+
+void HistoryBrowser::checkToday()
+{
+    if (!anyShown())
+        m_todayCheck.stop();
+    else if (today() != m_todayRead)
+        refreshShown();
 }

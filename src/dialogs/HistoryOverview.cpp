@@ -6,15 +6,40 @@
 #include "DayStateLook.h"
 #include "HistoryNames.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// As the history window's calendar has them.
+QToolButton* monthButton(Qt::ArrowType arrow, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setArrowType(arrow);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
 
 HistoryOverview::HistoryOverview(const HistorySources& sources, QWidget* owner)
     : SecondaryWindow(QStringLiteral("Historial de todas las queues"), QSize(900, 480), owner),
       m_sources(sources)
 {
+    PreviousMonth = monthButton(Qt::LeftArrow, this);
+    NextMonth = monthButton(Qt::RightArrow, this);
+    Title = new QLabel(this);
+    Title->setAlignment(Qt::AlignCenter);
+    QFont bold = Title->font();
+    bold.setBold(true);
+    Title->setFont(bold);
     Status = new QLabel(this);
     Days = new ArchiveOverviewModel(this);
     Grid = new QTableView(this);
@@ -26,13 +51,23 @@ HistoryOverview::HistoryOverview(const HistorySources& sources, QWidget* owner)
     Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Grid->verticalHeader()->setDefaultSectionSize(18);
     Grid->verticalHeader()->setMaximumWidth(160);
+    // The grid holds the keys, and Page Up and Page Down are the months'.
+    Grid->installEventFilter(this);
+    setFocusProxy(Grid);
 
+    auto* header = new QHBoxLayout;
+    header->addWidget(PreviousMonth);
+    header->addWidget(Title, 1);
+    header->addWidget(NextMonth);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
+    layout->addLayout(header);
     layout->addWidget(Status);
     layout->addWidget(DayStateLook::legend(this));
     layout->addWidget(Grid, 1);
 
+    connect(PreviousMonth, &QToolButton::clicked, this, [this] { stepMonths(-1); });
+    connect(NextMonth, &QToolButton::clicked, this, [this] { stepMonths(1); });
     connect(&m_reader, &ArchiveOverviewReader::journalRead, Days,
             &ArchiveOverviewModel::setJournal);
     connect(&m_reader, &ArchiveOverviewReader::rowsRead, this,
@@ -49,12 +84,25 @@ HistoryOverview::HistoryOverview(const HistorySources& sources, QWidget* owner)
 void HistoryOverview::read(const QByteArrayList& queues)
 {
     const QDateTime now = m_sources.clock.now();
-    Days->reset(queues, now.date(), DayCount);
+    const QDate today = now.date();
+    const QDate lastDay = today.addMonths(-m_monthsBack);
+    Days->reset(queues, lastDay, DayCount);
+    Title->setText(QStringLiteral("Del %1 al %2").arg(dayText(Days->dateOf(0)), dayText(lastDay)));
+    NextMonth->setEnabled(m_monthsBack > 0);
     const WorkDirectory& directory = m_sources.workDirectory;
     m_reader.start({directory.historyRoot(), directory.root(),
-                    ArchiveSummaries(directory.summaryDirectory()), queues, now.date(), DayCount,
-                    m_sources.todayDecided(now)});
+                    ArchiveSummaries(directory.summaryDirectory()), queues, lastDay, DayCount,
+                    m_sources.todayDecided(now), today});
     showProgress();
+}
+
+void HistoryOverview::stepMonths(int months)
+{
+    const int monthsBack = std::max(0, m_monthsBack - months);
+    if (monthsBack == m_monthsBack)
+        return;
+    m_monthsBack = monthsBack;
+    read(Days->queues());
 }
 
 void HistoryOverview::showProgress()
@@ -71,9 +119,22 @@ void HistoryOverview::showProgress()
                             .arg(dayText(Days->dateOf(DayCount - 1))));
 }
 
-// A closed window stops reading: nobody looks at it any more.
+bool HistoryOverview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            stepMonths(key == Qt::Key_PageUp ? -1 : 1);
+            return true;
+        }
+    }
+    return SecondaryWindow::eventFilter(watched, event);
+}
+
+// A closed window stops reading: nobody looks at it any more. It opens again on the last days.
 void HistoryOverview::closeEvent(QCloseEvent* event)
 {
     m_reader.cancel();
+    m_monthsBack = 0;
     SecondaryWindow::closeEvent(event);
 }
