@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ArchiveSummaries.h"
 #include "DescribeArchive.h"
+#include "DirectoryTimes.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -8,9 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
 
 namespace {
 
@@ -203,17 +202,15 @@ void TestArchiveSummaries::handChangesAreSeenAtTheNextRead()
         break;
     }
     case HandChange::AddGraphTimeSetBack: {
-        struct stat was = {};
-        QVERIFY(::stat(QFile::encodeName(w.directory()).constData(), &was) == 0);
+        const std::optional<qint64> was = modifiedNsOf(w.directory());
+        QVERIFY(was);
         // A whole tick on, so that the change time moves however coarse the clock is.
         const qint64 tickOn = QueueSummary::trustedFromNs(*DirectoryStamp::of(w.directory()));
         while (realTimeNs() < tickOn)
             QTest::qSleep(10);
         writeFile(dir + graphName(FirstDay.addDays(Days - 1), GraphPeriod::Yearly), {});
-        const timespec times[2] = {{0, UTIME_OMIT}, was.st_mtim};
-        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(w.directory()).constData(), times, 0) == 0);
-        QCOMPARE(DirectoryStamp::of(w.directory())->modifiedNs,
-                 qint64(was.st_mtim.tv_sec) * 1'000'000'000 + was.st_mtim.tv_nsec);
+        QVERIFY(setModifiedNs(w.directory(), *was));
+        QCOMPARE(DirectoryStamp::of(w.directory())->modifiedNs, *was);
         break;
     }
     }

@@ -97,7 +97,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(at(QStringLiteral("history/lan1"))));
         QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
         QVERIFY(QFile::setPermissions(at(QStringLiteral("history")), readOnly));
-        if (QFileInfo(at(QStringLiteral("history"))).isWritable()) {
+        // Tried rather than asked: root, and Windows with its read-only attribute, still let
+        // entries be added and removed.
+        if (QDir().mkdir(at(QStringLiteral("history/probe")))) {
+            QDir().rmdir(at(QStringLiteral("history/probe")));
             QFile::setPermissions(at(QStringLiteral("history")), readOnly | QFile::WriteOwner);
             QSKIP("this user may write into a read-only directory");
         }
@@ -105,6 +108,28 @@ private Q_SLOTS:
         QFile::setPermissions(at(QStringLiteral("history")), readOnly | QFile::WriteOwner);
         QCOMPARE(code, IoError::AccessDenied);
         QVERIFY(QFileInfo(at(QStringLiteral("history/lan1"))).isDir());
+    }
+
+    // A queue's directory, made from the catalogue's bytes as the program makes it (through
+    // QFile::decodeName()), is removed under those bytes.
+    void removesTheDirectoryMadeForAQueue_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("beyond ASCII") << QStringLiteral("café");
+        // Longer with the root than Windows' MAX_PATH allows unless asked the long way.
+        QTest::newRow("long") << QString(250, u'q');
+    }
+    void removesTheDirectoryMadeForAQueue()
+    {
+        QFETCH(QString, name);
+        const QByteArray bytes = QFile::encodeName(name);
+        if (QFile::decodeName(bytes) != name)
+            QSKIP("the system's encoding cannot hold the name");
+        const QString made = at(QStringLiteral("history/") + QFile::decodeName(bytes));
+        QVERIFY(QDir().mkpath(made));
+        QCOMPARE(removeEmptyDirectory(rawAt("./history/" + bytes)), 0);
+        QVERIFY(!QFileInfo::exists(made));
+        QVERIFY(QFileInfo(at(QStringLiteral("history"))).isDir());
     }
 
 #ifdef Q_OS_UNIX

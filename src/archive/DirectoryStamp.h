@@ -6,7 +6,8 @@
 #include <optional>
 
 // What tells a directory and its last change apart: which directory it is, and when an entry of
-// it was last added, removed or renamed (times in ns since the epoch).
+// it was last added, removed or renamed (times in ns since the epoch). On Windows the same fields
+// hold the file index with the volume folded in, the change time and the last-write time.
 struct DirectoryStamp
 {
     quint64 inode = 0;

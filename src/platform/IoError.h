@@ -4,7 +4,8 @@
 #include <QString>
 
 // The input/output error of a failed file-system call, numbered by the Windows error codes the
-// program has always reported, whatever the platform.
+// program has always reported, whatever the platform: on Windows the call's own GetLastError(),
+// elsewhere what windowsCode() makes of errno.
 namespace IoError {
 
 inline constexpr int FileNotFound = 2;

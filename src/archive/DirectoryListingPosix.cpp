@@ -5,20 +5,12 @@
 
 #include <QFile>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#else
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
-#endif
 
 namespace DirectoryListing {
-
-#ifdef Q_OS_UNIX
 
 namespace {
 
@@ -70,27 +62,5 @@ bool forEachFile(const QString& directory, const std::function<bool(std::string_
     }
     return true;
 }
-
-#else
-
-bool forEachFile(const QString& directory, const std::function<bool(std::string_view)>& accept,
-                 const std::function<void(std::string_view)>& take, QString* error)
-{
-    QDir dir(directory);
-    if (!dir.exists() || !dir.isReadable()) {
-        *error = QStringLiteral("la carpeta no existe o no se puede leer");
-        return false;
-    }
-    QDirIterator it(directory, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        const QByteArray name = QFile::encodeName(QFileInfo(it.next()).fileName());
-        const std::string_view view(name.constData(), std::size_t(name.size()));
-        if (accept(view))
-            take(view);
-    }
-    return true;
-}
-
-#endif
 
 } // namespace DirectoryListing

@@ -1,21 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "DirectoryRemoval.h"
 
-#ifdef Q_OS_WIN
-
-#include <QString>
-#include <windows.h>
-
-int removeEmptyDirectory(const QByteArray& path)
-{
-    const QString name = QString::fromLocal8Bit(path);
-    if (RemoveDirectoryW(reinterpret_cast<const wchar_t*>(name.utf16())))
-        return 0;
-    return static_cast<int>(GetLastError());
-}
-
-#else
-
 #include "IoError.h"
 
 #include <cerrno>
@@ -51,5 +36,3 @@ int removeEmptyDirectory(const QByteArray& path)
     const int error = errno;
     return IoError::windowsCode(error, isDirectory(parentOf(path)));
 }
-
-#endif
