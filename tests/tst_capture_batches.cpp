@@ -134,8 +134,9 @@ void TestCaptureBatches::batchesHoldWholeQueuesUpToMaxFiles()
 void TestCaptureBatches::aQueueStopsAtItsFirstFileThatCannotBePutInPlace()
 {
     std::vector<PartFile> broken = writeQueue("a");
-    // The second graph's part file goes before the batch is committed.
-    QVERIFY(QFile::remove(QFile::decodeName(PartFile::partName(at("a/1.gif")))));
+    // The second graph's name is a directory's, which no rename replaces (and which the files
+    // listed below leave out).
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("a/1.gif/taken")));
     m_batches->add({.name = "a"}, std::move(broken));
     m_batches->add({.name = "b"}, writeQueue("b"));
     m_batches->finishNow();

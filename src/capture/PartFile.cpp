@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string_view>
@@ -53,9 +54,13 @@ PartFile& PartFile::operator=(PartFile&& other) noexcept
     return *this;
 }
 
+// "\\" ends a directory too where it is the separator, as in Windows' history file names.
 QByteArray PartFile::partName(const QByteArray& fileName)
 {
-    const qsizetype slash = fileName.lastIndexOf('/') + 1;
+    qsizetype slash = fileName.lastIndexOf('/');
+    if (QDir::separator() == u'\\')
+        slash = std::max(slash, fileName.lastIndexOf('\\'));
+    ++slash;
     return fileName.left(slash) + '.' + fileName.mid(slash) +
            QByteArray(PartSuffix.data(), qsizetype(PartSuffix.size()));
 }
