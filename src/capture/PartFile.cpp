@@ -54,7 +54,7 @@ PartFile& PartFile::operator=(PartFile&& other) noexcept
     return *this;
 }
 
-// "\\" ends a directory too where it is the separator, as in Windows' history file names.
+// A backslash ends a directory too where it is the separator, as in Windows' history file names.
 QByteArray PartFile::partName(const QByteArray& fileName)
 {
     qsizetype slash = fileName.lastIndexOf('/');

@@ -17,7 +17,7 @@ public:
     PartFile(PartFile&& other) noexcept;
     PartFile& operator=(PartFile&& other) noexcept;
 
-    // "DIR/.NAME.part" for "DIR/NAME" (on Windows "DIR\\NAME" too).
+    // "DIR/.NAME.part" for "DIR/NAME"; on Windows also "DIR\.NAME.part" for "DIR\NAME".
     static QByteArray partName(const QByteArray& fileName);
     // Removes the part files under each directory of historyRoot that are older than before;
     // those of a running capture are newer. Returns how many went; stops early when asked.

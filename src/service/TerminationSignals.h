@@ -14,8 +14,9 @@ class TerminationSignals final : public QObject
 
 public:
     explicit TerminationSignals(QObject* parent = nullptr);
-    // The system's default actions come back; on Windows a console that closes meanwhile ends
-    // the process only now, once what ran before this is undone.
+    // The system's default actions come back. On Windows the handler of a closing console, a
+    // log-off or a shut-down waits for this (for a while) before the system ends the process:
+    // this goes once the service has ended.
     ~TerminationSignals() override;
 
 Q_SIGNALS:
