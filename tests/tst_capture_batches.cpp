@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureBatches.h"
 #include "TestFiles.h"
-#include "TestFiles.h"
 #include "WorkDirectory.h"
 
 #include <QDir>
@@ -11,7 +10,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <unistd.h>
 
 class TestCaptureBatches : public QObject
 {
@@ -23,6 +21,8 @@ private Q_SLOTS:
     void batchesHoldWholeQueuesUpToMaxFiles();
     void aQueueStopsAtItsFirstFileThatCannotBePutInPlace();
     void graphsTakeTheirNamesBetweenTwoFlushes();
+    void everyGraphIsFlushedBeforeAnyTakesItsName();
+    void aGraphTakesItsNameWithItsBytesAsWritten();
     void aFullBatchGoesWithoutWaitingForTheTimer();
     void graphsGatheredAtTheEndArePutInPlace();
     void whileTheDiskIsSlowTheNextBatchGrows();
@@ -88,11 +88,11 @@ QStringList TestCaptureBatches::namesOf(const QByteArray& queue, bool parts)
 
 void TestCaptureBatches::watchFlushes()
 {
-    m_batches->setSyncFileSystem([this](int descriptor) {
+    m_batches->setFlush([this](int descriptor) {
         const std::lock_guard lock(m_flushMutex);
         m_flushes.append(filesUnder(work().root()));
         m_flushed.notify_all();
-        return ::syncfs(descriptor);
+        return DurableFiles::systemFlush(descriptor);
     });
 }
 
@@ -134,8 +134,9 @@ void TestCaptureBatches::batchesHoldWholeQueuesUpToMaxFiles()
 void TestCaptureBatches::aQueueStopsAtItsFirstFileThatCannotBePutInPlace()
 {
     std::vector<PartFile> broken = writeQueue("a");
-    // The second graph's part file goes before the batch is committed.
-    QVERIFY(QFile::remove(QFile::decodeName(PartFile::partName(at("a/1.gif")))));
+    // The second graph's name is a directory's, which no rename replaces (and which the files
+    // listed below leave out).
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("a/1.gif/taken")));
     m_batches->add({.name = "a"}, std::move(broken));
     m_batches->add({.name = "b"}, writeQueue("b"));
     m_batches->finishNow();
@@ -155,6 +156,9 @@ void TestCaptureBatches::aQueueStopsAtItsFirstFileThatCannotBePutInPlace()
 // name, and the names are on disk before the queue is told stored.
 void TestCaptureBatches::graphsTakeTheirNamesBetweenTwoFlushes()
 {
+#ifdef Q_OS_WIN
+    QSKIP("each file is flushed on its own here, and the renames write through");
+#endif
     watchFlushes();
     m_batches->add({.name = "a"}, writeQueue("a"));
     m_batches->finishNow();
@@ -163,10 +167,54 @@ void TestCaptureBatches::graphsTakeTheirNamesBetweenTwoFlushes()
     QCOMPARE(m_committed.size(), 1);
 }
 
+// The same on every system, whatever one flush covers: every flush before the renames finds all
+// the batch's graphs still part files, and any flush after them finds them all in place.
+void TestCaptureBatches::everyGraphIsFlushedBeforeAnyTakesItsName()
+{
+    watchFlushes();
+    m_batches->add({.name = "a"}, writeQueue("a"));
+    m_batches->add({.name = "b"}, writeQueue("b"));
+    m_batches->finishNow();
+
+    const QStringList parts = namesOf("a", true) + namesOf("b", true);
+    const QStringList graphs = namesOf("a", false) + namesOf("b", false);
+    qsizetype dataFlushes = 0;
+    while (dataFlushes < m_flushes.size() && m_flushes.at(dataFlushes) == parts)
+        ++dataFlushes;
+    QVERIFY(dataFlushes > 0);
+    for (qsizetype i = dataFlushes; i < m_flushes.size(); ++i)
+        QCOMPARE(m_flushes.at(i), graphs);
+    QCOMPARE(filesUnder(work().root()), graphs);
+    QCOMPARE(m_committed.size(), 1);
+    QCOMPARE(m_committed.first().size(), 2);
+    QCOMPARE(m_committed.first().at(1).stored, 4);
+}
+
+// A graph's bytes are not text (no line ends added, nothing ends at a ^Z), and a file already
+// under its name gives way.
+void TestCaptureBatches::aGraphTakesItsNameWithItsBytesAsWritten()
+{
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("a")));
+    writeFile(QFile::decodeName(at("a/0.gif")), "an older graph");
+    const QByteArray bytes = QByteArrayLiteral("GIF89a\n\r\n\x1a\0\xff\n");
+    std::vector<PartFile> files(1);
+    QVERIFY(files[0].open(at("a/0.gif")));
+    QVERIFY(files[0].write(bytes.data(), bytes.size()));
+    m_batches->add({.name = "a"}, std::move(files));
+    m_batches->finishNow();
+
+    QCOMPARE(m_committed.first().first().stored, 1);
+    QCOMPARE(readFile(QFile::decodeName(at("a/0.gif"))), bytes);
+    QCOMPARE(filesUnder(work().root()), QStringList{"./a/0.gif"});
+}
+
 // MaxFiles files go to the disk as soon as they are there; the timer is only for a batch that
 // does not fill. It cannot fire here: no event loop runs while the test waits.
 void TestCaptureBatches::aFullBatchGoesWithoutWaitingForTheTimer()
 {
+#ifdef Q_OS_WIN
+    QSKIP("each file is flushed on its own here, and the renames write through");
+#endif
     watchFlushes();
     QStringList graphs;
     for (int i = 0; i < int(CaptureBatches::MaxFiles / 4); ++i) {
@@ -203,12 +251,12 @@ void TestCaptureBatches::whileTheDiskIsSlowTheNextBatchGrows()
         m_flushed.notify_all();
     };
     const auto releaseAtTheEnd = qScopeGuard(release);
-    m_batches->setSyncFileSystem([this, &held, &flushes](int descriptor) {
+    m_batches->setFlush([this, &held, &flushes](int descriptor) {
         std::unique_lock lock(m_flushMutex);
         ++flushes;
         m_flushed.notify_all();
         m_flushed.wait(lock, [&held] { return !held; });
-        return ::syncfs(descriptor);
+        return DurableFiles::systemFlush(descriptor);
     });
     const auto addQueues = [this](int first, int count) {
         for (int i = first; i < first + count; ++i) {
@@ -234,8 +282,10 @@ void TestCaptureBatches::whileTheDiskIsSlowTheNextBatchGrows()
     QTRY_VERIFY(m_batches->isIdle());
     QVERIFY(!m_batches->isFull());
     QCOMPARE(filesUnder(work().root()).size(), heldQueues * 4);
+#ifndef Q_OS_WIN // where each file is a flush of its own
     const std::lock_guard lock(m_flushMutex);
     QCOMPARE(flushes, 3 * 2);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCaptureBatches)

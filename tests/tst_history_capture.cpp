@@ -582,7 +582,7 @@ void TestHistoryCapture::dailyGraphThatCannotBeCommittedShowsTheMessage()
 void TestHistoryCapture::graphsWhoseFlushFailedAreNotPutInPlace()
 {
     addQueues({"a"});
-    m_capture->batches().setSyncFileSystem([](int) {
+    m_capture->batches().setFlush([](int) {
         errno = EIO;
         return -1;
     });
@@ -625,9 +625,9 @@ void TestHistoryCapture::waitsWhileTheHeldFilesWaitForTheDisk()
         held.notify_all();
     };
     const auto releaseAtTheEnd = qScopeGuard(release); // before the capture waits for its disk
-    capture.batches().setSyncFileSystem([&held](int descriptor) {
+    capture.batches().setFlush([&held](int descriptor) {
         held.wait(true);
-        return ::syncfs(descriptor);
+        return DurableFiles::systemFlush(descriptor);
     });
     connect(&capture, &HistoryCapture::queueStarted, this,
             [&](qsizetype position) { started = position; });

@@ -1,44 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureBatches.h"
 
-#include "ErrorText.h"
-
-#include <QHash>
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-// One open file per file system that the batch writes to, and whether flushing it worked.
-struct FileSystem
-{
-    int descriptor;
-    QString error;
-};
-
-// syncfs() writes back a file system's data and commits its journal once, with one flush of the
-// device: for a batch of small files far cheaper than fdatasync() on each, which flushes the
-// device every time. It reports write-back errors since the file was opened (Linux 5.8).
-void syncFileSystems(QHash<dev_t, FileSystem>& fileSystems,
-                     const CaptureBatches::SyncFileSystem& sync)
-{
-    for (FileSystem& fileSystem : fileSystems) {
-        if (fileSystem.error.isEmpty() && sync(fileSystem.descriptor) != 0)
-            fileSystem.error = ErrorText::systemDescription(errno);
-    }
-}
-
-dev_t deviceOf(const PartFile& file)
-{
-    struct stat status = {};
-    return ::fstat(file.descriptor(), &status) == 0 ? status.st_dev : dev_t(0);
-}
-
-} // namespace
-
 CaptureBatches::CaptureBatches(Committed committed, QObject* parent)
-    : QObject(parent), m_committed(std::move(committed)), m_syncFileSystem(::syncfs)
+    : QObject(parent), m_committed(std::move(committed)), m_flush(DurableFiles::systemFlush)
 {
     m_wait.setSingleShot(true);
     m_wait.setInterval(MaxWaitMs);
@@ -135,21 +99,17 @@ void CaptureBatches::work()
     }
 }
 
-// Data first, for every file, and with it any directory made for the files (syncfs() writes
-// back the whole file system's metadata); then the renames, each queue's in period order up to
-// its first failure; then the directories. A crash at any point leaves whole graphs and part
-// files only.
+// Data first, for every file (on Linux with it any directory made for the files); then the
+// renames, each queue's in period order up to its first failure; then the directories. A crash
+// at any point leaves whole graphs and part files only.
 QList<CapturedQueue> CaptureBatches::commit(Batch& batch) const
 {
-    QHash<dev_t, FileSystem> fileSystems;
+    DurableFiles durable(m_flush);
     for (const Queue& queue : batch) {
-        for (const PartFile& file : queue.files) {
-            const dev_t device = deviceOf(file);
-            if (!fileSystems.contains(device))
-                fileSystems.insert(device, {::dup(file.descriptor()), {}});
-        }
+        for (const PartFile& file : queue.files)
+            durable.add(file.descriptor());
     }
-    syncFileSystems(fileSystems, m_syncFileSystem);
+    durable.flushData();
     if (m_beforeRenames)
         m_beforeRenames();
 
@@ -158,7 +118,7 @@ QList<CapturedQueue> CaptureBatches::commit(Batch& batch) const
         CapturedQueue& result = queue.result;
         for (std::size_t i = 0; i < queue.files.size(); ++i) {
             PartFile& file = queue.files[i];
-            const QString error = fileSystems.value(deviceOf(file)).error;
+            const QString error = durable.errorOf(file.descriptor());
             if (result.stored != int(i)) {
                 file.discard();
             } else if (error.isEmpty() && file.commit()) {
@@ -172,9 +132,7 @@ QList<CapturedQueue> CaptureBatches::commit(Batch& batch) const
         }
         results.append(result);
     }
-    syncFileSystems(fileSystems, m_syncFileSystem); // the renames
-    for (const FileSystem& fileSystem : std::as_const(fileSystems))
-        ::close(fileSystem.descriptor);
+    durable.flushRenames();
     return results;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CapturedQueue.h"
+#include "DurableFiles.h"
 #include "PartFile.h"
 
 #include <QList>
@@ -15,9 +16,10 @@
 #include <vector>
 
 // Puts the capture's graph files in place in batches of whole queues. A worker thread, started
-// with the first batch, writes a batch's data to disk with one syncfs() per file system, renames
-// the files into place in order, and makes the renames last with one more syncfs(). Downloading
-// goes on meanwhile; the event loop never waits on the disk except in finishNow().
+// with the first batch, writes a batch's data to disk, renames the files into place in order,
+// and makes the renames last (DurableFiles: on Linux one syncfs() per file system before the
+// renames and one after). Downloading goes on meanwhile; the event loop never waits on the disk
+// except in finishNow().
 //
 // A batch goes to the worker at MaxFiles files, or after MaxWaitMs, once no other batch waits
 // for it: while the disk is slow the next batch grows instead, so that a slow disk costs fewer
@@ -53,10 +55,9 @@ public:
     // Commits everything now, reporting it before returning: for a capture that is ending.
     void finishNow();
 
-    // Writes back the data and metadata of the file system that holds the open file: 0, or -1
-    // with errno set. ::syncfs() unless tests watch or fail it; set before the first add().
-    using SyncFileSystem = std::function<int(int descriptor)>;
-    void setSyncFileSystem(SyncFileSystem sync) { m_syncFileSystem = std::move(sync); }
+    // The system's flush (DurableFiles::systemFlush) unless tests watch or fail it; set before
+    // the first add().
+    void setFlush(DurableFiles::Flush flush) { m_flush = std::move(flush); }
     // Runs on the worker between a batch's flush and its renames (for crash tests).
     void setBeforeRenames(std::function<void()> hook) { m_beforeRenames = std::move(hook); }
     // How long a batch that has not filled waits: MaxWaitMs, unless a test wants full batches
@@ -77,7 +78,7 @@ private:
     void deliver();
 
     Committed m_committed;
-    SyncFileSystem m_syncFileSystem;
+    DurableFiles::Flush m_flush;
     std::function<void()> m_beforeRenames;
     Batch m_gathered;
     std::size_t m_gatheredFiles = 0;

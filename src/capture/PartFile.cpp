@@ -8,21 +8,15 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
 constexpr std::string_view PartSuffix = ".part";
-
-int create(const QByteArray& name)
-{
-    return ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-}
 
 // The file's directory with every missing level; false with errno set by the level that could
 // not be made.
@@ -60,9 +54,13 @@ PartFile& PartFile::operator=(PartFile&& other) noexcept
     return *this;
 }
 
+// A backslash ends a directory too where it is the separator, as in Windows' history file names.
 QByteArray PartFile::partName(const QByteArray& fileName)
 {
-    const qsizetype slash = fileName.lastIndexOf('/') + 1;
+    qsizetype slash = fileName.lastIndexOf('/');
+    if (QDir::separator() == u'\\')
+        slash = std::max(slash, fileName.lastIndexOf('\\'));
+    ++slash;
     return fileName.left(slash) + '.' + fileName.mid(slash) +
            QByteArray(PartSuffix.data(), qsizetype(PartSuffix.size()));
 }
@@ -109,7 +107,7 @@ bool PartFile::open(const QByteArray& fileName, MissingDirectory missing)
 bool PartFile::write(const char* data, qsizetype size)
 {
     while (size > 0) {
-        const ssize_t written = ::write(m_fd, data, size_t(size));
+        const qsizetype written = writeSome(m_fd, data, size);
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
@@ -120,15 +118,9 @@ bool PartFile::write(const char* data, qsizetype size)
     return true;
 }
 
-bool PartFile::flushData()
-{
-    return ::fdatasync(m_fd) == 0 || fail();
-}
-
 bool PartFile::commit()
 {
-    if (::rename(m_partName.constData(), m_fileName.constData()) != 0) {
-        fail();
+    if (!moveIntoPlace()) {
         discard();
         return false;
     }
@@ -140,15 +132,8 @@ void PartFile::discard()
 {
     close();
     if (!m_partName.isEmpty())
-        ::unlink(m_partName.constData());
+        removeFile(m_partName);
     m_partName.clear();
-}
-
-void PartFile::close()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
 }
 
 bool PartFile::fail()

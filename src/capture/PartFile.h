@@ -8,7 +8,7 @@
 
 // A graph on its way to its history file: written to ".NAME.part" beside it, a name that no
 // history file can have, and put in place by rename only once its data is on disk. Until then a
-// crash leaves at most a stray part file, never a partial graph. POSIX only.
+// crash leaves at most a stray part file, never a partial graph.
 class PartFile final
 {
 public:
@@ -17,7 +17,7 @@ public:
     PartFile(PartFile&& other) noexcept;
     PartFile& operator=(PartFile&& other) noexcept;
 
-    // "DIR/.NAME.part" for "DIR/NAME".
+    // "DIR/.NAME.part" for "DIR/NAME"; on Windows also "DIR\.NAME.part" for "DIR\NAME".
     static QByteArray partName(const QByteArray& fileName);
     // Removes the part files under each directory of historyRoot that are older than before;
     // those of a running capture are newer. Returns how many went; stops early when asked.
@@ -39,19 +39,27 @@ public:
     QString errorString() const { return m_error; }
     const QByteArray& fileName() const { return m_fileName; }
 
-    // The open file, for flushing its file system as a whole.
+    // The open file, for DurableFiles.
     int descriptor() const { return m_fd; }
     // Waits until the data is on disk.
     bool flushData();
-    // Puts the file in place under its name (it stays open until discarded); when that fails the
-    // part file is gone.
+    // Puts the file in place under its name, replacing any file of that name; when that fails
+    // the part file is gone.
     bool commit();
     // Drops the part file.
     void discard();
 
 private:
-    bool fail();
+    // The system's calls, a file per platform (PartFilePosix.cpp, PartFileWindows.cpp): a new
+    // descriptor, or -1 with errno set; how much was written, or -1 with errno set; the rename,
+    // false with errorString() set.
+    static int create(const QByteArray& name);
+    static qsizetype writeSome(int descriptor, const char* data, qsizetype size);
+    bool moveIntoPlace();
+    static void removeFile(const QByteArray& name);
     void close();
+
+    bool fail();
 
     int m_fd = -1;
     QByteArray m_fileName;

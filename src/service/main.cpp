@@ -43,7 +43,8 @@ int main(int argc, char** argv)
     }
     const WorkDirectory directory = WorkDirectory::current();
 
-    // Before anything runs long: from here a signal ends the service cleanly.
+    // Before anything runs long: from here a signal ends the service cleanly. Made before the
+    // service, it goes after it, as a closing console on Windows waits for.
     TerminationSignals terminationSignals;
     const QString clockFile = qEnvironmentVariable(FileClock::Variable);
     std::unique_ptr<Clock> clock;

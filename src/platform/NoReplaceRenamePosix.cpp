@@ -2,20 +2,15 @@
 #include "NoReplaceRename.h"
 
 #include <QFile>
-#include <QFileInfo>
-
-#ifdef Q_OS_LINUX
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
-#endif
 
 namespace NoReplaceRename {
 
 namespace {
 
-#ifdef Q_OS_LINUX
 Result failure(int code, QString* reason)
 {
     if (code == EEXIST)
@@ -37,13 +32,11 @@ Result linkThenUnlink(const QByteArray& from, const QByteArray& to, QString* rea
     }
     return Result::Renamed;
 }
-#endif
 
 } // namespace
 
 Result rename(const QString& from, const QString& to, QString* reason)
 {
-#ifdef Q_OS_LINUX
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
@@ -53,17 +46,6 @@ Result rename(const QString& from, const QString& to, QString* reason)
     if (code == EINVAL || code == ENOSYS)
         return linkThenUnlink(source, target, reason);
     return failure(code, reason);
-#else
-    // Elsewhere QFile's rename refuses an existing target itself (MoveFileEx without replace).
-    if (QFileInfo::exists(to))
-        return Result::TargetExists;
-    QFile file(from);
-    if (file.rename(to))
-        return Result::Renamed;
-    if (reason)
-        *reason = file.errorString();
-    return Result::Failed;
-#endif
 }
 
 } // namespace NoReplaceRename
