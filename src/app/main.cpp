@@ -12,11 +12,11 @@
 #include "ProgramLook.h"
 #include "ReportCommand.h"
 #include "SingleInstance.h"
+#include "StartDirectory.h"
 #include "WorkDirectory.h"
 
 #include <QSessionManager>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -51,9 +51,8 @@ int main(int argc, char** argv)
     // writes through the WorkDirectory of the directory entered.
     const QByteArray directory =
         argc == 2 && argv[1][0] != '-' ? QByteArray(argv[1]) : QByteArray();
-    std::error_code directoryError;
-    if (!directory.isEmpty())
-        std::filesystem::current_path(directory.constData(), directoryError);
+    const std::error_code directoryError =
+        directory.isEmpty() ? std::error_code() : enterStartDirectory(directory);
 #ifdef Q_OS_LINUX
     // Wayland can neither report a minimize nor place a window, so X comes first where it is there.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
