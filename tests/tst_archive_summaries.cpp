@@ -203,6 +203,9 @@ void TestArchiveSummaries::handChangesAreSeenAtTheNextRead()
         break;
     }
     case HandChange::AddGraphTimeSetBack: {
+#ifdef Q_OS_WIN
+        QSKIP("sets a directory's modification time back by its nanoseconds (utimensat)");
+#else
         struct stat was = {};
         QVERIFY(::stat(QFile::encodeName(w.directory()).constData(), &was) == 0);
         // A whole tick on, so that the change time moves however coarse the clock is.
@@ -215,6 +218,7 @@ void TestArchiveSummaries::handChangesAreSeenAtTheNextRead()
         QCOMPARE(DirectoryStamp::of(w.directory())->modifiedNs,
                  qint64(was.st_mtim.tv_sec) * 1'000'000'000 + was.st_mtim.tv_nsec);
         break;
+#endif
     }
     }
     const QStringList after = listed(w.directory());

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureBatches.h"
 #include "TestFiles.h"
-#include "TestFiles.h"
+#include "TestPlatform.h"
 #include "WorkDirectory.h"
 
 #include <QDir>
@@ -11,7 +11,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <unistd.h>
 
 class TestCaptureBatches : public QObject
 {
@@ -92,7 +91,7 @@ void TestCaptureBatches::watchFlushes()
         const std::lock_guard lock(m_flushMutex);
         m_flushes.append(filesUnder(work().root()));
         m_flushed.notify_all();
-        return ::syncfs(descriptor);
+        return flushFileSystem(descriptor);
     });
 }
 
@@ -208,7 +207,7 @@ void TestCaptureBatches::whileTheDiskIsSlowTheNextBatchGrows()
         ++flushes;
         m_flushed.notify_all();
         m_flushed.wait(lock, [&held] { return !held; });
-        return ::syncfs(descriptor);
+        return flushFileSystem(descriptor);
     });
     const auto addQueues = [this](int first, int count) {
         for (int i = first; i < first + count; ++i) {
