@@ -283,7 +283,12 @@ function(vq_forbid_links target)
     endforeach()
 endfunction()
 
+# Only the folders this build adds: the Windows build has no bench/.
+get_property(vq_built_folders DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
 foreach(folder tests bench)
+    if(NOT ${PROJECT_SOURCE_DIR}/${folder} IN_LIST vq_built_folders)
+        continue()
+    endif()
     get_property(programs DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(program IN LISTS programs)
         get_target_property(type ${program} TYPE)

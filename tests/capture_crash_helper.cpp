@@ -4,12 +4,11 @@
 //   capture_crash_helper DIRECTORY NODE QUEUE...
 #include "CaptureLock.h"
 #include "HistoryCapture.h"
+#include "TestPlatform.h"
 #include "WorkDirectory.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <csignal>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -30,7 +29,7 @@ int main(int argc, char** argv)
     int batches = 0;
     capture.batches().setBeforeRenames([&batches] {
         if (++batches == 2)
-            ::kill(::getpid(), SIGKILL);
+            endAbruptly();
     });
     QObject::connect(&capture, &HistoryCapture::finished, &app, &QCoreApplication::quit);
     capture.start(queues, {QByteArray(argv[2])});

@@ -3,10 +3,9 @@
 // once half of the summary it writes is on its way:
 //   summary_write_child SUMMARIES HISTORY_DIRECTORY QUEUE
 #include "ArchiveSummaries.h"
+#include "TestPlatform.h"
 
 #include <QCoreApplication>
-#include <csignal>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -14,7 +13,7 @@ int main(int argc, char** argv)
     if (argc != 4)
         return 2;
     ArchiveSummaries summaries(QString::fromLocal8Bit(argv[1]));
-    summaries.setHalfWritten([] { ::kill(::getpid(), SIGKILL); });
+    summaries.setHalfWritten(endAbruptly);
     QueueArchive archive;
     summaries.read(argv[3], QString::fromLocal8Bit(argv[2]), &archive);
     return 0;

@@ -258,6 +258,9 @@ private Q_SLOTS:
     }
     void signalDuringACaptureLeavesNoPartFile()
     {
+#ifdef Q_OS_WIN
+        QSKIP("sends POSIX signals (kill), which Windows has not");
+#else
         QFETCH(int, signal);
         QList<QByteArray> queues;
         for (int i = 0; i < 20; ++i)
@@ -292,6 +295,7 @@ private Q_SLOTS:
         QCOMPARE(service.lines(), QStringList{QStringLiteral(
                                       "captura 15/12 23:49 interrumpida: 5 de 20 queues "
                                       "completas; fallaron: q05 (ver capturas-2014-12.log)")});
+#endif
     }
 
     // Killed outright, a service leaves its lock and the part files it was writing. The next
@@ -305,7 +309,11 @@ private Q_SLOTS:
         Service killed(clockFile(), {QStringLiteral("--once"), directory()});
         QTRY_VERIFY_WITH_TIMEOUT(partFiles().size() == 2, 20000); // the daily and weekly graphs
         const QStringList leftBehind = partFiles();
+#ifdef Q_OS_WIN
+        killed.process.kill(); // TerminateProcess: no handler runs, as with kill -9
+#else
         QCOMPARE(::kill(pid_t(killed.process.processId()), SIGKILL), 0);
+#endif
         QVERIFY(killed.waitForEnd());
         QCOMPARE(partFiles(), leftBehind);
         QVERIFY(QFile::exists(work().captureLockFile()));
@@ -412,6 +420,9 @@ private Q_SLOTS:
     // a library of the desktop.
     void serviceLoadsNoDisplayLibraries()
     {
+#ifdef Q_OS_WIN
+        QSKIP("reads the libraries with readelf and /proc, which Windows has not");
+#endif
         QProcess readelf;
         readelf.start(QStringLiteral("readelf"),
                       {QStringLiteral("--dynamic"), QStringLiteral(VQ_CAPTURE_SERVICE)});
@@ -517,6 +528,9 @@ private Q_SLOTS:
     }
     void signalDuringTheDailyCaptureEndsWithZero()
     {
+#ifdef Q_OS_WIN
+        QSKIP("sends POSIX signals (kill), which Windows has not");
+#else
         QFETCH(int, signal);
         writeDirectory({"q00", "q01", "q02"}, QStringLiteral("23:50"));
         m_router->failPath(FakeRouter::graphPath("q01", GraphPeriod::Weekly),
@@ -534,6 +548,7 @@ private Q_SLOTS:
                                 "fallaron: q01 (ver capturas-2014-12.log)"));
         QCOMPARE(partFiles(), QStringList());
         QVERIFY(!QFile::exists(work().captureLockFile()));
+#endif
     }
 };
 

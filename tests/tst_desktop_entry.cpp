@@ -125,6 +125,9 @@ void TestDesktopEntry::startsInPerUserDirectory_data()
 
 void TestDesktopEntry::startsInPerUserDirectory()
 {
+#ifdef Q_OS_WIN
+    QSKIP("runs the entry's command line as a Linux desktop does, with sh");
+#endif
     QFETCH(QString, home);
     QFETCH(QString, dataHome);
     QFETCH(QString, expected);

@@ -9,6 +9,7 @@
 #include "JournalFormat.h"
 #include "ManualClock.h"
 #include "TestFiles.h"
+#include "TestPlatform.h"
 #include "WithoutAccessOverride.h"
 #include "WorkDirectory.h"
 
@@ -81,6 +82,21 @@ enum class DailyFailure
     NoDirectory
 };
 
+// Where a test that needs an unwritable directory cannot have one, why.
+#ifdef Q_OS_WIN
+constexpr const char* NoUnwritableDirectory = "a directory's mode does not stop writes on Windows";
+bool makeUnwritable(const QByteArray&, const WithoutAccessOverride&)
+{
+    return false;
+}
+#else
+constexpr const char* NoUnwritableDirectory = "root's access override cannot be switched off here";
+bool makeUnwritable(const QByteArray& path, const WithoutAccessOverride& asUser)
+{
+    return (asUser.active() || ::geteuid() != 0) && ::chmod(path.constData(), 0555) == 0;
+}
+#endif
+
 // While it lives nothing can be made in the directory, by root either (unless root's override
 // cannot be switched off here).
 class UnwritableDirectory
@@ -88,8 +104,7 @@ class UnwritableDirectory
 public:
     explicit UnwritableDirectory(const QString& path) : m_path(QFile::encodeName(path))
     {
-        m_unwritable =
-            (m_asUser.active() || ::geteuid() != 0) && ::chmod(m_path.constData(), 0555) == 0;
+        m_unwritable = makeUnwritable(m_path, m_asUser);
     }
     ~UnwritableDirectory() { ::chmod(m_path.constData(), 0755); }
     UnwritableDirectory(const UnwritableDirectory&) = delete;
@@ -310,7 +325,7 @@ void TestHistoryCapture::dailyFailuresAreReportedInListOrder()
         addQueues(queues, false);
         unwritableRoot.emplace(work().root());
         if (!unwritableRoot->isUnwritable())
-            QSKIP("root's access override cannot be switched off here");
+            QSKIP(NoUnwritableDirectory);
         break;
     }
 
@@ -359,7 +374,7 @@ void TestHistoryCapture::makesAMissingDirectory()
     if (missing == Missing::Unmakeable) {
         unwritableHistory.emplace(work().historyRoot());
         if (!unwritableHistory->isUnwritable())
-            QSKIP("root's access override cannot be switched off here");
+            QSKIP(NoUnwritableDirectory);
     }
     CaptureJournal journal(work());
     m_capture->setJournal(&journal);
@@ -557,7 +572,7 @@ void TestHistoryCapture::dailyGraphThatCannotBeCommittedShowsTheMessage()
 
     QVERIFY(capture(*m_capture, {"a", "b"}));
     if (!unwritableHistory->isUnwritable())
-        QSKIP("root's access override cannot be switched off here");
+        QSKIP(NoUnwritableDirectory);
 
     QList<QByteArray> expected;
     QStringList files;
@@ -627,7 +642,7 @@ void TestHistoryCapture::waitsWhileTheHeldFilesWaitForTheDisk()
     const auto releaseAtTheEnd = qScopeGuard(release); // before the capture waits for its disk
     capture.batches().setFlush([&held](int descriptor) {
         held.wait(true);
-        return DurableFiles::systemFlush(descriptor);
+        return flushFileSystem(descriptor);
     });
     connect(&capture, &HistoryCapture::queueStarted, this,
             [&](qsizetype position) { started = position; });
@@ -730,7 +745,7 @@ void TestHistoryCapture::journalTellsEachQueue()
     if (setup == "unwritable history") {
         unwritableHistory.emplace(at(QStringLiteral("history")));
         if (!unwritableHistory->isUnwritable())
-            QSKIP("root's access override cannot be switched off here");
+            QSKIP(NoUnwritableDirectory);
     }
     if (setup == "cut weekly")
         m_router->failPath(FakeRouter::graphPath("a", GraphPeriod::Weekly),

@@ -521,6 +521,9 @@ void TestHistoryWindow::reportProposesTheMonthShown()
 
 void TestHistoryWindow::reportIsMadeWhileTheWindowGoesOn()
 {
+#ifdef Q_OS_WIN
+    QSKIP(PdfTools::LinuxOnly);
+#endif
     QVERIFY2(PdfTools::available(), "poppler-utils is missing: run tools/install-deps");
     Archive a;
     a.f.form->settings().setNode(QStringLiteral("10.1.2.3"));

@@ -12,6 +12,7 @@
 #include "SettingsFile.h"
 #include "StatusBar.h"
 #include "TestFiles.h"
+#include "TestPlatform.h"
 #include "TextInput.h"
 
 #include <QAction>
@@ -22,7 +23,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <filesystem>
-#include <sys/stat.h>
 
 // The main window's graph view and daily capture, against a fake router on loopback.
 class TestMainWindowGraphs : public QObject
@@ -298,7 +298,7 @@ private Q_SLOTS:
         form().queues().clear();
         form().queues().setCaption(form().queues().appendEntry(), name);
         const QByteArray directory = m_fixture->directory.encodedPath("history/caf\xE9");
-        QVERIFY(::mkdir(directory.constData(), 0777) == 0); // the bytes as they are
+        QVERIFY(makeDirectoryNamed(directory) == 0); // the bytes as they are
         // QTemporaryDir removes only names that are text.
         const auto removeDirectory = qScopeGuard([&directory] {
             std::error_code ignored;

@@ -22,6 +22,11 @@ QProcessEnvironment withPlatform(const QString& platform)
     return environment;
 }
 
+#ifdef Q_OS_WIN
+constexpr char NoDisplayOnWindows[] =
+    "a display is X's or Wayland's (DISPLAY, WAYLAND_DISPLAY): Windows always has its own";
+#endif
+
 QStringList entriesUnder(const QString& directory)
 {
     return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -89,6 +94,9 @@ void TestProgramArguments::startWithoutADisplayEnds_data()
 // One line on standard error and status 2, with nothing written: neither lock nor catalogue.
 void TestProgramArguments::startWithoutADisplayEnds()
 {
+#ifdef Q_OS_WIN
+    QSKIP(NoDisplayOnWindows);
+#endif
     QFETCH(bool, directoryGiven);
     QFETCH(QString, platform);
     QTemporaryDir here;
@@ -153,6 +161,9 @@ void TestProgramArguments::platformArgumentWins_data()
 // As Qt reads them: -platform before QT_QPA_PLATFORM.
 void TestProgramArguments::platformArgumentWins()
 {
+#ifdef Q_OS_WIN
+    QSKIP(NoDisplayOnWindows);
+#endif
     QFETCH(QByteArray, variable);
     QFETCH(QByteArrayList, arguments);
     QFETCH(bool, reachable);

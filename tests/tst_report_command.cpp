@@ -76,6 +76,9 @@ private:
 
 void TestReportCommand::initTestCase()
 {
+#ifdef Q_OS_WIN
+    QSKIP(PdfTools::LinuxOnly);
+#endif
     QVERIFY2(PdfTools::available(), "poppler-utils is missing: run tools/install-deps");
     m_dir = std::make_unique<WorkDir>();
     QCOMPARE(m_dir->error, QString());

@@ -14,8 +14,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -89,6 +92,7 @@ QString unlikeBlocks(const QImage& rendered, const QImage& graph, int scale)
     return {};
 }
 
+#ifdef Q_OS_UNIX
 // While it lives, files of this process cannot grow past the size: a full disk, on purpose.
 class FileSizeLimit
 {
@@ -112,6 +116,7 @@ private:
     void (*m_previousHandler)(int) = nullptr;
     bool m_active = false;
 };
+#endif
 
 } // namespace
 
@@ -135,6 +140,9 @@ private Q_SLOTS:
 
 void TestReportPdf::initTestCase()
 {
+#ifdef Q_OS_WIN
+    QSKIP(PdfTools::LinuxOnly);
+#endif
     QVERIFY2(PdfTools::available(), "poppler-utils is missing: run tools/install-deps");
 }
 
@@ -300,6 +308,7 @@ void TestReportPdf::unwritableDestination()
 // The disk fills up half-way: the report that was there stays whole, and nothing else is left.
 void TestReportPdf::failedWriteLeavesTheOldFile()
 {
+#ifdef Q_OS_UNIX
     Sample sample(WholeDecember);
     const std::optional<MonthReport> report = sample.report();
     QVERIFY(report);
@@ -321,6 +330,9 @@ void TestReportPdf::failedWriteLeavesTheOldFile()
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("last month's report"));
     QCOMPARE(filesUnder(sample.directory().root()), before);
+#else
+    QSKIP("needs a file size limit (RLIMIT_FSIZE) to fill the disk on purpose");
+#endif
 }
 
 void TestReportPdf::stoppedLeavesNothing()

@@ -14,6 +14,7 @@
 #include "HistoryBrowser.h"
 #include "Notices.h"
 #include "ProgramLook.h"
+#include "ProgramVersion.h"
 #include "QueueCommands.h"
 #include "QueueListModel.h"
 #include "QueueListView.h"
@@ -21,7 +22,6 @@
 #include "StatusBar.h"
 #include "SystemTrayHost.h"
 #include "TrustQuestion.h"
-#include "Version.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -226,11 +226,12 @@ void MainWindow::initialise()
 
 QString MainWindow::versionText()
 {
+    const std::array<int, 4> version = programFileVersion();
     return QStringLiteral("v%1.%2.%3.%4")
-        .arg(FileVersion[0])
-        .arg(FileVersion[1])
-        .arg(FileVersion[2])
-        .arg(FileVersion[3]);
+        .arg(version[0])
+        .arg(version[1])
+        .arg(version[2])
+        .arg(version[3]);
 }
 
 void MainWindow::refreshQueueCount()

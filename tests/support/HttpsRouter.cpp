@@ -32,7 +32,7 @@ bool HttpsRouter::skip(const QString& reason)
 bool HttpsRouter::start(const QList<QByteArray>& queues)
 {
     if (!NginxServer::isInstalled())
-        return skip(QStringLiteral("nginx is not installed (tools/install-deps installs it)"));
+        return skip(NginxServer::missingReason());
     m_first = TestCertificate::make(m_keys.path(), QStringLiteral("first"));
     m_second = TestCertificate::make(m_keys.path(), QStringLiteral("second"));
     if (!m_first || !m_second)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "TestPlatform.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
@@ -10,7 +12,7 @@
 inline bool writeLeftoverLock(const QString& path, const QByteArray& program)
 {
     QProcess gone;
-    gone.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")});
+    startShortLivedProcess(gone);
     if (!gone.waitForStarted())
         return false;
     const qint64 pid = gone.processId();

@@ -12,10 +12,15 @@
 
 namespace {
 
+// The tests' nginx is the Linux one, which a Windows program cannot start.
 QString program()
 {
+#ifdef Q_OS_WIN
+    return {};
+#else
     return QStandardPaths::findExecutable(
         QStringLiteral("nginx"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+#endif
 }
 
 quint16 freePort()
@@ -41,6 +46,16 @@ NginxServer::~NginxServer()
 bool NginxServer::isInstalled()
 {
     return !program().isEmpty();
+}
+
+QString NginxServer::missingReason()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral(
+        "nginx serves these tests as a Linux process, which Windows cannot start");
+#else
+    return QStringLiteral("nginx is not installed (tools/install-deps installs it)");
+#endif
 }
 
 QString NginxServer::root() const

@@ -22,6 +22,8 @@ public:
     NginxServer& operator=(const NginxServer&) = delete;
 
     static bool isInstalled();
+    // Why isInstalled() is false, as a skipped test tells it.
+    static QString missingReason();
 
     // Where the served files go: root() + "/graphs/queue/NAME/daily.gif" and so on.
     QString root() const;

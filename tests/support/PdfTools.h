@@ -10,6 +10,9 @@ namespace PdfTools {
 
 // Whether pdfinfo, pdftotext and pdftoppm are on the path.
 bool available();
+// Why a test that reads PDFs is skipped on Windows, where these are Linux programs.
+inline constexpr char LinuxOnly[] =
+    "reads PDFs with poppler's Linux tools, which Windows cannot start";
 // -1 when the file cannot be read as a PDF.
 int pageCount(const QString& pdf);
 // The text of one page (counted from 1).
