@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "DayStateLook.h"
 #include "HistoryNames.h"
+#include "MonthCalendar.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,26 +16,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace {
-
-// As the history window's calendar has them.
-QToolButton* monthButton(Qt::ArrowType arrow, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setArrowType(arrow);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-} // namespace
-
 HistoryOverview::HistoryOverview(const HistorySources& sources, QWidget* owner)
     : SecondaryWindow(QStringLiteral("Historial de todas las queues"), QSize(900, 480), owner),
       m_sources(sources)
 {
-    PreviousMonth = monthButton(Qt::LeftArrow, this);
-    NextMonth = monthButton(Qt::RightArrow, this);
+    PreviousMonth = MonthCalendar::monthArrow(Qt::LeftArrow, this);
+    NextMonth = MonthCalendar::monthArrow(Qt::RightArrow, this);
     Title = new QLabel(this);
     Title->setAlignment(Qt::AlignCenter);
     QFont bold = Title->font();

@@ -17,7 +17,9 @@ constexpr int Weeks = 6;
 constexpr int CellWidth = 30;
 constexpr int CellHeight = 20;
 
-QToolButton* arrowButton(Qt::ArrowType arrow, QWidget* parent)
+} // namespace
+
+QToolButton* MonthCalendar::monthArrow(Qt::ArrowType arrow, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setArrowType(arrow);
@@ -26,12 +28,10 @@ QToolButton* arrowButton(Qt::ArrowType arrow, QWidget* parent)
     return button;
 }
 
-} // namespace
-
 MonthCalendar::MonthCalendar(QWidget* parent) : QWidget(parent)
 {
-    m_previous = arrowButton(Qt::LeftArrow, this);
-    m_next = arrowButton(Qt::RightArrow, this);
+    m_previous = monthArrow(Qt::LeftArrow, this);
+    m_next = monthArrow(Qt::RightArrow, this);
     m_title = new QLabel(this);
     m_title->setAlignment(Qt::AlignCenter);
     QFont bold = m_title->font();

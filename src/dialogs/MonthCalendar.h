@@ -18,6 +18,9 @@ class MonthCalendar final : public QWidget
     Q_OBJECT
 
 public:
+    // The month arrows' look, shared with the archive overview's.
+    static QToolButton* monthArrow(Qt::ArrowType arrow, QWidget* parent);
+
     struct DayLook
     {
         DayState state = DayState::Outside;
